@@ -1,0 +1,87 @@
+// The frame clock: a 64-bit millisecond count since the zero point, read once
+// per frame by beginFrame, and the frame-rate readout in the window title.
+#include "app/clock.h"
+
+#include "render/gl.h"
+
+#include <cstdio>
+
+#include "app/platform.h"
+#include "assets/texture_binding.h"
+
+int64_t demoTime = 0;
+FrameRateReadout frameRateReadout;
+
+namespace {
+
+int64_t steppedMs = 0;
+
+int64_t readSteppedCounter() { return steppedMs; }
+int64_t steppedFrequency() { return 1000; }
+
+ClockCounter counter = {platformCounter, platformCounterFrequency};
+int64_t counterFrequency = 0;
+int64_t zeroPoint = 0;
+
+}  // namespace
+
+void useLiveClock() { counter = {platformCounter, platformCounterFrequency}; }
+void useSteppedClock() { counter = {readSteppedCounter, steppedFrequency}; }
+void setSteppedClockMs(int64_t ms) { steppedMs = ms; }
+
+void initClock() { counterFrequency = counter.frequency(); }
+
+void resetClock() {
+  zeroPoint = counter.read();
+  // The loading frame ran on the raw counter; start the readout afresh so the
+  // first title after loading counts real frames.
+  frameRateReadout = FrameRateReadout{};
+}
+
+void seekClock(int64_t ms) {
+  if (counterFrequency == 0) counterFrequency = 1;
+  zeroPoint = counter.read() - ms * counterFrequency / 1000;
+}
+
+int64_t elapsedMs() {
+  if (counterFrequency == 0) counterFrequency = 1;
+  return (counter.read() - zeroPoint) * 1000 / counterFrequency;
+}
+
+void gatherFrameTime(FrameRateReadout &readout, int64_t frameTime) {
+  readout.accumulator += static_cast<int32_t>(static_cast<uint32_t>(frameTime - readout.previousFrameTime));
+  readout.previousFrameTime = frameTime;
+}
+
+bool countPresentedFrame(FrameRateReadout &readout, int32_t &titleCount) {
+  readout.frameCount += 1;
+  if (readout.accumulator < 1000) return false;
+  titleCount = readout.frameCount;
+  readout.accumulator -= 1000;
+  readout.frameCount = 0;
+  return true;
+}
+
+void beginFrame() {
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPushMatrix();
+  demoTime = elapsedMs();
+  gatherFrameTime(frameRateReadout, demoTime);
+  glColor3ub(255, 255, 255);
+  glEnable(GL_TEXTURE_2D);
+  forgetBoundTexture();
+}
+
+void endFrame() {
+  forgetBoundTexture();
+  glPopMatrix();
+  glFinish();
+  platformSwapBuffers();
+  int32_t count = 0;
+  if (countPresentedFrame(frameRateReadout, count)) {
+    char title[16];
+    std::snprintf(title, sizeof title, "%d", count);
+    platformSetTitle(title);
+  }
+}

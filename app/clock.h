@@ -1,0 +1,43 @@
+// The frame clock and the frame around every picture: `demoTime`, `beginFrame`
+// and `endFrame` with the frame-rate readout in the window title.
+//
+// The clock reads its counter through one seam: the live show reads the
+// performance counter, stills and capture read a stepped counter whose time
+// they set before each frame. Nothing else knows the difference.
+#pragma once
+
+#include <cstdint>
+
+// The frame's time in milliseconds since the clock's zero point.
+extern int64_t demoTime;
+
+struct ClockCounter {
+  int64_t (*read)();
+  int64_t (*frequency)();
+};
+
+// The live counter (the default) and the stepped one.
+void useLiveClock();
+void useSteppedClock();
+// The stepped counter's time, in milliseconds from its own origin.
+void setSteppedClockMs(int64_t ms);
+
+void initClock();
+void resetClock();
+// Moves the zero point so that elapsedMs() reads `ms` now (the --start option).
+void seekClock(int64_t ms);
+int64_t elapsedMs();
+
+void beginFrame();
+void endFrame();
+
+// The readout rule: gathers the frame's milliseconds, counts the frame, and
+// when a second is full returns true with the count in `titleCount`.
+struct FrameRateReadout {
+  int64_t previousFrameTime = 0;
+  int32_t accumulator = 0;
+  int32_t frameCount = 0;
+};
+extern FrameRateReadout frameRateReadout;
+void gatherFrameTime(FrameRateReadout &readout, int64_t frameTime);
+bool countPresentedFrame(FrameRateReadout &readout, int32_t &titleCount);

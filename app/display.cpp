@@ -1,0 +1,116 @@
+// Display mode and GL context set-up, the viewport and the resting GL state.
+#include "app/display.h"
+
+#include "render/gl.h"
+
+#include <string>
+
+#include "app/shell.h"
+
+DisplayModeInfo savedDisplayMode;
+
+void enterFullscreen(WindowKind kind) {
+  platformHideCursor();
+  platformDesktopMode(savedDisplayMode);
+  if (kind != WindowKind::Fullscreen) {
+    createGlContext(32, screenWidth, screenHeight);
+    return;
+  }
+  // A desktop that is already 800 pixels wide keeps its mode.
+  if (savedDisplayMode.width == screenWidth) {
+    platformSetDesktopFullscreen();
+    createGlContext(32, screenWidth, screenHeight);
+    return;
+  }
+  // The context is made when the display change reaches the window procedure.
+  // A mode that cannot be set falls back to desktop fullscreen; the viewport
+  // is then letterboxed rather than leaving the screen black.
+  if (!platformSetFullscreenMode(screenWidth, screenHeight)) platformSetDesktopFullscreen();
+  platformPostDisplayChange(32, screenWidth, screenHeight);
+}
+
+void createGlContext(int colourDepth, int width, int height) {
+  (void)colourDepth;  // the depth of the mode is whatever the system gives
+  if (!setUpPixelFormat()) {
+    keepRunning = false;
+    exitStatus = 1;
+    return;
+  }
+  if (!initGlDefaults(width, height)) {
+    platformMessageBox("Error", "The OpenGL extension loader failed");
+    keepRunning = false;
+    exitStatus = 1;
+    return;
+  }
+  int drawableWidth = 0, drawableHeight = 0;
+  platformDrawableSize(drawableWidth, drawableHeight);
+  letterboxViewport(drawableWidth, drawableHeight);
+  contextReady = true;
+}
+
+bool setUpPixelFormat() {
+  if (!platformChoosePixelFormat()) {
+    platformMessageBox("Error", "ChoosePixelFormat failed");
+    return false;
+  }
+  std::string error;
+  if (!platformCreateGlContext(error)) {
+    platformMessageBox("Error", ("SetPixelFormat failed (" + error + ")").c_str());
+    return false;
+  }
+  return true;
+}
+
+bool initGlDefaults(int width, int height) {
+  glClearIndex(0);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  gluPerspective(45, static_cast<float>(width) / static_cast<float>(height), 1.0, 9.0);
+  glMatrixMode(GL_MODELVIEW);
+  GLenum result = glewInit();
+  // Without GLX (the offscreen EGL context) GLEW reports that it found no GLX
+  // display although it loaded every entry point.
+  return result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
+}
+
+ViewportRect letterboxRect(int width, int height) {
+  ViewportRect r{0, 0, width, height};
+  if (static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4) {
+    r.width = height * 4 / 3;
+    r.x = (width - r.width) / 2;
+  } else {
+    r.height = width * 3 / 4;
+    r.y = (height - r.height) / 2;
+  }
+  return r;
+}
+
+void letterboxViewport(int width, int height) {
+  ViewportRect r = letterboxRect(width, height);
+  glViewport(r.x, r.y, r.width, r.height);
+}
+
+void resizeViewport(int width, int height) {
+  // A resize can arrive before the context exists; it must do no harm then.
+  if (!platformGlContextExists() || width <= 0 || height <= 0) return;
+  letterboxViewport(width, height);
+  ViewportRect r = letterboxRect(width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45, static_cast<float>(r.width) / static_cast<float>(r.height),
+                 static_cast<double>(0.1f), 10.0);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void restoreDisplayMode() { platformLeaveFullscreen(); }
+
+void setRestingGlState() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+  glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
+  glShadeModel(GL_SMOOTH);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}

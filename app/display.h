@@ -1,0 +1,26 @@
+// Display mode and OpenGL context: fullscreen at 800x600 (desktop fullscreen
+// with a letterboxed 4:3 picture when the mode cannot be set), the context and
+// its defaults, the viewport, and the desktop mode put back at exit.
+#pragma once
+
+#include "app/platform.h"
+
+extern DisplayModeInfo savedDisplayMode;
+
+void enterFullscreen(WindowKind kind);
+void createGlContext(int colourDepth, int width, int height);
+bool setUpPixelFormat();
+bool initGlDefaults(int width, int height);
+void resizeViewport(int width, int height);
+void restoreDisplayMode();
+
+// The largest 4:3 rectangle centred in width x height: the picture keeps its
+// shape in any window. Sets the GL viewport.
+void letterboxViewport(int width, int height);
+struct ViewportRect {
+  int x, y, width, height;
+};
+ViewportRect letterboxRect(int width, int height);
+
+// The resting GL state that overlays and most scenes return to.
+void setRestingGlState();

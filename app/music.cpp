@@ -1,0 +1,65 @@
+// Music playback through SDL2_mixer.
+#include "app/music.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace {
+
+bool audioOpen = false;
+Mix_Music *track = nullptr;
+
+// ALSA prints its own errors for a machine without a sound card; the show
+// reports the missing device in one line of its own instead.
+void silentAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+void quietenAlsa() {
+  using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+  void *alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler) setHandler(silentAlsaError);
+}
+
+void silent(const char *why, const char *detail) {
+  std::fprintf(stderr, "vorlanth: %s (%s); the show runs silent\n", why, detail);
+}
+
+}  // namespace
+
+void startMusic(const char *fileName) {
+  quietenAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    silent("no audio device", SDL_GetError());
+    return;
+  }
+  audioOpen = true;
+  Mix_Init(MIX_INIT_MP3);
+  track = Mix_LoadMUS(fileName);
+  if (!track) {
+    silent("cannot play music", Mix_GetError());
+    return;
+  }
+  // -1: when the track ends it starts again from the beginning.
+  if (Mix_PlayMusic(track, -1) != 0) silent("cannot play music", Mix_GetError());
+}
+
+void seekMusic(int64_t ms) {
+  if (track) Mix_SetMusicPosition(static_cast<double>(ms) / 1000.0);
+}
+
+void stopMusic() {
+  if (!audioOpen) return;
+  Mix_HaltMusic();
+  if (track) Mix_FreeMusic(track);
+  track = nullptr;
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioOpen = false;
+}

@@ -1,0 +1,206 @@
+// SDL2 behind the platform interface of platform.h. Holds the one window, the
+// GL context and the custom event types; nothing outside app/ includes SDL.
+#include "app/platform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+SDL_Window *window = nullptr;
+SDL_GLContext glContext = nullptr;
+WindowKind windowKind = WindowKind::Fullscreen;
+Uint32 displayChangeEvent = 0;
+bool videoStarted = false;
+
+}  // namespace
+
+bool platformInit(WindowKind kind, std::string &error) {
+  windowKind = kind;
+  if (kind == WindowKind::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // The show must not pause when the window loses focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  videoStarted = true;
+  if (displayChangeEvent == 0) displayChangeEvent = SDL_RegisterEvents(1);
+  return true;
+}
+
+void platformShutdown() {
+  platformDeleteGlContext();
+  platformDestroyWindow();
+  if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoStarted = false;
+}
+
+bool platformCreateWindow(const char *title, int width, int height, std::string &error) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (windowKind == WindowKind::Windowed) flags |= SDL_WINDOW_RESIZABLE;
+  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                            flags);
+  if (!window) {
+    error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void platformShowWindow() {
+  if (window && windowKind != WindowKind::Offscreen) {
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+  }
+}
+
+void platformDestroyWindow() {
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+}
+
+bool platformWindowExists() { return window != nullptr; }
+
+void platformHideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+bool platformDesktopMode(DisplayModeInfo &mode) {
+  SDL_DisplayMode m;
+  if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+  mode.width = m.w;
+  mode.height = m.h;
+  mode.refreshRate = m.refresh_rate;
+  return true;
+}
+
+bool platformSetFullscreenMode(int width, int height) {
+  if (!window) return false;
+  SDL_DisplayMode wanted{};
+  wanted.w = width;
+  wanted.h = height;
+  SDL_DisplayMode closest;
+  if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width ||
+      closest.h != height)
+    return false;
+  if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+bool platformSetDesktopFullscreen() {
+  return window && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+void platformLeaveFullscreen() {
+  if (window && windowKind == WindowKind::Fullscreen) SDL_SetWindowFullscreen(window, 0);
+}
+
+bool platformChoosePixelFormat() {
+  // A compatibility context: the whole show is immediate-mode OpenGL.
+  return SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) == 0 &&
+         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) == 0 &&
+         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16) == 0 &&
+         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) == 0 &&
+         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) == 0 &&
+         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) == 0;
+}
+
+bool platformCreateGlContext(std::string &error) {
+  if (!window) {
+    error = "no window";
+    return false;
+  }
+  glContext = SDL_GL_CreateContext(window);
+  if (!glContext) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (SDL_GL_MakeCurrent(window, glContext) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // No vertical sync: frames follow each other as fast as the swap allows.
+  SDL_GL_SetSwapInterval(0);
+  return true;
+}
+
+void platformDeleteGlContext() {
+  if (glContext) SDL_GL_DeleteContext(glContext);
+  glContext = nullptr;
+}
+
+bool platformGlContextExists() { return glContext != nullptr; }
+
+void platformSwapBuffers() {
+  if (window && glContext) SDL_GL_SwapWindow(window);
+}
+
+void platformDrawableSize(int &width, int &height) {
+  width = height = 0;
+  if (window) SDL_GL_GetDrawableSize(window, &width, &height);
+}
+
+void platformSetTitle(const char *title) {
+  if (window) SDL_SetWindowTitle(window, title);
+}
+
+std::string platformTitle() { return window ? SDL_GetWindowTitle(window) : ""; }
+
+void platformMessageBox(const char *caption, const char *text) {
+  std::fprintf(stderr, "vorlanth: %s: %s\n", caption, text);
+  if (windowKind != WindowKind::Offscreen && videoStarted)
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+int64_t platformCounter() { return static_cast<int64_t>(SDL_GetPerformanceCounter()); }
+
+int64_t platformCounterFrequency() {
+  return static_cast<int64_t>(SDL_GetPerformanceFrequency());
+}
+
+bool platformPollEvent(PlatformEvent &event) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      event = {PlatformEventKind::Close};
+      return true;
+    }
+    if (e.type == displayChangeEvent) {
+      event = {PlatformEventKind::DisplayChange, static_cast<int>(e.user.code),
+               static_cast<int>(reinterpret_cast<intptr_t>(e.user.data1)),
+               static_cast<int>(reinterpret_cast<intptr_t>(e.user.data2))};
+      return true;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym > 0 && e.key.keysym.sym < 128) {
+      event = {PlatformEventKind::Character, static_cast<int>(e.key.keysym.sym)};
+      return true;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        event = {PlatformEventKind::Close};
+        return true;
+      }
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        event = {PlatformEventKind::Resize};
+        platformDrawableSize(event.a, event.b);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void platformPostClose() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+void platformPostDisplayChange(int depth, int width, int height) {
+  SDL_Event e{};
+  e.type = displayChangeEvent;
+  e.user.code = depth;
+  e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(width));
+  e.user.data2 = reinterpret_cast<void *>(static_cast<intptr_t>(height));
+  SDL_PushEvent(&e);
+}

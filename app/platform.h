@@ -1,0 +1,71 @@
+// The platform layer: the only code that talks to SDL. It stands in for the
+// window, event queue, display-mode, message-box, title, counter and buffer
+// swap services that the shell, the display code and the clock need.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class WindowKind {
+  Fullscreen,  // 800x600 exclusive fullscreen, desktop fullscreen as fallback
+  Windowed,    // a resizable window of the requested size
+  Offscreen,   // no window system at all (tests, stills, capture)
+};
+
+struct DisplayModeInfo {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;
+};
+
+// What the event pump hands the window procedure.
+enum class PlatformEventKind { Resize, DisplayChange, Character, Close };
+
+struct PlatformEvent {
+  PlatformEventKind kind;
+  int a = 0;  // Resize: drawable width; DisplayChange: colour depth; Character: code
+  int b = 0;  // Resize: drawable height; DisplayChange: width
+  int c = 0;  // DisplayChange: height
+};
+
+// Starts SDL's video part. Offscreen selects SDL's offscreen driver, which
+// needs no X server. Returns false with a message in `error`.
+bool platformInit(WindowKind kind, std::string &error);
+void platformShutdown();
+
+// Creates the single window (hidden until platformShowWindow).
+bool platformCreateWindow(const char *title, int width, int height, std::string &error);
+void platformShowWindow();
+void platformDestroyWindow();
+bool platformWindowExists();
+
+void platformHideCursor();
+bool platformDesktopMode(DisplayModeInfo &mode);
+// Exclusive fullscreen at width x height; false when the mode cannot be set.
+bool platformSetFullscreenMode(int width, int height);
+// Borderless fullscreen at the desktop's own resolution.
+bool platformSetDesktopFullscreen();
+// Leaves fullscreen; SDL puts the desktop mode back.
+void platformLeaveFullscreen();
+
+// Pixel format and GL context. platformChoosePixelFormat states the wanted
+// format (double buffer, 16-bit depth, RGBA) before the context exists.
+bool platformChoosePixelFormat();
+bool platformCreateGlContext(std::string &error);
+void platformDeleteGlContext();
+bool platformGlContextExists();
+void platformSwapBuffers();
+void platformDrawableSize(int &width, int &height);
+
+void platformSetTitle(const char *title);
+std::string platformTitle();
+// A modal message box where a display exists; always also one line on stderr.
+void platformMessageBox(const char *caption, const char *text);
+
+int64_t platformCounter();
+int64_t platformCounterFrequency();
+
+// The event queue. Posted events go to the back of the queue.
+bool platformPollEvent(PlatformEvent &event);
+void platformPostClose();
+void platformPostDisplayChange(int depth, int width, int height);

@@ -1,0 +1,132 @@
+// The outer control flow: the window, the event loop, the first-frame
+// start-up and the teardown; and the two random point tables.
+#include "app/shell.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/clock.h"
+#include "app/display.h"
+#include "app/music.h"
+#include "demo/timeline.h"
+
+int screenWidth = 800;
+int screenHeight = 600;
+bool keepRunning = true;
+bool contextReady = false;
+bool startupDone = false;
+int exitStatus = 0;
+
+Vector3 randomPoints[randomCubePointCount + randomFieldPointCount];
+Vector3 *const randomCubePoints = randomPoints;
+Vector3 *const randomFieldPoints = randomPoints + randomCubePointCount;
+
+namespace {
+
+// Set by the teardown: the loop returns at its next look at the queue.
+bool quitPosted = false;
+int64_t showStartMs = 0;
+
+float unitDraw(RandomGenerator &g) { return static_cast<float>(g.next()) / 32768.0f; }
+
+void tearDown() {
+  platformDeleteGlContext();
+  restoreDisplayMode();
+  stopMusic();
+  platformDestroyWindow();
+  quitPosted = true;
+}
+
+}  // namespace
+
+int RandomGenerator::next() {
+  state = state * 214013u + 2531011u;
+  return static_cast<int>((state >> 16) & 0x7FFF);
+}
+
+void fillRandomPointTables() {
+  RandomGenerator g;
+  // The field table is drawn first although it lies after the cube table.
+  for (int i = 0; i < randomFieldPointCount; ++i) {
+    Vector3 &p = randomFieldPoints[i];
+    p.x = unitDraw(g) * 8 - 4;
+    p.y = unitDraw(g) * 2 - 1;
+    p.z = unitDraw(g) * 8 - 4;
+  }
+  for (int i = 0; i < randomCubePointCount; ++i) {
+    Vector3 &p = randomCubePoints[i];
+    p.x = unitDraw(g) * 2 - 1;
+    p.y = unitDraw(g) * 2 - 1;
+    p.z = unitDraw(g) * 2 - 1;
+  }
+}
+
+void windowProc(const PlatformEvent &event) {
+  switch (event.kind) {
+    case PlatformEventKind::Close:
+      tearDown();
+      break;
+    case PlatformEventKind::Resize:
+      resizeViewport(event.a, event.b);
+      break;
+    case PlatformEventKind::DisplayChange:
+      createGlContext(event.a, event.b, event.c);
+      break;
+    case PlatformEventKind::Character:
+      if ((event.a & 0xFF) == 27) platformPostClose();
+      break;
+  }
+}
+
+void firstFrameStartup() {
+  startMusic("music.mp3");
+  if (showStartMs > 0) seekMusic(showStartMs);
+  fillRandomPointTables();
+}
+
+bool openShowWindow(WindowKind kind, int width, int height) {
+  screenWidth = 800;
+  screenHeight = 600;
+  std::string error;
+  if (!platformInit(kind, error)) {
+    std::fprintf(stderr,
+                 "vorlanth: no display (%s); --still and --capture render without one\n",
+                 error.c_str());
+    return false;
+  }
+  if (!platformCreateWindow("Vorlanth engine", width, height, error)) {
+    std::fprintf(stderr, "vorlanth: cannot create the window (%s)\n", error.c_str());
+    return false;
+  }
+  platformShowWindow();
+  enterFullscreen(kind);
+  return keepRunning;
+}
+
+int runShow(const Options &options) {
+  showStartMs = options.startMs;
+  WindowKind kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
+  if (!openShowWindow(kind, screenWidth, screenHeight)) {
+    platformShutdown();
+    return 1;
+  }
+  for (;;) {
+    if (!keepRunning) break;
+    PlatformEvent event;
+    while (!quitPosted && platformPollEvent(event)) windowProc(event);
+    if (quitPosted) break;
+    if (contextReady) {
+      if (!startupDone) {
+        firstFrameStartup();
+        initClock();
+        resetClock();
+        seekClock(showStartMs);
+        startupDone = true;
+      }
+      playTimelineFrame();
+    }
+  }
+  if (!quitPosted) tearDown();
+  platformShutdown();
+  return exitStatus;
+}

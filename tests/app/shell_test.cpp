@@ -1,0 +1,118 @@
+// The random point tables, the command line and the frame-rate readout.
+#include <gtest/gtest.h>
+
+#include "app/clock.h"
+#include "app/command_line.h"
+#include "app/shell.h"
+
+TEST(RandomGenerator, FirstOutputsAreTheRuntimeSequenceFromStateOne) {
+  RandomGenerator g;
+  const int expected[] = {41, 18467, 6334, 26500, 19169, 15724};
+  for (int e : expected) EXPECT_EQ(g.next(), e);
+}
+
+TEST(RandomPointTables, FieldIsDrawnFirstAndCubeSecondIntoOneArray) {
+  fillRandomPointTables();
+  const Vector3 &f = randomFieldPoints[0];
+  EXPECT_FLOAT_EQ(f.x, 41.0f / 32768 * 8 - 4);
+  EXPECT_FLOAT_EQ(f.y, 18467.0f / 32768 * 2 - 1);
+  EXPECT_FLOAT_EQ(f.z, 6334.0f / 32768 * 8 - 4);
+  EXPECT_EQ(randomFieldPoints, randomPoints + 1000);
+
+  // The first cube point takes the 21001st to 21003rd draws.
+  RandomGenerator g;
+  for (int i = 0; i < 21000; ++i) g.next();
+  const Vector3 &c = randomCubePoints[0];
+  EXPECT_FLOAT_EQ(c.x, g.next() / 32768.0f * 2 - 1);
+  EXPECT_FLOAT_EQ(c.y, g.next() / 32768.0f * 2 - 1);
+  EXPECT_FLOAT_EQ(c.z, g.next() / 32768.0f * 2 - 1);
+
+  for (const Vector3 &p : randomPoints) {
+    ASSERT_GE(p.y, -1.0f);
+    ASSERT_LT(p.y, 1.0f);
+  }
+  Vector3 first = randomPoints[4321];
+  fillRandomPointTables();
+  EXPECT_EQ(randomPoints[4321].x, first.x);
+}
+
+TEST(CommandLine, AcceptsAndRejects) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    bool windowed;
+    int64_t startMs;
+  };
+  const Case cases[] = {
+      {{}, true, false, 0},
+      {{"--window"}, true, true, 0},
+      {{"--start", "60000", "--window"}, true, true, 60000},
+      {{"--start", "205000"}, true, false, 205000},
+      {{"--start", "0"}, true, false, 0},
+      {{"--start"}, false, false, 0},
+      {{"--start", "-5"}, false, false, 0},
+      {{"--start", "205001"}, false, false, 0},
+      {{"--start", "99999999999999999999999"}, false, false, 0},
+      {{"--start", "12s"}, false, false, 0},
+      {{"--start", ""}, false, false, 0},
+      {{"--frobnicate"}, false, false, 0},
+      {{"window"}, false, false, 0},
+  };
+  for (const Case &c : cases) {
+    Options options;
+    std::string error;
+    bool ok = parseCommandLine(c.args, options, error);
+    std::string line = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(ok, c.ok) << line;
+    if (ok) {
+      EXPECT_EQ(options.windowed, c.windowed) << line;
+      EXPECT_EQ(options.startMs, c.startMs) << line;
+    } else {
+      EXPECT_FALSE(error.empty());
+      EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+  }
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parseCommandLine({"--help"}, options, error));
+  EXPECT_TRUE(options.help);
+}
+
+TEST(FrameRateReadout, TitleOnlyOnceAFullSecondIsGathered) {
+  FrameRateReadout r;
+  int32_t count = -1;
+  // 60 frames 16 ms apart: 960 ms gathered, no title yet.
+  for (int i = 1; i <= 60; ++i) {
+    gatherFrameTime(r, i * 16);
+    EXPECT_FALSE(countPresentedFrame(r, count));
+  }
+  gatherFrameTime(r, 61 * 16);  // 976
+  EXPECT_FALSE(countPresentedFrame(r, count));
+  gatherFrameTime(r, 1010);
+  ASSERT_TRUE(countPresentedFrame(r, count));
+  EXPECT_EQ(count, 62);
+  EXPECT_EQ(r.accumulator, 10);  // the remainder carries into the next second
+  EXPECT_EQ(r.frameCount, 0);
+  // A long stall gives one title per frame until the surplus is used up.
+  gatherFrameTime(r, 3010);
+  EXPECT_TRUE(countPresentedFrame(r, count));
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(countPresentedFrame(r, count));
+  EXPECT_FALSE(countPresentedFrame(r, count));
+}
+
+TEST(Clock, SteppedCounterWithUninitialisedFrequencyCountsTicksAsSeconds) {
+  // Before initClock the frequency is taken as 1 tick per second.
+  useSteppedClock();
+  setSteppedClockMs(7);
+  EXPECT_EQ(elapsedMs(), 7000);
+  initClock();
+  resetClock();
+  setSteppedClockMs(1007);
+  EXPECT_EQ(elapsedMs(), 1000);
+  seekClock(60000);
+  EXPECT_EQ(elapsedMs(), 60000);
+  setSteppedClockMs(1023);
+  EXPECT_EQ(elapsedMs(), 60016);
+  useLiveClock();
+}

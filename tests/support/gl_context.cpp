@@ -1,0 +1,31 @@
+// The offscreen context for GL tests.
+#include "tests/support/gl_context.h"
+
+#include <gtest/gtest.h>
+
+#include "app/shell.h"
+
+void requireGlContext() {
+  static bool opened = openShowWindow(WindowKind::Offscreen, 800, 600) && contextReady;
+  ASSERT_TRUE(opened) << "no offscreen GL context";
+}
+
+GLint glInteger(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+bool glFlag(GLenum name) { return glIsEnabled(name) == GL_TRUE; }
+
+std::array<GLfloat, 16> glMatrix(GLenum name) {
+  std::array<GLfloat, 16> m{};
+  glGetFloatv(name, m.data());
+  return m;
+}
+
+std::array<unsigned char, 4> readPixel(int x, int y) {
+  std::array<unsigned char, 4> p{};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+  return p;
+}

@@ -1,0 +1,4 @@
+// Fir cube field: an empty slot until the scene is drawn.
+#include "demo/scenes/scenes.h"
+
+void firBackdropScene(int) {}

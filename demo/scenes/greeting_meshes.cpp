@@ -1,0 +1,4 @@
+// Greeting meshes: an empty slot until the scene is drawn.
+#include "demo/scenes/scenes.h"
+
+void orbitingMeshesScene(int) {}

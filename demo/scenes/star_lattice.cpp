@@ -1,0 +1,4 @@
+// Star lattice: an empty slot until the scene is drawn.
+#include "demo/scenes/scenes.h"
+
+void starLatticeScene() {}

@@ -1,0 +1,114 @@
+// The decoder's chain of layers. Each layer strips its own header and hands the
+// rest of its section down: picture (planes and pixels) -> size (sides rounded
+// up to powers of two) -> shape (square or strips packed into squares) ->
+// pyramid (base levels and block levels).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/picture_codec/byte_cursor.h"
+#include "assets/picture_codec/level_coefficients.h"
+#include "assets/picture_codec/picture_codec.h"
+
+// What a decode carries through the chain: the first error met and the optional log.
+struct DecodeContext {
+  std::string error;
+  std::vector<PictureLevelRecord>* log = nullptr;
+  int plane = 0;
+
+  bool fail(const std::string& message) {
+    error = "plane " + std::to_string(plane) + ": " + message;
+    return false;
+  }
+};
+
+// A layer below the picture layer: decodes one section into a plane of
+// width x height floats in row order.
+class PlaneLayer {
+ public:
+  explicit PlaneLayer(std::unique_ptr<PlaneLayer> next) : next_(std::move(next)) {}
+  virtual ~PlaneLayer() = default;
+  virtual bool decode(ByteCursor section, float* out, uint32_t width, uint32_t height, DecodeContext& context) = 0;
+
+ protected:
+  std::unique_ptr<PlaneLayer> next_;
+};
+
+// Pyramid stream: mode 0 (one base pyramid) or mode 1 (base pyramid of side c,
+// then block levels up to N). Decodes only squares.
+class PyramidLayer : public PlaneLayer {
+ public:
+  PyramidLayer() : PlaneLayer(nullptr) {}
+  bool decode(ByteCursor section, float* out, uint32_t width, uint32_t height, DecodeContext& context) override;
+
+ protected:
+  struct LevelHead {
+    float scale = 0.0f;
+    uint32_t side = 0;
+    uint32_t count = 0;
+    uint32_t bitPlanes = 0;
+    ByteCursor bits;
+  };
+  // Reads and checks one level section; the coefficients stay undecoded.
+  virtual bool readLevel(ByteCursor& in, uint32_t mode, LevelHead& level, DecodeContext& context);
+  virtual void decodeCoefficients(const LevelHead& level);
+  // Decodes a base pyramid into current_ (side currentSide_).
+  virtual bool decodeBase(ByteCursor& in, uint32_t mode, DecodeContext& context);
+  virtual bool decodeBlockLevels(ByteCursor& in, uint32_t c, uint32_t n, DecodeContext& context);
+
+  std::vector<float> current_, next_picture_, block_, scratch_;
+  uint32_t currentSide_ = 0;
+  LevelCoefficients coefficients_;
+};
+
+// Shape stream: a square goes straight down; a rectangle arrives as strips
+// packed side by side into one or two squares.
+class ShapeLayer : public PlaneLayer {
+ public:
+  using PlaneLayer::PlaneLayer;
+  bool decode(ByteCursor section, float* out, uint32_t width, uint32_t height, DecodeContext& context) override;
+
+ private:
+  std::vector<float> square_;
+};
+
+// Plane stream: sides that are not powers of two are decoded at the next
+// powers of two and cropped to the top-left corner.
+class SizeLayer : public PlaneLayer {
+ public:
+  using PlaneLayer::PlaneLayer;
+  bool decode(ByteCursor section, float* out, uint32_t width, uint32_t height, DecodeContext& context) override;
+
+ private:
+  std::vector<float> padded_;
+};
+
+struct OutputOptions {
+  bool swapRedBlue = false;
+  bool forceRedGreenBlue = false;
+  int depth = 0;
+};
+
+// Picture layer: the header, the plane sections and the conversion to pixels.
+class PictureLayer {
+ public:
+  PictureLayer();
+  virtual ~PictureLayer() = default;
+  virtual bool decode(ByteCursor stream, const OutputOptions& options, uint8_t* out, size_t outSize,
+                      DecodeContext& context);
+  virtual void convert(const PictureHeader& header, int layout, uint8_t* out) const;
+  const std::vector<float>& plane(int index) const { return planes_[index]; }
+
+ private:
+  std::unique_ptr<PlaneLayer> next_;
+  std::vector<float> planes_[4];
+};
+
+// Output layout for a stored layout code under the options.
+int outputLayout(uint32_t stored, const OutputOptions& options);
+// Planes that a stored layout carries, in stream order.
+std::vector<int> storedPlanes(uint32_t stored);

@@ -1,0 +1,149 @@
+// The picture layer: reads the 20-byte header, decodes each plane section
+// through the size layer, and converts the planes to the output layout.
+#include <cstring>
+
+#include "assets/picture_codec/decoder_layers.h"
+
+namespace {
+
+constexpr uint32_t kMaxStoredLayout = 7;
+constexpr uint32_t kFlagLuminance = 1;
+
+// Truncation toward zero, then the clamp to a byte (NaN gives 0).
+uint8_t toByte(float v) {
+  if (!(v >= 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return uint8_t(v);
+}
+
+bool isColour(int code) { return code <= 5; }
+bool hasAlpha(int code) { return code == 2 || code == 5; }
+
+}  // namespace
+
+int outputLayout(uint32_t stored, const OutputOptions& options) {
+  int code = int(stored);
+  if (options.swapRedBlue && code <= 2) code += 3;
+  if (!options.swapRedBlue && options.forceRedGreenBlue && code >= 3 && code <= 5) code -= 3;
+  if (!isColour(code)) return code;
+  const bool redFirst = options.forceRedGreenBlue || !options.swapRedBlue;
+  switch (options.depth) {
+    case 24: return options.forceRedGreenBlue ? 0 : 3;
+    case 32: return hasAlpha(code) ? (redFirst ? 2 : 5) : (redFirst ? 1 : 4);
+    case 15: return 8;
+    case 16: return hasAlpha(code) ? 10 : 9;
+    default: return code;
+  }
+}
+
+std::vector<int> storedPlanes(uint32_t stored) {
+  if (stored == 2 || stored == 5) return {0, 1, 2, 3};
+  if (stored == 6) return {0};
+  if (stored == 7) return {0, 3};
+  return {0, 1, 2};
+}
+
+int pictureLayoutBytesPerPixel(int layout) {
+  static const int kBytes[] = {3, 4, 4, 3, 4, 4, 1, 2, 2, 2, 2};
+  return layout >= 0 && layout <= 10 ? kBytes[layout] : 0;
+}
+
+bool readPictureHeader(const uint8_t* stream, size_t size, PictureHeader& header, std::string* error) {
+  auto fail = [error](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  ByteCursor in{stream, size, 0};
+  uint32_t magic;
+  if (!in.readU32(magic) || !in.readU32(header.width) || !in.readU32(header.height) ||
+      !in.readU32(header.layout) || !in.readU32(header.flags)) {
+    return fail("picture header cut short (" + std::to_string(size) + " bytes)");
+  }
+  if (header.width == 0 || header.height == 0 || header.width > kPictureMaxSide || header.height > kPictureMaxSide) {
+    return fail("picture size " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                " outside 1..8192");
+  }
+  if (header.layout > kMaxStoredLayout) return fail("unknown stored layout " + std::to_string(header.layout));
+  return true;
+}
+
+PictureLayer::PictureLayer()
+    : next_(std::make_unique<SizeLayer>(std::make_unique<ShapeLayer>(std::make_unique<PyramidLayer>()))) {}
+
+bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* out, size_t outSize,
+                          DecodeContext& context) {
+  PictureHeader header;
+  if (!readPictureHeader(in.data, in.size, header, &context.error)) return false;
+  in.pos = 20;
+  const int layout = outputLayout(header.layout, options);
+  const size_t pixels = size_t(header.width) * header.height;
+  if (outSize / size_t(pictureLayoutBytesPerPixel(layout)) < pixels) {
+    context.error = "output buffer of " + std::to_string(outSize) + " bytes is too small";
+    return false;
+  }
+  for (std::vector<float>& plane : planes_) plane.clear();
+  for (int p : storedPlanes(header.layout)) {
+    context.plane = p;
+    uint32_t length;
+    ByteCursor section;
+    if (!in.readU32(length)) return context.fail("section length missing");
+    if (!in.take(length, section)) return context.fail("section length " + std::to_string(length) + " runs past the stream");
+    planes_[p].resize(pixels);
+    if (!next_->decode(section, planes_[p].data(), header.width, header.height, context)) {
+      for (std::vector<float>& plane : planes_) plane.clear();
+      return false;
+    }
+  }
+  convert(header, layout, out);
+  return true;
+}
+
+void PictureLayer::convert(const PictureHeader& header, int layout, uint8_t* out) const {
+  const size_t pixels = size_t(header.width) * header.height;
+  const float* p0 = planes_[0].data();
+  if (layout == 6 || layout == 7) {
+    for (size_t i = 0; i < pixels; ++i) {
+      *out++ = toByte(p0[i]);
+      if (layout == 7) *out++ = toByte(planes_[3][i]);
+    }
+    return;
+  }
+  const float* p1 = planes_[1].data();
+  const float* p2 = planes_[2].data();
+  const float* alpha = planes_[3].empty() ? nullptr : planes_[3].data();
+  const bool luminance = header.flags & kFlagLuminance;
+  for (size_t i = 0; i < pixels; ++i) {
+    uint8_t r, g, b;
+    if (luminance) {
+      const float y = p0[i], dr = p1[i], db = p2[i];
+      r = toByte(y + dr);
+      g = toByte(y - 0.509f * dr - 0.194f * db);
+      b = toByte(y + db);
+    } else {
+      r = toByte(p0[i]);
+      g = toByte(p1[i]);
+      b = toByte(p2[i]);
+    }
+    const uint8_t a = alpha ? toByte(alpha[i]) : 0;
+    uint32_t packed = 0;
+    switch (layout) {
+      case 0: case 1: case 2:
+        *out++ = r; *out++ = g; *out++ = b;
+        if (layout != 0) *out++ = layout == 2 ? a : 0;
+        break;
+      case 3: case 4: case 5:
+        *out++ = b; *out++ = g; *out++ = r;
+        if (layout != 3) *out++ = layout == 5 ? a : 0;
+        break;
+      case 8: packed = uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3); break;
+      case 9: packed = uint32_t(r >> 3) << 11 | uint32_t(g >> 2) << 5 | uint32_t(b >> 3); break;
+      default:  // 10
+        packed = uint32_t(a >= 128) << 15 | uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3);
+        break;
+    }
+    if (layout >= 8) {
+      *out++ = uint8_t(packed);
+      *out++ = uint8_t(packed >> 8);
+    }
+  }
+}

@@ -1,0 +1,307 @@
+// The encoder's layers, mirrors of the decoder's: picture (colour transform,
+// plane sections), size (padding to powers of two), shape (strips packed into
+// squares) and pyramid (forward transform into bands, quantisation, bit-plane
+// coding), plus the rate control that picks the scales for a byte budget.
+#include "tools/picture_encoder/picture_encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "assets/picture_codec/level_coefficients.h"
+#include "assets/picture_codec/picture_codec.h"
+#include "tools/picture_encoder/forward_wavelet.h"
+#include "tools/picture_encoder/level_encoder.h"
+
+namespace {
+
+// Quantisation offset: a magnitude m covers |x| * scale in [m - offset, m + 1 - offset).
+constexpr float kRoundingOffset = 0.5f;
+
+// One level's unquantised coefficients.
+struct Band {
+  uint32_t side;   // level side
+  uint32_t steps;  // doublings from the picture this level builds to the finished square
+  std::vector<float> values;
+};
+
+// A square as a pyramid stream: the base pyramid's bands (sides 1, 2, ... c)
+// and then the block levels, in stream order.
+struct SquareCode {
+  uint32_t mode = 0, n = 0, c = 0;
+  size_t baseLevels = 0;
+  std::vector<Band> bands;
+};
+
+struct PlaneCode {
+  uint32_t width = 0, height = 0, pw = 0, ph = 0;
+  float weight = 1.0f;  // scale factor of this plane relative to the others
+  std::vector<SquareCode> squares;
+};
+
+struct PictureCode {
+  uint32_t width = 0, height = 0, layout = 0, flags = 0;
+  std::vector<PlaneCode> planes;
+};
+
+uint32_t log2Of(uint32_t v) {
+  uint32_t l = 0;
+  while ((1u << l) < v) ++l;
+  return l;
+}
+
+uint32_t roundUpToPowerOfTwo(uint32_t v) { return 1u << log2Of(v); }
+
+void copyRect(const float* from, size_t fromStride, float* to, size_t toStride, uint32_t width, uint32_t height) {
+  for (uint32_t y = 0; y < height; ++y) std::memcpy(to + y * toStride, from + y * fromStride, width * sizeof(float));
+}
+
+// ---- Pyramid ----
+
+SquareCode analyseSquare(std::vector<float> picture, uint32_t n, const EncodeOptions& options) {
+  SquareCode code;
+  code.n = n;
+  code.mode = options.mode == 1 && n >= 2 ? 1 : 0;
+  code.c = code.mode == 1 ? std::max(2u, std::min(roundUpToPowerOfTwo(options.baseSide), n)) : n;
+  std::vector<float> scratch(size_t(n) * n), low, block(size_t(code.c) * code.c);
+  std::vector<std::vector<Band>> doublings;  // finest first
+  uint32_t side = n;
+  while (code.mode == 1 && side > code.c) {
+    const uint32_t h = side / 2, c = code.c;
+    low.assign(size_t(h) * h, 0.0f);
+    std::vector<Band> level;
+    for (uint32_t m = 0; m < h; m += c / 2) {
+      for (uint32_t x = 0; x < h; x += c / 2) {
+        copyRect(picture.data() + size_t(2 * m) * side + 2 * x, side, block.data(), c, c, c);
+        forwardTransform2D(block.data(), scratch.data(), c);
+        level.push_back(Band{c, log2Of(n / side), {}});
+        splitLevel(block.data(), c, low.data() + size_t(m) * h + x, h, level.back().values);
+      }
+    }
+    doublings.push_back(std::move(level));
+    picture.swap(low);
+    side = h;
+  }
+  std::vector<Band> base;
+  for (; side > 1; side /= 2) {
+    const uint32_t h = side / 2;
+    forwardTransform2D(picture.data(), scratch.data(), side);
+    low.assign(size_t(h) * h, 0.0f);
+    base.push_back(Band{side, log2Of(n / side), {}});
+    splitLevel(picture.data(), side, low.data(), h, base.back().values);
+    picture.swap(low);
+  }
+  base.push_back(Band{1, log2Of(n), {picture[0]}});
+  code.bands.assign(base.rbegin(), base.rend());
+  code.baseLevels = code.bands.size();
+  for (auto it = doublings.rbegin(); it != doublings.rend(); ++it)
+    code.bands.insert(code.bands.end(), it->begin(), it->end());
+  return code;
+}
+
+// ---- Shape and size ----
+
+PlaneCode analysePlane(const float* plane, uint32_t width, uint32_t height, float weight,
+                       const EncodeOptions& options) {
+  PlaneCode code;
+  code.width = width;
+  code.height = height;
+  code.pw = roundUpToPowerOfTwo(width);
+  code.ph = roundUpToPowerOfTwo(height);
+  code.weight = weight;
+  // Pad by repeating the last column and row: no edge for the wavelet to spend bits on.
+  std::vector<float> padded(size_t(code.pw) * code.ph);
+  for (uint32_t y = 0; y < code.ph; ++y)
+    for (uint32_t x = 0; x < code.pw; ++x)
+      padded[size_t(y) * code.pw + x] = plane[size_t(std::min(y, height - 1)) * width + std::min(x, width - 1)];
+
+  const uint32_t pw = code.pw, ph = code.ph;
+  if (pw == ph) {
+    code.squares.push_back(analyseSquare(std::move(padded), pw, options));
+    return code;
+  }
+  const uint32_t s = std::min(pw, ph), longSide = std::max(pw, ph);
+  uint32_t q = s, h = longSide;
+  while (q < h / 2) {
+    q *= 2;
+    h /= 2;
+  }
+  const uint32_t squares = q == h ? 1 : 2;
+  std::vector<float> square(size_t(q) * q);
+  for (uint32_t k = 0; k < squares; ++k) {
+    const uint32_t start = k * (longSide / 2);
+    for (uint32_t strip = 0; strip < q / s; ++strip) {
+      if (pw < ph) {  // row bands become vertical strips
+        copyRect(padded.data() + size_t(start + strip * q) * pw, pw, square.data() + strip * s, q, s, q);
+      } else {  // column bands become horizontal strips
+        copyRect(padded.data() + start + strip * q, pw, square.data() + size_t(strip * s) * q, q, q, s);
+      }
+    }
+    code.squares.push_back(analyseSquare(square, q, options));
+  }
+  return code;
+}
+
+// ---- Writing ----
+
+class StreamWriter {
+ public:
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+  }
+  void f32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    u32(bits);
+  }
+  // Reserves a u32 and returns where it is.
+  size_t reserve() {
+    u32(0);
+    return bytes.size() - 4;
+  }
+  void patch(size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
+  }
+  // Patches the u32 at `at` with the number of bytes written after it.
+  void patchLength(size_t at) { patch(at, uint32_t(bytes.size() - at - 4)); }
+
+  std::vector<uint8_t> bytes;
+};
+
+struct LevelScratch {
+  std::vector<uint32_t> coefficients;
+  std::vector<uint8_t> bits;
+};
+
+uint32_t quantise(float value, float scale) {
+  const float m = std::fabs(value) * scale + kRoundingOffset;
+  const uint32_t magnitude = m >= 2147483520.0f ? 0x7FFFFFFFu : uint32_t(m);
+  return magnitude | (value < 0.0f && magnitude != 0 ? kCoefficientSign : 0u);
+}
+
+// Writes one level section; returns its payload length.
+uint32_t writeLevel(StreamWriter& out, const Band& band, float scale, LevelScratch& scratch) {
+  scratch.coefficients.resize(band.values.size());
+  for (size_t i = 0; i < band.values.size(); ++i) scratch.coefficients[i] = quantise(band.values[i], scale);
+  uint32_t bitPlanes;
+  encodeLevelCoefficients(scratch.coefficients, scratch.bits, bitPlanes);
+  const uint32_t payload = 12 + uint32_t(scratch.bits.size());
+  out.u32(payload);
+  out.f32(scale);
+  out.u32(band.side);
+  out.u32(uint32_t(band.values.size()));
+  out.u32(uint32_t(scratch.bits.size()));
+  out.u32(bitPlanes);
+  out.bytes.insert(out.bytes.end(), scratch.bits.begin(), scratch.bits.end());
+  return payload;
+}
+
+float bandScale(const Band& band, float finestScale, float weight) {
+  return finestScale * weight * float(1u << band.steps);
+}
+
+void writeSquare(StreamWriter& out, const SquareCode& square, float finestScale, float weight,
+                 LevelScratch& scratch) {
+  const size_t length = out.reserve();
+  out.u32(square.mode);
+  out.u32(square.n);
+  out.u32(square.c);
+  const Band& baseFinest = square.bands[square.baseLevels - 1];
+  out.f32(bandScale(baseFinest, finestScale, weight));
+  out.u32(baseFinest.side);
+  const size_t total = out.reserve();
+  out.u32(uint32_t(square.baseLevels));
+  uint32_t payloads = 0;
+  for (size_t i = 0; i < square.bands.size(); ++i) {
+    const uint32_t payload = writeLevel(out, square.bands[i], bandScale(square.bands[i], finestScale, weight), scratch);
+    if (i < square.baseLevels) payloads += payload;
+  }
+  out.patch(total, payloads);
+  out.patchLength(length);
+}
+
+void writePlane(StreamWriter& out, const PlaneCode& plane, float finestScale, LevelScratch& scratch) {
+  const size_t section = out.reserve();
+  out.u32(plane.width);
+  out.u32(plane.height);
+  const size_t shape = out.reserve();
+  out.u32(plane.pw);
+  out.u32(plane.ph);
+  for (const SquareCode& square : plane.squares) writeSquare(out, square, finestScale, plane.weight, scratch);
+  out.patchLength(shape);
+  out.patchLength(section);
+}
+
+std::vector<uint8_t> writePicture(const PictureCode& picture, float finestScale) {
+  StreamWriter out;
+  for (char ch : {'V', 'K', 'L', 'P'}) out.bytes.push_back(uint8_t(ch));
+  out.u32(picture.width);
+  out.u32(picture.height);
+  out.u32(picture.layout);
+  out.u32(picture.flags);
+  LevelScratch scratch;
+  for (const PlaneCode& plane : picture.planes) writePlane(out, plane, finestScale, scratch);
+  return std::move(out.bytes);
+}
+
+// ---- Rate control ----
+
+std::vector<uint8_t> encodeWithRateControl(const PictureCode& picture, const EncodeOptions& options) {
+  if (options.targetBytes == 0) return writePicture(picture, options.finestScale);
+  // The stream grows with the scale: find the largest finest-level scale
+  // whose stream fits, by bisection on its logarithm.
+  float low = -16.0f, high = 6.0f;
+  std::vector<uint8_t> best = writePicture(picture, std::exp2(low));
+  if (best.size() > options.targetBytes) return best;  // the smallest stream there is
+  for (int i = 0; i < 18; ++i) {
+    const float middle = 0.5f * (low + high);
+    std::vector<uint8_t> stream = writePicture(picture, std::exp2(middle));
+    if (stream.size() <= options.targetBytes) {
+      low = middle;
+      best.swap(stream);
+    } else {
+      high = middle;
+    }
+  }
+  return best;
+}
+
+bool sizeFits(int width, int height) {
+  return width >= 1 && height >= 1 && uint32_t(width) <= kPictureMaxSide && uint32_t(height) <= kPictureMaxSide;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePlanes(const std::vector<std::vector<float>>& planes, int width, int height,
+                                  uint32_t layout, const EncodeOptions& options) {
+  static const size_t kPlaneCount[] = {3, 3, 4, 3, 3, 4, 1, 2};
+  if (!sizeFits(width, height) || layout > 7 || planes.size() != kPlaneCount[layout]) return {};
+  PictureCode picture{uint32_t(width), uint32_t(height), layout, 0, {}};
+  for (const std::vector<float>& plane : planes) {
+    if (plane.size() != size_t(width) * size_t(height)) return {};
+    picture.planes.push_back(analysePlane(plane.data(), picture.width, picture.height, 1.0f, options));
+  }
+  return encodeWithRateControl(picture, options);
+}
+
+std::vector<uint8_t> encodePicture(const uint8_t* rgb, int width, int height, const EncodeOptions& options) {
+  if (!sizeFits(width, height)) return {};
+  const size_t pixels = size_t(width) * size_t(height);
+  std::vector<float> y(pixels), dr(pixels), db(pixels);
+  // The decoder turns Y, Dr, Db back with red = Y + Dr, blue = Y + Db and
+  // green = Y - 0.509 Dr - 0.194 Db; solving for Y gives this luminance.
+  for (size_t i = 0; i < pixels; ++i) {
+    const float r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+    y[i] = (g + 0.509f * r + 0.194f * b) / 1.703f;
+    dr[i] = r - y[i];
+    db[i] = b - y[i];
+  }
+  // Errors in Y reach all three colours, errors in Dr and Db mostly one: the
+  // colour differences take coarser scales in proportion.
+  const float weights[3] = {1.0f, std::sqrt((1.0f + 0.509f * 0.509f) / 3.0f), std::sqrt((1.0f + 0.194f * 0.194f) / 3.0f)};
+  PictureCode picture{uint32_t(width), uint32_t(height), 0, 1, {}};
+  const std::vector<float>* planes[3] = {&y, &dr, &db};
+  for (int p = 0; p < 3; ++p)
+    picture.planes.push_back(analysePlane(planes[p]->data(), picture.width, picture.height, weights[p], options));
+  return encodeWithRateControl(picture, options);
+}

@@ -1,0 +1,51 @@
+// The texture pack (resource 778): its directory records, kept per registry
+// index for the life of the program, and the loader that registers, decodes
+// and uploads every entry, showing the loading picture once on the way.
+// Needs the resource stream, the texture registry and a current GL context.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "assets/texture_registry.h"
+
+constexpr int kMaxAnimationFrames = 32;
+constexpr int kFrameNameLength = 19;
+constexpr size_t kCompressedInputBytes = 1048576;
+
+// One directory entry, integer fields widened to 32 bits.
+struct TexturePackEntry {
+  int32_t reserved;
+  int32_t reservedFlag1;
+  int32_t reservedValue1;
+  int32_t reservedFlag2;
+  int32_t reservedValue2;
+  int32_t frameCount;    // 0: a plain texture
+  int32_t framePeriod;   // ms per animation frame
+  int32_t frameCombine;  // as stored; GL_MODULATE or GL_ADD once names are resolved
+  char frameNames[kMaxAnimationFrames][kFrameNameLength + 1];
+  int32_t mipmapFlag;
+  int32_t greyscaleFlag;
+  int32_t constantAlphaFlag;
+  int32_t inverseLuminanceFlag;
+  int32_t alphaValue;  // kept only when constantAlphaFlag is 1
+  int32_t colourKeyFlag;
+  int32_t keyRed, keyGreen, keyBlue;
+  int32_t dataSize;
+  int32_t width, height;  // of the image as loaded
+};
+// Indexed by registry index (pack entries first; mesh materials after them
+// have zeroed records).
+extern TexturePackEntry texturePackEntries[kTextureCapacity];
+// The directory's names, in pack order.
+extern char texturePackNames[kTextureCapacity][kTextureNameLength + 1];
+extern int texturePackEntryCount;
+
+// What the loader shows once, after entries 0 and 1 are uploaded; a plain
+// function pointer so the loading screen can be swapped without touching the
+// loader (tests count its calls).
+extern void (*drawLoadingPicture)();
+
+// Reads resource 778. False with a one-line `error` (naming the pack) when
+// the pack is missing or breaks its format or the table capacities.
+bool loadTexturePack(std::string *error = nullptr);

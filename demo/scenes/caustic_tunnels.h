@@ -1,0 +1,31 @@
+// The caustic tunnels' shared steps: the swaying wide-angle tunnel camera, the
+// pulsing eight-lobed two-texture tube and the thinner six-lobed spark tube.
+// The tube scenes reuse them with their own textures, swing and wobble.
+// Needs a current GL context with the multitexture entry points (GLEW).
+#pragma once
+
+// A point of a tube's cross-section ring.
+struct RingPoint {
+  float x, y;
+};
+
+// The main tube's radius at ring i: base plus eight lobes of 0.15.
+float tunnelRadius(int i, float base);
+// Ring point i (0..64) of the main tube, moved by wobble * (cos(i + wobblePhase),
+// sin(i + wobblePhase)); ring 64 closes onto ring 0.
+RingPoint tunnelRingPoint(int i, float base, float wobble = 0, double wobblePhase = 0);
+// Ring point i (0..66) of the spark tube: radius 0.45 with six lobes of 0.08.
+RingPoint sparkRingPoint(int i);
+
+// The 135-degree perspective and the camera at (0, 0, 3.5) looking down -z,
+// pitched by 3 degrees and swayed: pitch swing * cos(t / 1200), yaw
+// swing * sin(t / 1600), roll 20 * cos(t / 1200) * sin(t / 3000).
+void setTunnelCamera(int t, float swing = 6);
+// 64 rings x 40 slices (z = -8 .. 12) of quads with coordinates for texture
+// units 0 and 1, scrolled along the tube by scroll0 and scroll1; emitted into a
+// GL_QUADS batch the caller has opened.
+void drawTunnelTube(float base, float scroll0, float scroll1, float wobble = 0,
+                    double wobblePhase = 0);
+// 66 rings x 40 slices of single-texture quads scrolled by scroll; emitted into
+// a GL_QUADS batch the caller has opened.
+void drawSparkTube(float scroll);

@@ -1,0 +1,7 @@
+// The spinning flakes' shared step: a thousand small squares at the cube
+// points, each spinning about its own diagonal. Needs a current GL context.
+#pragma once
+
+// The caller has set the 2D projection, blending, texture, colour and the
+// swarm's rotation; square i is turned by 2i + 0.1t degrees about (1, 1, 1).
+void drawSpinningFlakes(int t);

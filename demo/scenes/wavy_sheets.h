@@ -1,0 +1,15 @@
+// The wavy sheets' shared step: one 20 x 20-cell rippled square -1..1 with the
+// whole texture on it, either broken into separately tilted facets or one smooth
+// diagonal wave. Needs a current GL context.
+#pragma once
+
+#include <array>
+
+enum class SheetKind { broken, smooth };
+
+// The heights of cell (i, j)'s four corners in drawing order: (i, j),
+// (i + 1, j), (i + 1, j + 1), (i, j + 1). Broken cells disagree with their
+// neighbours on shared corners; smooth ones agree.
+std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w);
+// Emits the 400 quads into a GL_QUADS batch the caller has opened.
+void drawWavySheet(SheetKind kind, float w);

@@ -22,6 +22,7 @@ int64_t steppedFrequency() { return 1000; }
 ClockCounter counter = {platformCounter, platformCounterFrequency};
 int64_t counterFrequency = 0;
 int64_t zeroPoint = 0;
+void (*frameReadyHook)() = nullptr;
 
 }  // namespace
 
@@ -62,6 +63,8 @@ bool countPresentedFrame(FrameRateReadout &readout, int32_t &titleCount) {
   return true;
 }
 
+void setFrameReadyHook(void (*hook)()) { frameReadyHook = hook; }
+
 void beginFrame() {
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -77,6 +80,7 @@ void endFrame() {
   forgetBoundTexture();
   glPopMatrix();
   glFinish();
+  if (frameReadyHook) frameReadyHook();
   platformSwapBuffers();
   int32_t count = 0;
   if (countPresentedFrame(frameRateReadout, count)) {

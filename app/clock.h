@@ -30,6 +30,9 @@ int64_t elapsedMs();
 
 void beginFrame();
 void endFrame();
+// Called by endFrame once the frame is finished and before it is presented,
+// while the back buffer still holds it (stills and capture read it there).
+void setFrameReadyHook(void (*hook)());
 
 // The readout rule: gathers the frame's milliseconds, counts the frame, and
 // when a second is full returns true with the count in `titleCount`.

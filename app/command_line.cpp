@@ -14,7 +14,48 @@ bool parseTimeMs(const std::string &text, int64_t &ms) {
   return true;
 }
 
+namespace {
+
+bool parseInt(const std::string &text, int low, int high, int &out) {
+  int64_t v = 0;
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  v = std::strtoll(text.c_str(), nullptr, 10);
+  if (v < low || v > high) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// WxH, a 4:3 size from 160x120 to 4096x3072.
+bool parseSize(const std::string &text, int &width, int &height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return parseInt(text.substr(0, x), 160, 4096, width) &&
+         parseInt(text.substr(x + 1), 120, 3072, height) && width * 3 == height * 4;
+}
+
+bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, std::string &error) {
+  bool offscreen = !o.stills.empty() || !o.captureFile.empty();
+  if (!o.stills.empty() && !o.captureFile.empty()) {
+    error = "--still and --capture cannot be combined";
+  } else if (offscreen && (o.windowed || o.startMs != 0)) {
+    error = "--window and --start are for the live show, not for --still or --capture";
+  } else if (sawCaptureOnly && o.captureFile.empty()) {
+    error = "--fps, --from and --to need --capture";
+  } else if (sawSize && !offscreen) {
+    error = "--size needs --still or --capture";
+  } else if (o.fromMs >= o.toMs) {
+    error = "--from must be before --to";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool parseCommandLine(const std::vector<std::string> &args, Options &options, std::string &error) {
+  bool sawCaptureOnly = false, sawSize = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
     auto value = [&](const char *what) -> const std::string * {
@@ -37,18 +78,61 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         error = "--start: '" + *ms + "' is not a time from 0 to 205000 ms";
         return false;
       }
+    } else if (arg == "--still") {
+      const std::string *ms = value("a time in milliseconds and a file name");
+      if (!ms) return false;
+      StillRequest still{0, ""};
+      if (!parseTimeMs(*ms, still.ms)) {
+        error = "--still: '" + *ms + "' is not a time from 0 to 205000 ms";
+        return false;
+      }
+      const std::string *file = value("a time in milliseconds and a file name");
+      if (!file) return false;
+      still.file = *file;
+      options.stills.push_back(still);
+    } else if (arg == "--capture") {
+      const std::string *file = value("a file name");
+      if (!file) return false;
+      options.captureFile = *file;
+    } else if (arg == "--fps" || arg == "--from" || arg == "--to") {
+      const std::string *v = value(arg == "--fps" ? "frames per second" : "a time in milliseconds");
+      if (!v) return false;
+      sawCaptureOnly = true;
+      bool ok = arg == "--fps"    ? parseInt(*v, 1, 240, options.fps)
+                : arg == "--from" ? parseTimeMs(*v, options.fromMs)
+                                  : parseTimeMs(*v, options.toMs);
+      if (!ok) {
+        error = arg + ": '" + *v + "' is not " +
+                (arg == "--fps" ? "a frame rate from 1 to 240" : "a time from 0 to 205000 ms");
+        return false;
+      }
+    } else if (arg == "--size") {
+      const std::string *v = value("a size such as 1600x1200");
+      if (!v) return false;
+      sawSize = true;
+      if (!parseSize(*v, options.width, options.height)) {
+        error = "--size: '" + *v + "' is not a 4:3 size from 160x120 to 4096x3072";
+        return false;
+      }
     } else {
       error = "unknown option '" + arg + "'";
       return false;
     }
   }
-  return true;
+  return checkCombination(options, sawCaptureOnly, sawSize, error);
 }
 
 const char *usageText() {
   return "usage: vorlanth [--window] [--start MS]\n"
+         "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH]\n"
+         "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
          "       vorlanth --help | --version\n"
-         "  --window     play in an 800x600 window instead of fullscreen\n"
-         "  --start MS   start the show at MS milliseconds (0 to 205000)\n"
+         "  --window          play in an 800x600 window instead of fullscreen\n"
+         "  --start MS        start the show at MS milliseconds (0 to 205000)\n"
+         "  --still MS FILE   render the frame at MS offscreen into a PNG file\n"
+         "  --capture FILE    render the show offscreen into a video with its music (ffmpeg)\n"
+         "  --fps N           frames per second of the capture (default 60)\n"
+         "  --from, --to MS   the captured range (default 0 to 205000)\n"
+         "  --size WxH        a 4:3 size for stills and capture (default 800x600)\n"
          "Escape leaves the show.\n";
 }

@@ -5,11 +5,24 @@
 #include <string>
 #include <vector>
 
+struct StillRequest {
+  int64_t ms;
+  std::string file;
+};
+
 struct Options {
   bool help = false;
   bool version = false;
   bool windowed = false;
   int64_t startMs = 0;
+  // Offscreen rendering: stills, or a video capture.
+  std::vector<StillRequest> stills;
+  std::string captureFile;
+  int fps = 60;
+  int64_t fromMs = 0;
+  int64_t toMs = 205000;
+  int width = 800;
+  int height = 600;
 };
 
 // The last demo time the show can be asked to start at.

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/offscreen_render.h"
 #include "app/shell.h"
+#include "app/video_capture.h"
 
 int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,6 +23,12 @@ int main(int argc, char **argv) {
   if (options.version) {
     std::printf("vorlanth %s\n", VORLANTH_VERSION);
     return 0;
+  }
+  if (!options.stills.empty()) return runStills(options.stills, options.width, options.height);
+  if (!options.captureFile.empty()) {
+    CaptureSettings capture{options.captureFile, "music.mp3", options.fps, options.fromMs,
+                            options.toMs, options.width, options.height};
+    return runCapture(capture);
   }
   return runShow(options);
 }

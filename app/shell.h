@@ -16,6 +16,8 @@ extern bool contextReady;
 extern bool startupDone;
 // The process exit status: 0 after a normal end, non-zero after a failure.
 extern int exitStatus;
+// The live show plays the music; stills and capture render without it.
+extern bool playMusic;
 
 // One array of 8000 points: the 1000 cube points, then the 7000 field points.
 constexpr int randomCubePointCount = 1000;

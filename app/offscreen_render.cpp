@@ -1,0 +1,101 @@
+// Offscreen frames: the surface, the stepped clock and the stills.
+#include "app/offscreen_render.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/clock.h"
+#include "app/command_line.h"
+#include "app/platform.h"
+#include "app/png_file.h"
+#include "app/shell.h"
+#include "demo/timeline.h"
+#include "render/gl.h"
+
+namespace {
+
+std::vector<uint8_t> *frameTarget = nullptr;
+
+void readFrame() {
+  if (!frameTarget) return;
+  int width = 0, height = 0;
+  offscreenSize(width, height);
+  frameTarget->resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frameTarget->data());
+}
+
+// The close requests that the end of the show posts have no window to close.
+void drainEvents() {
+  PlatformEvent event;
+  while (platformPollEvent(event)) {
+  }
+}
+
+}  // namespace
+
+bool openOffscreenShow(int width, int height) {
+  playMusic = false;
+  if (!openShowWindow(WindowKind::Offscreen, width, height)) {
+    platformShutdown();
+    return false;
+  }
+  if (!contextReady) {
+    std::fprintf(stderr, "vorlanth: no offscreen GL context\n");
+    platformShutdown();
+    return false;
+  }
+  useSteppedClock();
+  firstFrameStartup();
+  setSteppedClockMs(0);
+  initClock();
+  resetClock();
+  startupDone = true;
+  setFrameReadyHook(readFrame);
+  return true;
+}
+
+void closeOffscreenShow() {
+  setFrameReadyHook(nullptr);
+  platformShutdown();
+}
+
+void offscreenSize(int &width, int &height) { platformDrawableSize(width, height); }
+
+void renderFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
+  setSteppedClockMs(ms);
+  frameTarget = pixels;
+  playTimelineFrame();
+  frameTarget = nullptr;
+  drainEvents();
+}
+
+int runStills(const std::vector<StillRequest> &requested, int width, int height) {
+  std::vector<StillRequest> stills = requested;
+  std::stable_sort(stills.begin(), stills.end(),
+                   [](const StillRequest &a, const StillRequest &b) { return a.ms < b.ms; });
+  if (!openOffscreenShow(width, height)) return 1;
+  std::vector<uint8_t> pixels, flipped;
+  int status = 0;
+  for (const StillRequest &still : stills) {
+    if (still.ms >= 16) renderFrameAt(still.ms - 16, nullptr);
+    renderFrameAt(still.ms, &pixels);
+    int w = 0, h = 0;
+    offscreenSize(w, h);
+    // GL reads the bottom row first; the PNG starts at the top.
+    const size_t row = static_cast<size_t>(w) * 4;
+    flipped.resize(pixels.size());
+    for (int y = 0; y < h; ++y)
+      std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row,
+                  flipped.data() + static_cast<size_t>(y) * row);
+    std::string error;
+    if (!writePng(still.file, w, h, flipped.data(), error)) {
+      std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+      status = 1;
+      break;
+    }
+  }
+  closeOffscreenShow();
+  return status;
+}

@@ -1,0 +1,21 @@
+// Rendering the show without a screen, frame by frame at chosen times: the
+// common ground of stills and video capture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Opens the offscreen surface of width x height and runs the one-time
+// start-up (without music) and a stepped clock. False after a one-line error.
+bool openOffscreenShow(int width, int height);
+void closeOffscreenShow();
+
+// Draws the frame at `ms` exactly as the live show would at that time.
+// When `pixels` is given it receives the frame, RGBA, bottom row first.
+void renderFrameAt(int64_t ms, std::vector<uint8_t> *pixels);
+void offscreenSize(int &width, int &height);
+
+// Writes the stills in ascending time; each frame is drawn after the frame
+// 16 ms before it, so state a scene takes from the previous frame is as live.
+int runStills(const std::vector<struct StillRequest> &stills, int width, int height);

@@ -1,0 +1,300 @@
+// The video capture: ffmpeg started with an argument vector, frames written to
+// its standard input by a writer thread so that rendering and encoding overlap.
+#include "app/video_capture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/offscreen_render.h"
+
+extern char **environ;
+
+int64_t captureFrameTime(int64_t fromMs, int64_t k, int fps) {
+  return fromMs + (2 * k * 1000 + fps) / (2 * static_cast<int64_t>(fps));
+}
+
+int64_t captureFrameCount(int64_t fromMs, int64_t toMs, int fps) {
+  int64_t k = (toMs - fromMs) * fps / 1000;
+  while (captureFrameTime(fromMs, k + 1, fps) <= toMs) ++k;
+  while (k >= 0 && captureFrameTime(fromMs, k, fps) > toMs) --k;
+  return k + 1;
+}
+
+namespace {
+
+bool endsWith(const std::string &s, const char *suffix) {
+  size_t n = std::strlen(suffix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+  return true;
+}
+
+std::string seconds(int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
+                static_cast<long long>(ms % 1000));
+  return text;
+}
+
+std::string ffmpegProgram() {
+  const char *over = std::getenv("VORLANTH_FFMPEG");
+  return over && *over ? over : "ffmpeg";
+}
+
+}  // namespace
+
+std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
+  int64_t frames = captureFrameCount(s.fromMs, s.toMs, s.fps);
+  // The video lasts frames / fps seconds; the audio is cut to the same length.
+  std::string duration = seconds(frames * 1000 / s.fps);
+  std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-loglevel", "error", "-y",
+                                "-f", "rawvideo", "-pix_fmt", "rgba",
+                                "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
+                                "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
+  if (!s.musicFile.empty())
+    a.insert(a.end(), {"-ss", seconds(s.fromMs), "-t", duration, "-i", s.musicFile});
+  // GL hands the rows bottom first.
+  a.insert(a.end(), {"-map", "0:v"});
+  if (!s.musicFile.empty()) a.insert(a.end(), {"-map", "1:a"});
+  a.insert(a.end(), {"-vf", "vflip"});
+  if (endsWith(s.file, ".webm")) {
+    a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1"});
+    if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
+  } else {
+    a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt",
+                       "yuv420p"});
+    if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
+  }
+  a.insert(a.end(), {"-t", duration, s.file});
+  return a;
+}
+
+bool looksLikeMp3(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[3] = {0, 0, 0};
+  if (!in.read(reinterpret_cast<char *>(head), 3)) return false;
+  bool id3 = head[0] == 'I' && head[1] == 'D' && head[2] == '3';
+  bool frameSync = head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
+  return id3 || frameSync;
+}
+
+namespace {
+
+// A child ffmpeg fed through a pipe.
+struct Encoder {
+  pid_t pid = -1;
+  int input = -1;
+};
+
+bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::string &error) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char *> argv;
+  for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+  argv.push_back(nullptr);
+  int rc = posix_spawnp(&encoder.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (rc != 0) {
+    close(fds[1]);
+    error = rc == ENOENT ? "'" + args[0] + "' not found: install ffmpeg to capture video"
+                         : "cannot start " + args[0] + ": " + std::strerror(rc);
+    return false;
+  }
+  encoder.input = fds[1];
+  return true;
+}
+
+// Closes the pipe and waits; the description of how ffmpeg ended, or "".
+std::string finishEncoder(Encoder &encoder) {
+  if (encoder.input >= 0) close(encoder.input);
+  encoder.input = -1;
+  int status = 0;
+  while (waitpid(encoder.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (WIFSIGNALED(status)) return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
+  return "ffmpeg failed with exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+bool writeAll(int fd, const uint8_t *data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Hands finished frames to a thread that writes them into the pipe, so the
+// next frame renders while ffmpeg takes the last one. Two buffers: the one
+// being rendered into and the one being written.
+class FrameWriter {
+ public:
+  explicit FrameWriter(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  ~FrameWriter() { finish(); }
+
+  // Swaps `frame` with the idle buffer once the writer is free; false when
+  // the pipe has broken.
+  bool submit(std::vector<uint8_t> &frame) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !pending_ || failed_; });
+    if (failed_) return false;
+    std::swap(frame, buffer_);
+    pending_ = true;
+    busy_.notify_one();
+    return true;
+  }
+
+  bool finish() {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      idle_.wait(lock, [this] { return !pending_ || failed_; });
+      done_ = true;
+      busy_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      busy_.wait(lock, [this] { return pending_ || done_; });
+      if (!pending_) return;
+      lock.unlock();
+      bool ok = writeAll(fd_, buffer_.data(), buffer_.size());
+      lock.lock();
+      pending_ = false;
+      failed_ = failed_ || !ok;
+      idle_.notify_one();
+      if (failed_) return;
+    }
+  }
+
+  int fd_;
+  std::vector<uint8_t> buffer_;
+  bool pending_ = false, done_ = false, failed_ = false;
+  std::mutex mutex_;
+  std::condition_variable idle_, busy_;
+  std::thread thread_;
+};
+
+class Progress {
+ public:
+  explicit Progress(int64_t total) : total_(total), terminal_(isatty(STDERR_FILENO) != 0) {}
+
+  void frameDone(int64_t done) {
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    double elapsed = duration<double>(now - start_).count();
+    bool last = done == total_;
+    if (!last && duration<double>(now - lastShown_).count() < (terminal_ ? 0.2 : 5.0)) return;
+    lastShown_ = now;
+    double fps = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
+    int left = fps > 0 ? static_cast<int>(static_cast<double>(total_ - done) / fps) : 0;
+    if (terminal_) {
+      int filled = static_cast<int>(30 * done / total_);
+      std::fprintf(stderr, "\r[%.*s%.*s] frame %lld/%lld  %5.1f fps  %d:%02d left ", filled,
+                   "##############################", 30 - filled,
+                   "..............................", static_cast<long long>(done),
+                   static_cast<long long>(total_), fps, left / 60, left % 60);
+      if (last) std::fputc('\n', stderr);
+    } else {
+      std::fprintf(stderr, "vorlanth: frame %lld/%lld, %.1f fps, %d:%02d left\n",
+                   static_cast<long long>(done), static_cast<long long>(total_), fps, left / 60,
+                   left % 60);
+    }
+  }
+
+ private:
+  int64_t total_;
+  bool terminal_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastShown_ = start_;
+};
+
+bool checkWritable(const std::string &path, std::string &error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+int runCapture(const CaptureSettings &requested) {
+  CaptureSettings settings = requested;
+  std::string error;
+  if (!checkWritable(settings.file, error)) {
+    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+    return 1;
+  }
+  if (!settings.musicFile.empty() && !looksLikeMp3(settings.musicFile)) {
+    std::fprintf(stderr, "vorlanth: warning: %s is missing or not an MP3; the video is silent\n",
+                 settings.musicFile.c_str());
+    settings.musicFile.clear();
+  }
+  // A dead ffmpeg must show up as a failed write, not kill the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  Encoder encoder;
+  if (!startEncoder(ffmpegArguments(settings), encoder, error)) {
+    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+    return 1;
+  }
+  if (!openOffscreenShow(settings.width, settings.height)) {
+    finishEncoder(encoder);
+    return 1;
+  }
+  int64_t total = captureFrameCount(settings.fromMs, settings.toMs, settings.fps);
+  Progress progress(total);
+  bool pipeOk = true;
+  {
+    FrameWriter writer(encoder.input);
+    std::vector<uint8_t> frame;
+    for (int64_t k = 0; k < total && pipeOk; ++k) {
+      renderFrameAt(captureFrameTime(settings.fromMs, k, settings.fps), &frame);
+      pipeOk = writer.submit(frame);
+      if (pipeOk) progress.frameDone(k + 1);
+    }
+    pipeOk = writer.finish() && pipeOk;
+  }
+  closeOffscreenShow();
+  std::string ended = finishEncoder(encoder);
+  if (!pipeOk || !ended.empty()) {
+    std::fprintf(stderr, "vorlanth: the capture failed: %s\n",
+                 ended.empty() ? "ffmpeg stopped reading frames" : ended.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "vorlanth: wrote %s (%lld frames)\n", settings.file.c_str(),
+               static_cast<long long>(total));
+  return 0;
+}

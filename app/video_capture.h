@@ -1,0 +1,30 @@
+// Capturing the show to a video: every frame at a fixed rate, offscreen,
+// piped as raw pixels into ffmpeg together with the matching stretch of the
+// music.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CaptureSettings {
+  std::string file;
+  std::string musicFile;  // empty: a silent video
+  int fps = 60;
+  int64_t fromMs = 0;
+  int64_t toMs = 205000;
+  int width = 800;
+  int height = 600;
+};
+
+// The demo time of frame k: from + round(k * 1000 / fps).
+int64_t captureFrameTime(int64_t fromMs, int64_t k, int fps);
+// How many frames fall in [from, to].
+int64_t captureFrameCount(int64_t fromMs, int64_t toMs, int fps);
+// The ffmpeg command as an argument vector (never a shell line). The codecs
+// follow the file's extension: H.264 and AAC by default, VP9 and Opus for .webm.
+std::vector<std::string> ffmpegArguments(const CaptureSettings &settings);
+// True when the file starts like an MP3 (an ID3 tag or an MPEG audio frame).
+bool looksLikeMp3(const std::string &path);
+
+int runCapture(const CaptureSettings &settings);

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The program's --still and --capture, run for real: one case per call.
+set -u
+case_name=$1
+exe=$(readlink -f "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*"; exit 1; }
+# Runs the program; sets status and err (its standard error).
+run() { "$exe" "$@" 2>err.txt; status=$?; err=$(cat err.txt); }
+expect_status() { [ "$status" -eq "$1" ] || fail "exit status $status, expected $1; stderr: $err"; }
+expect_err() { grep -q -- "$1" err.txt || fail "stderr lacks '$1': $err"; }
+
+# A stand-in for ffmpeg that keeps the raw frames it is fed (the last argument
+# is the output file).
+cat > fake_ffmpeg <<'SH'
+#!/bin/sh
+for last; do :; done
+cat > "$last"
+SH
+# One that reads one frame and dies.
+cat > dying_ffmpeg <<'SH'
+#!/bin/sh
+head -c 1920000 > /dev/null
+exit 3
+SH
+chmod +x fake_ffmpeg dying_ffmpeg
+
+case $case_name in
+still_png)
+  run --still 3000 "late frame.png" --still 1000 early.png
+  expect_status 0
+  for f in "late frame.png" early.png; do
+    file "$f" | grep -q "PNG image data, 800 x 600" || fail "$f is not an 800x600 PNG: $(file "$f")"
+  done
+  run --still 1000 big.png --size 1600x1200
+  expect_status 0
+  file big.png | grep -q "1600 x 1200" || fail "big.png: $(file big.png)" ;;
+still_bad_path)
+  run --still 1000 /nonexistent-dir/x.png
+  expect_status 1
+  expect_err "cannot write /nonexistent-dir/x.png" ;;
+capture_frames_repeat)
+  # The same range twice gives the same frames, byte for byte, frame for frame.
+  for n in 1 2; do
+    VORLANTH_FFMPEG=./fake_ffmpeg "$exe" --capture "out $n.raw" --fps 20 --from 1500 --to 2500 \
+      2>err.txt || fail "capture $n: $(cat err.txt)"
+    split -b 1920000 -d -a 3 "out $n.raw" "frames$n."
+  done
+  count=$(ls frames1.* | wc -l)
+  [ "$count" -eq 21 ] || fail "expected 21 frames, got $count"
+  (cd . && for f in frames1.*; do cmp -s "$f" "frames2.${f#frames1.}" || fail "frame $f differs"; done) ;;
+capture_bad_path)
+  run --capture /nonexistent-dir/out.mp4 --to 100
+  expect_status 1
+  expect_err "cannot write /nonexistent-dir/out.mp4" ;;
+capture_no_ffmpeg)
+  VORLANTH_FFMPEG=/nonexistent/ffmpeg run --capture out.mp4 --to 100
+  expect_status 1
+  expect_err "not found: install ffmpeg" ;;
+capture_ffmpeg_dies)
+  VORLANTH_FFMPEG=./dying_ffmpeg timeout 60 "$exe" --capture out.mp4 --fps 30 --from 0 --to 5000 2>err.txt
+  status=$?; err=$(cat err.txt)
+  [ "$status" -ne 124 ] || fail "hung after ffmpeg died"
+  expect_status 1
+  expect_err "ffmpeg failed with exit status 3" ;;
+capture_silent_warning)
+  echo "not music" > music.mp3
+  VORLANTH_FFMPEG=./fake_ffmpeg run --capture out.raw --to 100
+  expect_status 0
+  expect_err "warning: music.mp3 is missing or not an MP3; the video is silent" ;;
+bad_times)
+  for args in "--still -5 a.png" "--still 99999999999 a.png" "--still soon a.png" \
+              "--start -1" "--start 1e5" "--capture x.mp4 --fps 0" "--size 800x500 --still 0 a.png"; do
+    # shellcheck disable=SC2086
+    run $args
+    expect_status 2
+    [ "$(grep -c . err.txt)" -ge 2 ] || fail "no usage after the error for: $args"
+    head -n 1 err.txt | grep -q "^vorlanth: " || fail "no one-line error for: $args"
+  done ;;
+*) fail "unknown case $case_name" ;;
+esac
+echo "ok: $case_name"

@@ -18,6 +18,10 @@ int snowfallFrame(int t);
 // the registry's last entry, nothing is bound.
 void bindNamedTexture(const char *name, int offset = 0);
 
+// The 2D projection, additive blending (GL_ONE, GL_ONE) and no depth test: the
+// start of the screen-space pass of every scene of this family.
+void beginAdditiveScreenPass();
+
 // One screen quad with a magnified quarter of caustic frame causticFrame(t), in
 // colour (r, g, b). The caller has set the 2D projection and its blend and depth
 // state.

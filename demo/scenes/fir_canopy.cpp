@@ -1,4 +1,105 @@
-// Fir canopy: an empty slot until the scene is drawn.
-#include "demo/scenes/scenes.h"
+// The fir canopy: looking up at a slowly turning canopy of fir sprites through
+// which two chains of stripe ribbons coil, with big snowflakes drifting around,
+// over a dark caustic backdrop. Needs the caustic backdrop steps, the
+// billboards, the camera, demoTime and the random cube points.
+#include "demo/scenes/fir_canopy.h"
 
-void firTreeScene(int) {}
+#include "app/clock.h"
+#include "app/shell.h"
+#include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/scenes.h"
+#include "render/billboards.h"
+#include "render/camera.h"
+#include "render/gl.h"
+
+#include <cmath>
+
+float canopySway(int index, int row, int t) {
+  const double r = 1 - row * row / 147.0;
+  return static_cast<float>(0.8 * index + 0.8 * std::cos(0.0002 * index * r * t));
+}
+
+void drawStripeRibbons() {
+  const double T = static_cast<double>(demoTime);
+  constexpr float step = 0.0982125f;
+  for (int n = 0; n < 50; ++n) {
+    glTranslatef(0.03f * n, 0, 0);
+    glRotated(5 * n + 0.001 * T, n + 1, 2 * n + 1, 1);
+    glBegin(GL_QUADS);
+    float f = 0, z = -8, s = 0;
+    for (int q = 0; q < 64; ++q) {
+      f += step;
+      z += 0.25f;
+      // A figure eight: (2.5 cos f, 2.5 sin 2f).
+      const float x0 = 2.5f * std::cos(f), y0 = 5 * std::sin(f) * std::cos(f);
+      const float x1 = 2.5f * std::cos(f + step), y1 = 5 * std::sin(f + step) * std::cos(f + step);
+      glTexCoord2f(s, 0);
+      glVertex3f(x0, y0, z - 0.3f);
+      glTexCoord2f(s, 1);
+      glVertex3f(x0, y0, z + 0.3f);
+      glTexCoord2f(s + 1 / 64.0f, 1);
+      glVertex3f(x1, y1, z + 0.55f);
+      glTexCoord2f(s + 1 / 64.0f, 0);
+      glVertex3f(x1, y1, z - 0.05f);
+      s += 1 / 64.0f;
+    }
+    glEnd();
+  }
+}
+
+void firTreeScene(int t) {
+  glDepthMask(GL_FALSE);
+  glPushMatrix();
+  beginAdditiveScreenPass();
+  drawCausticBackdrop(t, 32, 32, 48);
+  glPopMatrix();
+
+  // Looking straight up the y axis, sinking one unit in ten seconds.
+  setPerspective(90, screenWidth, screenHeight);
+  setCamera(0, static_cast<float>(-1 - 0.0001 * t), 0, 0, 0, 0, 1, 0, 0);
+  glScalef(1.5f, 1.5f, 1.5f);
+  glRotated(0.03 * t, 0, 1, 0);
+
+  glBlendFunc(GL_ONE, GL_ONE);
+  glColor3ub(48, 48, 64);
+  beginBillboards();
+  glDepthMask(GL_FALSE);
+  for (int i = -7; i < 7; ++i) {
+    for (int j = -7; j < 7; ++j) {
+      bindNamedTexture("ELO4KA.BMP");
+      drawBillboard(canopySway(i, i, t), 0.8f, canopySway(j, i, t), 1);
+    }
+  }
+
+  // Twice the product of the stripe and what lies behind it.
+  bindNamedTexture("POLOSKA.BMP");
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
+  glColor3ub(255, 255, 255);
+  glPushMatrix();
+  glTranslatef(-2, 0, 0);
+  drawStripeRibbons();
+  glPopMatrix();
+
+  // The same chain enlarged by 1.2 and added faintly.
+  glBlendFunc(GL_ONE, GL_ONE);
+  glColor3ub(64, 64, 64);
+  glScalef(1.2f, 1.2f, 1.2f);
+  glPushMatrix();
+  glTranslatef(-2, 0, 0);
+  drawStripeRibbons();
+  glPopMatrix();
+
+  glDisable(GL_BLEND);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_COLOR, GL_ONE);
+  beginBillboards();
+  bindNamedTexture("SN02.BMP");
+  glDepthMask(GL_FALSE);
+  for (int n = 0; n < 100; ++n) {
+    const Vector3 &c = randomCubePoints[n];
+    drawBillboard(4 * c.x, 4 * c.y, 4 * c.z, 0.5f);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}

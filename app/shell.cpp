@@ -3,11 +3,14 @@
 #include "app/shell.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/clock.h"
 #include "app/display.h"
 #include "app/music.h"
+#include "assets/load_assets.h"
+#include "assets/mesh_pack.h"
 #include "demo/timeline.h"
 
 int screenWidth = 800;
@@ -79,9 +82,17 @@ void windowProc(const PlatformEvent &event) {
 }
 
 void firstFrameStartup() {
+  if (!loadAssets()) {
+    // A damaged pack: its line is printed and the show cannot start.
+    tearDown();
+    platformShutdown();
+    std::exit(1);
+  }
   startMusic("music.mp3");
   if (showStartMs > 0) seekMusic(showStartMs);
   fillRandomPointTables();
+  for (int i = 5; i <= 26; ++i)
+    if (i != 8) centreMesh(i, 1, 1, 1);
 }
 
 bool openShowWindow(WindowKind kind, int width, int height) {

@@ -41,9 +41,9 @@ extern TexturePackEntry texturePackEntries[kTextureCapacity];
 extern char texturePackNames[kTextureCapacity][kTextureNameLength + 1];
 extern int texturePackEntryCount;
 
-// What the loader shows once, after entries 0 and 1 are uploaded; a plain
-// function pointer so the loading screen can be swapped without touching the
-// loader (tests count its calls).
+// What the loader shows once, after entries 0 and 1 are uploaded (defined
+// with the picture in loading_picture.cpp); a plain function pointer so tests
+// can watch when it is drawn.
 extern void (*drawLoadingPicture)();
 
 // Reads resource 778. False with a one-line `error` (naming the pack) when

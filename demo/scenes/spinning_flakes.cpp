@@ -1,5 +1,63 @@
-// Spinning flake scenes: empty slots until the scenes are drawn.
-#include "demo/scenes/scenes.h"
+// The spinning flake scenes: a thousand small squares at the screen positions
+// of the cube points, each spinning about its own diagonal while the swarm
+// turns slowly, then a light snowfall in perspective. The fur flakes lie over
+// the caustic backdrop; the faint glint flakes have none. Needs the registry
+// and binding, the camera, the caustic backdrop steps and the cube points.
+#include "demo/scenes/spinning_flakes.h"
 
-void furFlakesScene(int) {}
-void glintFlakesScene(int) {}
+#include "render/gl.h"
+
+#include "app/shell.h"
+#include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/scenes.h"
+#include "render/camera.h"
+
+namespace {
+
+// backdrop: draw the caustics under the flakes; texture and grey: the flakes'
+// texture and colour (grey, grey, 48).
+void drawFlakeSwarm(int t, bool backdrop, const char *texture, unsigned char grey) {
+  glPushMatrix();
+  setOrthoScreen();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDisable(GL_DEPTH_TEST);
+  if (backdrop) drawCausticBackdrop(t, 96, 96, 128);
+  bindNamedTexture(texture);
+  glColor3ub(grey, grey, 48);
+  // The whole swarm turns once every 12 seconds.
+  glRotatef(0.03f * t, 1, 1, 1);
+  drawSpinningFlakes(t);
+  setPerspective(0, screenWidth, screenHeight);
+  glPopMatrix();
+  glEnable(GL_DEPTH_TEST);
+  // After the pop and without a push: the snowfall camera stays on the modelview.
+  drawSnowfall(t, 500);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace
+
+void drawSpinningFlakes(int t) {
+  for (int i = 0; i < 1000; ++i) {
+    const Vector3 &p = randomCubePoints[i];
+    glPushMatrix();
+    glTranslatef(p.x, p.y, p.z);
+    glRotatef(2.0f * i + 0.1f * t, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(-0.1f, -0.1f, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(-0.1f, 0.1f, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(0.1f, 0.1f, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(0.1f, -0.1f, 0);
+    glEnd();
+    glPopMatrix();
+  }
+}
+
+void furFlakesScene(int t) { drawFlakeSwarm(t, true, "FURTEX.BMP", 12); }
+
+void glintFlakesScene(int t) { drawFlakeSwarm(t, false, "END.BMP", 6); }

@@ -1,9 +1,253 @@
-// Wavy sheet scenes: empty slots until the scenes are drawn.
-#include "demo/scenes/scenes.h"
+// The wavy sheet scenes: stacks of large textured squares, each layer turned by
+// its own angle about a common diagonal axis and all spinning slowly, added on
+// top of each other into a shimmering kaleidoscope; four of them then add a
+// field of snow billboards seen through a fixed camera. Needs the registry and
+// binding, the camera, the billboards and the random point tables.
+#include "demo/scenes/wavy_sheets.h"
 
-void snowSheetsIntroScene(int) {}
-void snowSheetsScene(int) {}
-void causticSheetsScene(int) {}
-void glowSheetsScene(int, int) {}
-void firSheetsScene(int) {}
-void starSpinScene(int) {}
+#include "render/gl.h"
+
+#include <cmath>
+
+#include "app/shell.h"
+#include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/scenes.h"
+#include "render/billboards.h"
+#include "render/camera.h"
+
+namespace {
+
+struct Grey {
+  unsigned char r, g, b;
+};
+
+// Layers n = count - 1 down to 0, each pushed, turned by
+// layerAngle * n + spin about (1, 1, axisZ), coloured, scaled, then drawn by
+// drawLayer(n) (which binds and emits the geometry), and popped.
+template <typename DrawLayer>
+void drawSheetStack(int count, float layerAngle, float spin, float axisZ, Grey colour,
+                    float scale, DrawLayer drawLayer) {
+  for (int n = count - 1; n >= 0; --n) {
+    glPushMatrix();
+    glRotatef(layerAngle * n + spin, 1, 1, axisZ);
+    glColor3ub(colour.r, colour.g, colour.b);
+    if (scale != 1) glScalef(scale, scale, scale);
+    drawLayer(n);
+    glPopMatrix();
+  }
+}
+
+void drawWavySheetBatch(SheetKind kind, float w) {
+  glBegin(GL_QUADS);
+  drawWavySheet(kind, w);
+  glEnd();
+}
+
+// The sixteen broken snow sheets: each layer shows the snow animation two
+// frames ahead of the one before, stepping every 80 ms.
+void drawSnowSheetStack(int t, Grey colour) {
+  drawSheetStack(16, 22.5f, 0.01f * t, 1, colour, 1, [t](int n) {
+    bindNamedTexture("SNEJ01.BMP", pingPongFrame(t / 80 + 2 * n, 16));
+    drawWavySheetBatch(SheetKind::broken, 0.001f * t);
+  });
+}
+
+void resetTextureMatrix() {
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+// The snow field that follows a stack: billboards at the field points, seen
+// from (0, 0, 2) and turned about the vertical axis.
+struct SnowField {
+  bool ownProjection;  // set the 45-degree perspective and reset the texture matrix
+  bool sway;           // the intro's camera sway
+  Grey colour;
+  const char *texture;
+  int frame;
+  int count;
+  float size;
+};
+
+void drawSnowField(int t, const SnowField &field) {
+  glPushMatrix();
+  if (field.ownProjection) setPerspective(0, screenWidth, screenHeight);
+  setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
+  pitchCamera(3);
+  if (field.sway) {
+    float a = static_cast<float>(std::cos(t / 900.0));
+    pitchCamera(a);
+    yawCamera(a);
+    rollCamera(a);
+  }
+  glColor3ub(field.colour.r, field.colour.g, field.colour.b);
+  glRotatef(0.03f * t, 0, 1, 0);
+  if (field.ownProjection) resetTextureMatrix();
+  beginBillboards();
+  bindNamedTexture(field.texture, field.frame);
+  for (int i = 0; i < field.count; ++i) {
+    const Vector3 &p = randomFieldPoints[i];
+    drawBillboard(p.x, p.y, p.z, field.size);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glPopMatrix();
+}
+
+// The snow sheets with their field, shared by the intro (sway, 1000 flakes)
+// and the later snow sheets (no sway, 2000 flakes).
+void drawSnowSheets(int t, bool sway, int flakes) {
+  // The texture turns about its corner and is shifted by half a repeat.
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glTranslatef(0.5f, 0.5f, 0);
+  glRotatef(0.03f * t, 0, 0, 1);
+  glMatrixMode(GL_MODELVIEW);
+
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  drawSnowSheetStack(t, {16, 16, 32});
+
+  drawSnowField(t, {true, sway, {128, 128, 255}, "SNOW01.BMP", pingPongFrame(t / 80, 16), flakes,
+                    0.03f});
+
+  setOrthoScreen();
+  // Carries over to the next scene of the frame.
+  glRotatef(0.03f * t, 0, 0, 1);
+  resetTextureMatrix();
+  glDisable(GL_BLEND);
+}
+
+// The eight-layer stacks: turned by 45 degrees a layer about (1, 1, 2 + 0.001t),
+// whose axis drifts with time, and enlarged by 1.2.
+template <typename DrawLayer>
+void drawDriftingStack(int t, unsigned char grey, const char *texture, DrawLayer drawLayer) {
+  drawSheetStack(8, 45, 0.03f * t, 2 + 0.001f * t, {grey, grey, grey}, 1.2f, [&](int) {
+    bindNamedTexture(texture);
+    drawLayer();
+  });
+}
+
+}  // namespace
+
+std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w) {
+  float d = static_cast<float>(i + j);
+  if (kind == SheetKind::broken) {
+    // Shared corners disagree: a neighbour takes a sine where this cell takes a cosine.
+    return {0.1f * std::cos(d + w), 0.1f * std::sin(d + 1 + w), 0.1f * std::sin(d + 2 + w),
+            0.1f * std::cos(d + 1 + w)};
+  }
+  return {0.1f * std::cos(0.2f * d + w), 0.1f * std::cos(0.2f * (d + 1) + w),
+          0.1f * std::cos(0.2f * (d + 2) + w), 0.1f * std::cos(0.2f * (d + 1) + w)};
+}
+
+void drawWavySheet(SheetKind kind, float w) {
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 20; ++j) {
+      std::array<float, 4> h = wavySheetHeights(kind, i, j, w);
+      float x0 = 0.1f * (i - 10), x1 = 0.1f * (i - 9);
+      float y0 = 0.1f * (j - 10), y1 = 0.1f * (j - 9);
+      float s0 = 0.05f * i, s1 = 0.05f * (i + 1);
+      float t0 = 0.05f * j, t1 = 0.05f * (j + 1);
+      glTexCoord2f(s0, t0);
+      glVertex3f(x0, y0, h[0]);
+      glTexCoord2f(s1, t0);
+      glVertex3f(x1, y0, h[1]);
+      glTexCoord2f(s1, t1);
+      glVertex3f(x1, y1, h[2]);
+      glTexCoord2f(s0, t1);
+      glVertex3f(x0, y1, h[3]);
+    }
+  }
+}
+
+void snowSheetsIntroScene(int t) {
+  // Projection beats: flat above 500 ms, in perspective for two seconds every
+  // four, untouched before 500 ms.
+  if (t > 500) setOrthoScreen();
+  for (int k = 0; k < 4; ++k) {
+    if (500 + 4000 * k <= t && t < 2500 + 4000 * k) setPerspective(0, screenWidth, screenHeight);
+  }
+  drawSnowSheets(t, true, 1000);
+}
+
+void snowSheetsScene(int t) { drawSnowSheets(t, false, 2000); }
+
+void causticSheetsScene(int t) {
+  // No push: the stack shrinks by one percent a second on the caller's matrix.
+  float s = static_cast<float>(1 - 0.1 * (t / 10000.0));
+  glScalef(s, s, s);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  // The snow sheets' colours times 0.67, truncated per channel.
+  drawSnowSheetStack(t, {10, 10, 21});
+  drawSnowField(t, {false, false, {85, 85, 170}, "SN03.BMP", 0, 1000, 0.05f});
+}
+
+void glowSheetsScene(int t, int keepMatrix) {
+  // Only the low byte of the flag counts.
+  bool keep = (keepMatrix & 0xff) != 0;
+  if (keep) glPushMatrix();
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  drawSheetStack(16, 22.5f, 0.05f * t, 1, {32, 32, 64}, 1.3f, [t](int) {
+    bindNamedTexture("END.BMP");
+    drawWavySheetBatch(SheetKind::broken, 0.001f * t);
+  });
+  glDisable(GL_BLEND);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+
+  // No push: the camera and its rotation stay on the modelview.
+  setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
+  pitchCamera(3);
+  glColor3ub(64, 64, 128);
+  glRotatef(0.03f * t, 1, 1, 1);
+  beginBillboards();
+  bindNamedTexture("SN04.BMP");
+  for (int i = 0; i < 200; ++i) {
+    if (i == 100) bindNamedTexture("SN03.BMP");
+    const Vector3 &p = randomCubePoints[i];
+    drawBillboard(p.x, p.y, p.z, 0.1f);
+  }
+  glDisable(GL_BLEND);
+  if (keep) glPopMatrix();
+}
+
+void firSheetsScene(int t) {
+  setOrthoScreen();
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  drawDriftingStack(t, 48, "ELO4KA.BMP",
+                    [t] { drawWavySheetBatch(SheetKind::smooth, 0.003f * t); });
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void starSpinScene(int t) {
+  setOrthoScreen();
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDepthMask(GL_FALSE);
+  float h = static_cast<float>(0.1 * std::cos(0.003 * t));
+  drawDriftingStack(t, 32, "STAR.BMP", [h] {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(-1, -1, h);
+    glTexCoord2f(0, 1);
+    glVertex3f(-1, 1, h);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, 1, h);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, -1, h);
+    glEnd();
+  });
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}

@@ -1,0 +1,101 @@
+// onsets.cpp — spectral-flux onset detection on the mono mix.
+#include "tools/music/onsets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace music {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kFrame = 512;
+constexpr size_t kHop = 64;
+constexpr size_t kLag = 4;              // flux compares a frame with the one 4 hops (5.8 ms) back
+constexpr double kCompression = 1000.0; // log(1 + k·|X|)
+
+void fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * kPi / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1.0;
+            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<double> detectOnsets(const StereoBuffer& audio) {
+    const size_t n = audio.frames();
+    const size_t frames = n / kHop;
+    std::vector<double> window(kFrame);
+    for (size_t i = 0; i < kFrame; ++i) window[i] = 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / kFrame);
+
+    // Log-magnitude spectra of frames centred on k·hop; flux against k − lag.
+    std::vector<std::vector<float>> history(kLag + 1, std::vector<float>(kFrame / 2, 0.0f));
+    std::vector<double> flux(frames, 0.0);
+    std::vector<std::complex<double>> buf(kFrame);
+    for (size_t f = 0; f < frames; ++f) {
+        const long centre = long(f * kHop);
+        for (size_t i = 0; i < kFrame; ++i) {
+            const long s = centre - long(kFrame / 2) + long(i);
+            const double x = s >= 0 && size_t(s) < n ? 0.5 * (audio.left[size_t(s)] + audio.right[size_t(s)]) : 0.0;
+            buf[i] = x * window[i];
+        }
+        fft(buf);
+        std::vector<float>& now = history[f % (kLag + 1)];
+        const std::vector<float>& before = history[(f + 1) % (kLag + 1)];  // frame f − lag
+        double sum = 0;
+        for (size_t k = 1; k < kFrame / 2; ++k) {
+            now[k] = float(std::log1p(kCompression * std::abs(buf[k])));
+            if (f >= kLag) sum += std::max(0.0f, now[k] - before[k]);
+        }
+        flux[f] = sum;
+    }
+
+    // Peaks: the largest value within ±15 ms, above the local mean (±100 ms)
+    // by a margin, at least 30 ms after the previous onset.
+    const double rate = double(kSampleRate) / kHop;
+    const long near = long(0.015 * rate), wide = long(0.1 * rate), gap = long(0.03 * rate);
+    std::vector<double> prefix(frames + 1, 0.0);
+    for (size_t f = 0; f < frames; ++f) prefix[f + 1] = prefix[f] + flux[f];
+    double globalMean = frames ? prefix[frames] / double(frames) : 0.0;
+    std::vector<double> onsets;
+    long last = -gap - 1;
+    for (long f = 0; f < long(frames); ++f) {
+        const long a = std::max(0L, f - wide), b = std::min(long(frames), f + wide + 1);
+        const double mean = (prefix[size_t(b)] - prefix[size_t(a)]) / double(b - a);
+        if (flux[size_t(f)] < 1.5 * mean + 0.1 * globalMean) continue;
+        bool isMax = true;
+        for (long g = std::max(0L, f - near); g <= std::min(long(frames) - 1, f + near) && isMax; ++g)
+            if (flux[size_t(g)] > flux[size_t(f)] || (flux[size_t(g)] == flux[size_t(f)] && g < f)) isMax = false;
+        if (!isMax || f - last < gap) continue;
+        last = f;
+        onsets.push_back(double(f) / rate);
+    }
+    return onsets;
+}
+
+double distanceToNearest(const std::vector<double>& onsets, double t) {
+    const auto it = std::lower_bound(onsets.begin(), onsets.end(), t);
+    double best = std::numeric_limits<double>::infinity();
+    if (it != onsets.end()) best = *it - t;
+    if (it != onsets.begin()) best = std::min(best, t - *std::prev(it));
+    return best;
+}
+
+}  // namespace music

@@ -1,0 +1,155 @@
+// report.cpp — the measurement report. ffmpeg runs as a child process with an
+// argument vector (no shell); its output is read through a pipe.
+#include "tools/music/report.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <vector>
+
+#include "tools/music/composition.h"
+#include "tools/music/mastering.h"
+#include "tools/music/onsets.h"
+
+extern char** environ;
+
+namespace music {
+
+namespace {
+
+constexpr double kTargetLufs = -14.0;
+constexpr double kLufsTolerance = 1.0;
+constexpr double kMaxTruePeak = -1.0;
+constexpr double kCueTolerance = 0.020;
+
+// Runs a program and collects its standard output (captureStderr false) or
+// standard error (true); the other stream is discarded.
+bool runCapture(const std::vector<std::string>& args, bool captureStderr, std::string& output, std::string& error) {
+    int fds[2];
+    if (pipe(fds) != 0) { error = "cannot create a pipe"; return false; }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], captureStderr ? 2 : 1);
+    posix_spawn_file_actions_addopen(&actions, captureStderr ? 1 : 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        error = "cannot start " + args[0] + ": " + std::strerror(rc);
+        return false;
+    }
+    char buf[65536];
+    ssize_t got;
+    while ((got = read(fds[0], buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0) output.append(buf, size_t(got));
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = args[0] + " failed on the file";
+        return false;
+    }
+    return true;
+}
+
+bool lastNumberAfter(const std::string& text, const std::string& label, double& value) {
+    const std::regex pattern(label + R"(\s+(-?[0-9]+(\.[0-9]+)?|-inf))");
+    bool found = false;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+        const std::string v = (*it)[1];
+        value = v == "-inf" ? -INFINITY : std::stod(v);
+        found = true;
+    }
+    return found;
+}
+
+const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+
+}  // namespace
+
+int printReport(const std::string& mp3Path) {
+    std::string error, ebur, pcm;
+    if (!runCapture({"ffmpeg", "-hide_banner", "-nostats", "-i", mp3Path, "-af", "ebur128=peak=true", "-f", "null",
+                     "-"},
+                    true, ebur, error) ||
+        !runCapture({"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", mp3Path, "-f", "f32le", "-ac", "2", "-ar",
+                     std::to_string(kSampleRate), "-"},
+                    false, pcm, error)) {
+        std::fprintf(stderr, "musicgen: %s: %s\n", mp3Path.c_str(), error.c_str());
+        return 2;
+    }
+    double lufs = 0, peak = 0;
+    if (!lastNumberAfter(ebur, "I:", lufs) || !lastNumberAfter(ebur, "Peak:", peak)) {
+        std::fprintf(stderr, "musicgen: %s: no loudness summary from ffmpeg\n", mp3Path.c_str());
+        return 2;
+    }
+    StereoBuffer audio;
+    const size_t frames = pcm.size() / (2 * sizeof(float));
+    audio.left.resize(frames);
+    audio.right.resize(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        float lr[2];
+        std::memcpy(lr, pcm.data() + i * sizeof lr, sizeof lr);
+        audio.left[i] = lr[0];
+        audio.right[i] = lr[1];
+    }
+    if (frames == 0) {
+        std::fprintf(stderr, "musicgen: %s: no audio\n", mp3Path.c_str());
+        return 2;
+    }
+
+    const bool lufsOk = std::fabs(lufs - kTargetLufs) <= kLufsTolerance;
+    const bool peakOk = peak <= kMaxTruePeak;
+    // Decoded MP3 samples are floats; a sample at or past full scale would clip as 16-bit PCM.
+    const size_t clipped = clippedSamples(audio);
+    const double seam = std::max(std::fabs(audio.left.back() - audio.left.front()),
+                                 std::fabs(audio.right.back() - audio.right.front()));
+    std::printf("%s: %.3f s, %d Hz stereo\n", mp3Path.c_str(), double(frames) / kSampleRate, kSampleRate);
+    std::printf("integrated loudness  %6.1f LUFS   (goal %.0f +/- %.0f; own measurement %.1f)  %s\n", lufs,
+                kTargetLufs, kLufsTolerance, integratedLoudness(audio), verdict(lufsOk));
+    std::printf("true peak            %6.1f dBTP   (goal <= %.0f)  %s\n", peak, kMaxTruePeak, verdict(peakOk));
+    std::printf("clipped samples      %6zu        %s\n", clipped, verdict(clipped == 0));
+    std::printf("loop seam            first %.5f / %.5f, last %.5f / %.5f, jump %.5f  %s\n", audio.left.front(),
+                audio.right.front(), audio.left.back(), audio.right.back(), seam, verdict(seam < 1e-3));
+
+    const std::vector<double> onsets = detectOnsets(audio);
+    const std::vector<Cue> cues = showCues();
+    size_t within = 0;
+    double worst = 0;
+    std::printf("onsets detected      %zu\n", onsets.size());
+    std::printf("cue (ms)  kind          nearest onset  distance\n");
+    for (const Cue& c : cues) {
+        const double t = c.ms / 1000.0;
+        const double d = distanceToNearest(onsets, t);
+        const auto it = std::lower_bound(onsets.begin(), onsets.end(), t - d - 1e-9);
+        const double at = it != onsets.end() ? *it : NAN;
+        within += d <= kCueTolerance;
+        worst = std::max(worst, d);
+        std::printf("%8d  %-12s  %10.1f ms  %6.1f ms  %s\n", c.ms, cueKindName(c.kind), at * 1000.0, d * 1000.0,
+                    verdict(d <= kCueTolerance));
+    }
+    const bool cuesOk = within == cues.size();
+    std::printf("cues within %.0f ms   %zu / %zu, largest distance %.1f ms  %s\n", kCueTolerance * 1000.0, within,
+                cues.size(), worst * 1000.0, verdict(cuesOk));
+    const bool all = lufsOk && peakOk && clipped == 0 && seam < 1e-3 && cuesOk;
+    std::printf("%s\n", all ? "all goals met" : "some goals missed");
+    return all ? 0 : 1;
+}
+
+}  // namespace music

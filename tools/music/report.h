@@ -1,0 +1,14 @@
+// report.h — checking a rendered track: loudness and true peak measured by
+// ffmpeg's ebur128 filter, clipped samples, the loop seam, and for every cue
+// of the show the distance to the nearest detected note onset.
+#pragma once
+
+#include <string>
+
+namespace music {
+
+// Prints the report for an MP3 file to standard output. Returns 0 when every
+// goal is met, 1 when one is missed, 2 when the file cannot be measured.
+int printReport(const std::string& mp3Path);
+
+}  // namespace music

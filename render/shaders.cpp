@@ -1,0 +1,174 @@
+// The shader program table and its loader. Needs a current GL context with the
+// shader-object entry points (GLEW); without them nothing loads and every
+// scene stays in fixed-function drawing.
+#include "render/shaders.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "render/shader_scramble.h"
+
+ShaderProgramSlot shaderProgramTable[shaderSlotCapacity];
+int shaderSlotCount = 5;
+
+namespace {
+
+const char *const shaderPaths[5][2] = {
+    {"shaders/vertexshader.vsp", "shaders/fragmentshader.fsp"},
+    {"shaders/clouds.vsp", "shaders/clouds.fsp"},
+    {"shaders/bump.vsp", "shaders/bump.fsp"},
+    {"shaders/watercolor.vsp", "shaders/watercolor.fsp"},
+    {"shaders/rim.vsp", "shaders/rim.fsp"},
+};
+
+// Shader sources are a few kilobytes; anything far larger is not a shader and
+// is refused before any allocation.
+constexpr long maxShaderFileBytes = 1 << 20;
+
+bool shaderEntryPointsLoaded() {
+  return glCreateShaderObjectARB && glShaderSourceARB && glCompileShaderARB &&
+         glGetObjectParameterivARB && glGetInfoLogARB && glCreateProgramObjectARB &&
+         glAttachObjectARB && glLinkProgramARB && glUseProgramObjectARB &&
+         glGetUniformLocationARB && glUniform4fvARB && glUniform1iARB;
+}
+
+bool loadSlot(ShaderProgramSlot &slot) {
+  slot.vertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+  slot.fragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+  shaderLog("Loading shaders\n");
+  if (!loadShaderSource(slot.vertexShader, slot.vertexPath)) return false;
+  if (!loadShaderSource(slot.fragmentShader, slot.fragmentPath)) return false;
+  if (!compileShader(slot.vertexShader)) return false;
+  if (!compileShader(slot.fragmentShader)) return false;
+  slot.program = glCreateProgramObjectARB();
+  glAttachObjectARB(slot.program, slot.vertexShader);
+  glAttachObjectARB(slot.program, slot.fragmentShader);
+  if (linkProgram(slot.program)) return true;
+  // A program that failed to link cannot be made current; the slot falls back
+  // to fixed-function drawing like every other failure.
+  slot.program = 0;
+  return false;
+}
+
+GLint uniformLocation(int slot, const char *name) {
+  if (slot < 0 || slot >= shaderSlotCapacity || !shaderEntryPointsLoaded()) return -1;
+  GLhandleARB program = shaderProgramTable[slot].program;
+  if (program == 0) return -1;
+  return glGetUniformLocationARB(program, name);
+}
+
+}  // namespace
+
+void shaderLog(const std::string &text) {
+  static const bool enabled = [] {
+    const char *value = std::getenv("VORLANTH_SHADER_LOG");
+    return value && std::strcmp(value, "1") == 0;
+  }();
+  if (enabled) std::fputs(text.c_str(), stderr);
+}
+
+bool descrambleShaderText(std::FILE *file, long size, char *out) {
+  int column = 0;
+  for (long i = 0; i < size; ++i) {
+    int stored = std::fgetc(file);
+    if (stored == EOF) return false;
+    ++column;
+    unsigned char plain = descrambleShaderByte(stored, column);
+    out[i] = static_cast<char>(plain);
+    if (plain == '\n') column = 0;
+  }
+  return true;
+}
+
+std::string readShaderFile(const char *path) {
+  std::FILE *file = std::fopen(path, "rb");
+  if (!file) return {};
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::string text;
+  if (size > 0 && size <= maxShaderFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
+    if (descrambleShaderText(file, size, buffer.data())) text.assign(buffer.data(), size);
+  }
+  std::fclose(file);
+  return text;
+}
+
+bool loadShaderSource(GLhandleARB shader, const char *path) {
+  shaderLog(std::string("loading shader ") + path + "\n");
+  std::string text = readShaderFile(path);
+  if (text.empty()) {
+    shaderLog("Failed\n");
+    return false;
+  }
+  // Handed over as a zero-terminated string: a decoded zero byte ends the text.
+  const GLcharARB *source = text.c_str();
+  glShaderSourceARB(shader, 1, &source, nullptr);
+  shaderLog("Ok\n");
+  return true;
+}
+
+std::string getInfoLog(GLhandleARB object) {
+  static char buffer[10000];
+  GLsizei length = 0;
+  glGetInfoLogARB(object, 9999, &length, buffer);
+  if (length < 0) length = 0;
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+bool compileShader(GLhandleARB shader) {
+  shaderLog("Compile shader\n");
+  glCompileShaderARB(shader);
+  GLint status = 0;
+  glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &status);
+  shaderLog(status == 1 ? std::string("\n") : getInfoLog(shader) + "\n");
+  return status == 1;
+}
+
+bool linkProgram(GLhandleARB program) {
+  glLinkProgramARB(program);
+  shaderLog("Linking program\n");
+  GLint status = 0;
+  glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &status);
+  shaderLog(status != 0 ? std::string("Ok\n") : getInfoLog(program));
+  return status == 1;
+}
+
+bool loadShaderPrograms() {
+  for (int i = 0; i < shaderSlotCount; ++i) {
+    ShaderProgramSlot &slot = shaderProgramTable[i];
+    std::strcpy(slot.vertexPath, shaderPaths[i][0]);
+    std::strcpy(slot.fragmentPath, shaderPaths[i][1]);
+    slot.program = 0;
+  }
+  if (!shaderEntryPointsLoaded()) return false;
+  for (int i = 0; i < shaderSlotCount; ++i) {
+    if (!loadSlot(shaderProgramTable[i])) return false;
+  }
+  return true;
+}
+
+bool setUniformVec4(int slot, const char *name, const Vector4 &value) {
+  GLint location = uniformLocation(slot, name);
+  if (location < 0) return false;
+  glUniform4fvARB(location, 1, &value.x);
+  return true;
+}
+
+bool setUniformInt(int slot, const char *name, int value) {
+  GLint location = uniformLocation(slot, name);
+  if (location < 0) return false;
+  glUniform1iARB(location, value);
+  return true;
+}
+
+void useShaderProgram(int slot) {
+  if (!glUseProgramObjectARB) return;
+  bool valid = slot >= 0 && slot < shaderSlotCapacity;
+  glUseProgramObjectARB(valid ? shaderProgramTable[slot].program : 0);
+}
+
+void useFixedFunction() {
+  if (glUseProgramObjectARB) glUseProgramObjectARB(0);
+}

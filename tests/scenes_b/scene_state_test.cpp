@@ -1,0 +1,265 @@
+// The GL state the backdrop, particle, lattice and fir scenes leave for the
+// next scene of the frame, and the pictures of their shared steps, on the
+// offscreen context. The registry holds only the textures a test registers.
+#include <gtest/gtest.h>
+
+#include "app/clock.h"
+#include "app/display.h"
+#include "app/shell.h"
+#include "assets/texture_binding.h"
+#include "assets/texture_registry.h"
+#include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/fir_cube_field.h"
+#include "demo/scenes/particle_patches.h"
+#include "demo/scenes/scenes.h"
+#include "render/camera.h"
+#include "tests/support/gl_context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The state a frame starts from: the resting state, the base modelview, an
+// empty bind cache and the random tables.
+void startFrame() {
+  requireGlContext();
+  fillRandomPointTables();
+  setRestingGlState();
+  glEnable(GL_TEXTURE_2D);
+  glDepthMask(GL_TRUE);
+  glColor3ub(255, 255, 255);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  forgetBoundTexture();
+}
+
+// Registers `names` and gives each a 4 x 4 texture of one grey level.
+void registerSolidTextures(const std::vector<std::string> &names, const std::vector<int> &greys) {
+  resetTextureRegistry();
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_TRUE(registerTexture(names[i].c_str(), 255, textureKindPlain));
+    const int index = findTexture(names[i].c_str());
+    std::vector<unsigned char> pixels(4 * 4 * 3, static_cast<unsigned char>(greys[i]));
+    glBindTexture(GL_TEXTURE_2D, textureRegistry.entries[index].glName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+std::vector<std::string> causticNames(int count) {
+  std::vector<std::string> names;
+  for (int k = 0; k < count; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "CAUST%02d.BMP", k);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The vertical half-angle term of the projection: 1 / tan(fov / 2).
+float projectionScale() { return glMatrix(GL_PROJECTION_MATRIX)[5]; }
+float perspectiveScale(double fov) { return static_cast<float>(1 / std::tan(fov * M_PI / 360)); }
+
+void expectMatrixNear(const std::array<GLfloat, 16> &a, const std::array<GLfloat, 16> &b) {
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-4) << "element " << i;
+}
+
+// The snowfall's modelview: the camera's view with the field's 0.03t turn.
+std::array<GLfloat, 16> snowfallModelview(int t) {
+  float view[16];
+  camera.viewMatrix(view);
+  glPushMatrix();
+  glLoadMatrixf(view);
+  glRotatef(0.03 * t, 1, 1, 1);
+  auto m = glMatrix(GL_MODELVIEW_MATRIX);
+  glPopMatrix();
+  return m;
+}
+
+std::array<GLfloat, 16> baseModelview() {
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(0.25f, -0.5f, 0);
+  auto m = glMatrix(GL_MODELVIEW_MATRIX);
+  glPopMatrix();
+  return m;
+}
+
+enum class Modelview { restored, snowfall, other };
+
+struct EndState {
+  const char *scene;
+  std::function<void()> draw;
+  int snowfallTime;  // the t of the snowfall rotation when Modelview::snowfall
+  bool blend;
+  bool depthTest;
+  double fov;
+  Modelview modelview;
+};
+
+}  // namespace
+
+TEST(SceneEndState, WhatEachSceneLeavesForTheNext) {
+  const std::vector<EndState> cases = {
+      {"firGlintBackdrop", [] { firGlintBackdrop(3000); }, 0, false, true, 45, Modelview::restored},
+      {"corridorScene", [] { corridorScene(3000); }, 0, false, true, 45, Modelview::restored},
+      {"fogLayersScene keep", [] { fogLayersScene(3000, 1); }, 0, false, false, 45,
+       Modelview::restored},
+      {"fogLayersScene", [] { fogLayersScene(3000, 0); }, 3000, false, false, 45,
+       Modelview::snowfall},
+      {"sparkStreamScene", [] { sparkStreamScene(5000); }, 5000, false, true, 45,
+       Modelview::snowfall},
+      {"sparkPatchesScene", [] { sparkPatchesScene(50000); }, 0, false, false, 45, Modelview::other},
+      {"starLatticeScene", [] { starLatticeScene(); }, 0, false, false, 135, Modelview::restored},
+      {"firTreeScene", [] { firTreeScene(4000); }, 0, false, false, 135, Modelview::other},
+      {"firBackdropScene", [] { firBackdropScene(4000); }, 0, true, false, 135, Modelview::other},
+  };
+  resetTextureRegistry();
+  demoTime = 5000;
+  for (const EndState &c : cases) {
+    SCOPED_TRACE(c.scene);
+    startFrame();
+    glTranslatef(0.25f, -0.5f, 0);
+    const GLint depth = glInteger(GL_MODELVIEW_STACK_DEPTH);
+    c.draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glInteger(GL_MODELVIEW_STACK_DEPTH), depth);
+    EXPECT_EQ(glInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_EQ(glFlag(GL_BLEND), c.blend);
+    EXPECT_EQ(glFlag(GL_DEPTH_TEST), c.depthTest);
+    EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
+    EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
+    EXPECT_NEAR(projectionScale(), perspectiveScale(c.fov), 1e-4);
+    if (c.modelview == Modelview::restored) expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), baseModelview());
+    if (c.modelview == Modelview::snowfall) {
+      EXPECT_FLOAT_EQ(camera.position.z, 2);
+      expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), snowfallModelview(c.snowfallTime));
+    }
+  }
+}
+
+TEST(SceneEndState, FirTreeLeavesItsCameraScalesAndFlakeBlend) {
+  resetTextureRegistry();
+  demoTime = 56000;
+  startFrame();
+  firTreeScene(4000);
+  EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_COLOR);
+  EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE);
+  // The camera sinks from y = -1 by 0.0001 per ms and looks up the y axis.
+  EXPECT_FLOAT_EQ(camera.position.y, -1.4f);
+  EXPECT_NEAR(camera.back.y, -1, 1e-6);
+  // The view, scaled by 1.5 and then 1.2, turned 0.03t about y.
+  float view[16];
+  camera.viewMatrix(view);
+  glPushMatrix();
+  glLoadMatrixf(view);
+  glScalef(1.8f, 1.8f, 1.8f);
+  glRotatef(120, 0, 1, 0);
+  const auto expected = glMatrix(GL_MODELVIEW_MATRIX);
+  glPopMatrix();
+  expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), expected);
+}
+
+TEST(SceneEndState, FirCubeFieldLeavesAdditiveBlendAndTetherColour) {
+  resetTextureRegistry();
+  startFrame();
+  firBackdropScene(4000);
+  EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_ONE);
+  EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE);
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_NEAR(colour[0], 16 / 255.0f, 1e-6);
+  EXPECT_NEAR(colour[2], 32 / 255.0f, 1e-6);
+}
+
+TEST(SceneEndState, WaveStrandEndsTexturedAtItsBrightestColour) {
+  startFrame();
+  glDisable(GL_TEXTURE_2D);
+  drawWaveStrand(1000, GL_LINES);
+  EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_NEAR(colour[0], 57 / 255.0f, 1e-6);  // 3 x 15 + 12
+  EXPECT_NEAR(colour[2], 48 / 255.0f, 1e-6);
+}
+
+TEST(BindNamedTexture, MissingNameOrSeriesPastTheRegistryBindsNothing) {
+  startFrame();
+  registerSolidTextures(causticNames(10), std::vector<int>(10, 100));
+  bindNamedTexture("CAUST00.BMP", 3);
+  EXPECT_EQ(lastBoundTexture, 3);
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
+  bindNamedTexture("CAUST00.BMP", 10);  // one past the last entry
+  bindNamedTexture("CAUST05.BMP", 5);
+  bindNamedTexture("caust00.bmp");
+  bindNamedTexture("CAUST00.BMP", -1);
+  EXPECT_EQ(lastBoundTexture, 3);
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
+  bindNamedTexture("CAUST05.BMP", 4);  // the last entry itself
+  EXPECT_EQ(lastBoundTexture, 9);
+}
+
+TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {
+  std::vector<int> greys;
+  for (int k = 0; k < 32; ++k) greys.push_back(4 + 8 * k);
+  startFrame();
+  registerSolidTextures(causticNames(32), greys);
+  struct Case {
+    int64_t t;
+    int frame;
+  };
+  for (const Case &c : {Case{0, 0}, Case{1279, 31}, Case{1280, 0}, Case{170000, 26}}) {
+    SCOPED_TRACE(c.t);
+    startFrame();
+    setOrthoScreen();
+    glDisable(GL_DEPTH_TEST);
+    drawCausticBackdrop(c.t, 255, 255, 255);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}}) {
+      EXPECT_EQ(readPixel(x, y)[0], greys[c.frame]) << x << "," << y;
+    }
+  }
+  // The colour modulates the frame: (128, 128, 168) x grey 252 / 255.
+  startFrame();
+  setOrthoScreen();
+  glDisable(GL_DEPTH_TEST);
+  drawCausticBackdrop(1279, 128, 128, 168);
+  const auto p = readPixel(400, 300);
+  EXPECT_NEAR(p[0], 128 * 252 / 255.0, 1.01);
+  EXPECT_NEAR(p[2], 168 * 252 / 255.0, 1.01);
+}
+
+TEST(CubeEdges, ZEdgesAreDrawnTwiceXEdgesNever) {
+  startFrame();
+  setOrthoScreen();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glColor3ub(10, 10, 10);
+  // Turned a quarter about y: the z edges lie along the screen's x, the y
+  // edges along its y; each screen line holds two cube edges.
+  glScalef(0.5f, 0.5f, 0.5f);
+  glRotatef(90, 0, 1, 0);
+  drawCubeEdges();
+  const auto brightest = [](int x0, int y0, int dx, int dy) {
+    int best = 0;
+    for (int s = -4; s <= 4; ++s) best = std::max<int>(best, readPixel(x0 + s * dx, y0 + s * dy)[0]);
+    return best;
+  };
+  EXPECT_EQ(brightest(400, 450, 0, 1), 40);  // the top line: two z edges, twice each
+  EXPECT_EQ(brightest(400, 150, 0, 1), 40);
+  EXPECT_EQ(brightest(600, 300, 1, 0), 20);  // a side line: two y edges, once each
+  EXPECT_EQ(brightest(200, 300, 1, 0), 20);
+  glEnable(GL_TEXTURE_2D);
+}

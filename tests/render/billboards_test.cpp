@@ -1,0 +1,117 @@
+// Billboards: the basis read from the modelview, its degenerate case, and the
+// diamond each quad draws on screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render/billboards.h"
+
+#include "app/display.h"
+#include "app/shell.h"
+#include "render/camera.h"
+#include "tests/render/texture_fixture.h"
+#include "tests/support/gl_context.h"
+
+namespace {
+
+void expectVector(const Vector3 &v, float x, float y, float z) {
+  EXPECT_NEAR(v.x, x, 1e-6);
+  EXPECT_NEAR(v.y, y, 1e-6);
+  EXPECT_NEAR(v.z, z, 1e-6);
+}
+
+class BillboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    requireGlContext();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+  }
+};
+
+TEST_F(BillboardTest, PitchedCameraGivesAScreenFacingBasis) {
+  setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
+  pitchCamera(3);
+  beginBillboards();
+  const float c = static_cast<float>(std::cos(3 * DEG_TO_RAD));
+  const float s = static_cast<float>(std::sin(3 * DEG_TO_RAD));
+  expectVector(billboardLook, 0, -s, c);
+  expectVector(billboardRight, -1, 0, 0);
+  expectVector(billboardUp, 0, -c, -s);
+}
+
+TEST_F(BillboardTest, LookingAlongZCollapsesTheBasisOntoZ) {
+  setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
+  beginBillboards();
+  expectVector(billboardRight, 0, 0, 1);
+  expectVector(billboardUp, 0, 0, 1);
+}
+
+TEST_F(BillboardTest, LookVectorIsTheThirdRowScaledByTheModel) {
+  glRotatef(90, 1, 0, 0);
+  glScalef(2, 2, 2);
+  Vector3 look;
+  modelviewLookVector(look);
+  // The rotation takes object y to eye z; the scale stays in the row.
+  expectVector(look, 0, 2, 0);
+  beginBillboards();
+  expectVector(billboardLook, 0, 1, 0);
+  expectVector(billboardRight, 1, 0, 0);
+  expectVector(billboardUp, 0, 0, -1);
+}
+
+// Screen position of an object-space point under the current matrices.
+void project(const Vector3 &p, double &x, double &y) {
+  GLdouble model[16], proj[16];
+  GLint view[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, proj);
+  glGetIntegerv(GL_VIEWPORT, view);
+  GLdouble z;
+  gluProject(p.x, p.y, p.z, model, proj, view, &x, &y, &z);
+}
+
+bool litAt(const Vector3 &p) {
+  double x, y;
+  project(p, x, y);
+  return readPixel(static_cast<int>(x), static_cast<int>(y))[0] > 0;
+}
+
+Vector3 along(const Vector3 &c, float size, float r, float u) {
+  return {c.x + size * (r * billboardRight.x + u * billboardUp.x),
+          c.y + size * (r * billboardRight.y + u * billboardUp.y),
+          c.z + size * (r * billboardRight.z + u * billboardUp.z)};
+}
+
+TEST_F(BillboardTest, EachQuadIsADiamondWithItsCornersOnTheAxes) {
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  setRestingGlState();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glColor3ub(255, 255, 255);
+  setPerspective(0, screenWidth, screenHeight);
+  setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
+  pitchCamera(3);
+  beginBillboards();
+  const Vector3 c{0.1f, 0.05f, 0};
+  const float size = 0.3f;
+  drawBillboard(c.x, c.y, c.z, size);
+  EXPECT_TRUE(litAt(c));
+  // Inside the diamond |r| + |u| < 1, outside it beyond 1, even within the
+  // square the corners span.
+  EXPECT_TRUE(litAt(along(c, size, 0.9f, 0)));
+  EXPECT_TRUE(litAt(along(c, size, 0, -0.9f)));
+  EXPECT_TRUE(litAt(along(c, size, 0.4f, 0.4f)));
+  EXPECT_FALSE(litAt(along(c, size, 0.6f, 0.6f)));
+  EXPECT_FALSE(litAt(along(c, size, -0.6f, 0.6f)));
+  EXPECT_FALSE(litAt(along(c, size, 1.2f, 0)));
+
+  // Size 0 draws nothing.
+  glClear(GL_COLOR_BUFFER_BIT);
+  drawBillboard(c.x, c.y, c.z, 0);
+  EXPECT_FALSE(litAt(c));
+  glEnable(GL_TEXTURE_2D);
+}
+
+}  // namespace

@@ -18,10 +18,7 @@ namespace {
 // texture and colour (grey, grey, 48).
 void drawFlakeSwarm(int t, bool backdrop, const char *texture, unsigned char grey) {
   glPushMatrix();
-  setOrthoScreen();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDisable(GL_DEPTH_TEST);
+  beginAdditiveScreenPass();
   if (backdrop) drawCausticBackdrop(t, 96, 96, 128);
   bindNamedTexture(texture);
   glColor3ub(grey, grey, 48);
@@ -38,8 +35,8 @@ void drawFlakeSwarm(int t, bool backdrop, const char *texture, unsigned char gre
 
 }  // namespace
 
-void drawSpinningFlakes(int t) {
-  for (int i = 0; i < 1000; ++i) {
+void drawSpinningFlakes(int t, int count) {
+  for (int i = 0; i < count; ++i) {
     const Vector3 &p = randomCubePoints[i];
     glPushMatrix();
     glTranslatef(p.x, p.y, p.z);

@@ -162,12 +162,23 @@ void drawWavySheet(SheetKind kind, float w) {
   }
 }
 
-void snowSheetsIntroScene(int t) {
-  // Projection beats: flat above 500 ms, in perspective for two seconds every
-  // four, untouched before 500 ms.
-  if (t > 500) setOrthoScreen();
+SheetProjection introProjection(int t) {
   for (int k = 0; k < 4; ++k) {
-    if (500 + 4000 * k <= t && t < 2500 + 4000 * k) setPerspective(0, screenWidth, screenHeight);
+    if (500 + 4000 * k <= t && t < 2500 + 4000 * k) return SheetProjection::perspective;
+  }
+  return t > 500 ? SheetProjection::flat : SheetProjection::unchanged;
+}
+
+void snowSheetsIntroScene(int t) {
+  switch (introProjection(t)) {
+    case SheetProjection::flat:
+      setOrthoScreen();
+      break;
+    case SheetProjection::perspective:
+      setPerspective(0, screenWidth, screenHeight);
+      break;
+    case SheetProjection::unchanged:
+      break;
   }
   drawSnowSheets(t, true, 1000);
 }

@@ -11,5 +11,11 @@ enum class SheetKind { broken, smooth };
 // (i + 1, j), (i + 1, j + 1), (i, j + 1). Broken cells disagree with their
 // neighbours on shared corners; smooth ones agree.
 std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w);
+// The projection the snow sheets intro draws its sheets in at time t: flat above
+// 500 ms except in the two-second perspective beats from 500 + 4000k
+// (k = 0..3), and the caller's own before 500 ms.
+enum class SheetProjection { unchanged, flat, perspective };
+SheetProjection introProjection(int t);
+
 // Emits the 400 quads into a GL_QUADS batch the caller has opened.
 void drawWavySheet(SheetKind kind, float w);

@@ -32,23 +32,14 @@ void tubeVertex(RingPoint p, float z, float s, float t0, float t1) {
   glVertex3f(p.x, p.y, z);
 }
 
-// What tells the two tunnels apart.
-struct TunnelLook {
-  float brightness;  // scales both colours, each channel truncated
-  const char *wallName;
-  int wallFrame;
-  const char *addedName;
-  int addedFrame;
-  GLint addedMode;  // how unit 1 combines with the wall
-  int scrollSign;   // +1: the wall texture scrolls towards -t, unit 1 towards +t
-};
-
 unsigned char dimmed(int channel, float brightness) {
   return static_cast<unsigned char>(channel * brightness);
 }
 
+}  // namespace
+
 void drawTunnel(int t, const TunnelLook &look) {
-  setTunnelCamera(t);
+  setTunnelCamera(t, look.swing);
   glColor3ub(dimmed(128, look.brightness), dimmed(128, look.brightness),
              dimmed(192, look.brightness));
   bindNamedTexture(look.wallName, look.wallFrame);
@@ -66,7 +57,8 @@ void drawTunnel(int t, const TunnelLook &look) {
 
   float scroll = static_cast<float>(look.scrollSign * kScrollRate * t);
   glBegin(GL_QUADS);
-  drawTunnelTube(static_cast<float>(0.8 + 0.3 * std::cos(demoTime / 400.0)), -scroll, scroll);
+  drawTunnelTube(static_cast<float>(look.baseMean + look.baseSwing * std::cos(demoTime / 400.0)),
+                 -scroll, scroll, look.wobble, 0.001 * demoTime);
   glEnd();
 
   glActiveTextureARB(GL_TEXTURE1_ARB);
@@ -79,7 +71,7 @@ void drawTunnel(int t, const TunnelLook &look) {
   glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
   unsigned char grey = dimmed(128, look.brightness);
   glColor3ub(grey, grey, grey);
-  bindNamedTexture("SPARKS.BMP");
+  bindNamedTexture(look.innerName);
   glBegin(GL_QUADS);
   drawSparkTube(static_cast<float>(kScrollRate * t));
   glEnd();
@@ -89,8 +81,6 @@ void drawTunnel(int t, const TunnelLook &look) {
   glDepthMask(GL_FALSE);
   glDepthMask(GL_TRUE);
 }
-
-}  // namespace
 
 float tunnelRadius(int i, float base) {
   return base + 0.15f * static_cast<float>(std::sin(2 * kPi * i / 8));

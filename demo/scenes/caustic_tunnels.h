@@ -29,3 +29,25 @@ void drawTunnelTube(float base, float scroll0, float scroll1, float wobble = 0,
 // 66 rings x 40 slices of single-texture quads scrolled by scroll; emitted into
 // a GL_QUADS batch the caller has opened.
 void drawSparkTube(float scroll);
+
+// What tells the tunnel flights apart (the caustic and snow tunnels, and the
+// fir tunnel of the tube scenes).
+struct TunnelLook {
+  float brightness;  // scales both colours, each channel truncated
+  const char *wallName;
+  int wallFrame;
+  const char *addedName;
+  int addedFrame;
+  int addedMode;    // how unit 1 combines with the wall (GL_ADD or GL_MODULATE)
+  int scrollSign;   // +1: the wall texture scrolls towards -t, unit 1 towards +t
+  float swing = 6;  // the camera's pitch and yaw swing in degrees
+  // The tube breathes as baseMean + baseSwing * cos(demoTime / 400), its rings
+  // wobbling by `wobble` with a phase that advances one radian per second.
+  float baseMean = 0.8f;
+  float baseSwing = 0.3f;
+  float wobble = 0;
+  const char *innerName = "SPARKS.BMP";  // the inner tube's texture
+};
+// The flight: camera, the two-texture tube, then the inner tube blended
+// through it. Ends with depth test on, blending off, colour white.
+void drawTunnel(int t, const TunnelLook &look);

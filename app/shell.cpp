@@ -12,6 +12,7 @@
 #include "assets/load_assets.h"
 #include "assets/mesh_pack.h"
 #include "demo/timeline.h"
+#include "render/shaders.h"
 
 int screenWidth = 800;
 int screenHeight = 600;
@@ -82,6 +83,7 @@ void windowProc(const PlatformEvent &event) {
 }
 
 void firstFrameStartup() {
+  loadShaderPrograms();
   if (!loadAssets()) {
     // A damaged pack: its line is printed and the show cannot start.
     tearDown();

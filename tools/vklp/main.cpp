@@ -1,0 +1,177 @@
+// vklp: encodes PNG pictures to compressed picture streams, decodes them back,
+// and shows what a stream holds.
+//   vklp encode IN.png OUT.vkl [--bytes N] [--mode 0|1] [--base C] [--scale S]
+//   vklp decode IN.vkl OUT.png
+//   vklp info IN.vkl
+// Errors are one line on standard error with a non-zero exit (2 for usage).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/picture_codec/picture_codec.h"
+#include "tools/picture_encoder/picture_encoder.h"
+#include "tools/vklp/png_io.h"
+
+namespace {
+
+constexpr size_t kMaxStreamBytes = 256u << 20;
+
+const char* kUsage =
+    "usage: vklp encode IN.png OUT.vkl [--bytes N] [--mode 0|1] [--base C] [--scale S]\n"
+    "       vklp decode IN.vkl OUT.png\n"
+    "       vklp info IN.vkl\n";
+
+int usage(const std::string& message) {
+  std::fprintf(stderr, "vklp: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+int failure(const std::string& message) {
+  std::fprintf(stderr, "vklp: %s\n", message.c_str());
+  return 1;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = path + ": cannot open";
+    return false;
+  }
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size_t(size) > kMaxStreamBytes) {
+    error = path + ": not a readable file of at most 256 MB";
+    return false;
+  }
+  bytes.resize(size_t(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    error = path + ": read failed";
+    return false;
+  }
+  return true;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()))) {
+    error = path + ": cannot write";
+    return false;
+  }
+  return true;
+}
+
+// A whole number option value in [low, high].
+bool parseNumber(const std::string& text, double low, double high, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0' && value >= low && value <= high;
+}
+
+int encodeCommand(const std::vector<std::string>& args) {
+  if (args.size() < 2) return usage("encode needs IN.png and OUT.vkl");
+  EncodeOptions options;
+  for (size_t i = 2; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return usage(args[i] + " needs a value");
+    double v;
+    const std::string& name = args[i];
+    const std::string& text = args[i + 1];
+    if (name == "--bytes" && parseNumber(text, 64, double(kMaxStreamBytes), v)) {
+      options.targetBytes = size_t(v);
+    } else if (name == "--mode" && (text == "0" || text == "1")) {
+      options.mode = uint32_t(text[0] - '0');
+    } else if (name == "--base" && parseNumber(text, 2, kPictureMaxSide, v) && (uint32_t(v) & (uint32_t(v) - 1)) == 0) {
+      options.baseSide = uint32_t(v);
+    } else if (name == "--scale" && parseNumber(text, 1e-6, 1e6, v)) {
+      options.finestScale = float(v);
+    } else {
+      return usage("bad option " + name + " " + text);
+    }
+  }
+  RgbPicture picture;
+  std::string error;
+  if (!readPng(args[0], picture, error)) return failure(error);
+  if (picture.width > int(kPictureMaxSide) || picture.height > int(kPictureMaxSide)) {
+    return failure(args[0] + ": larger than 8192 pixels on a side");
+  }
+  const std::vector<uint8_t> stream = encodePicture(picture.rgb.data(), picture.width, picture.height, options);
+  if (!writeFile(args[1], stream, error)) return failure(error);
+  std::printf("%s: %dx%d, %zu bytes\n", args[1].c_str(), picture.width, picture.height, stream.size());
+  return 0;
+}
+
+int decodeCommand(const std::vector<std::string>& args) {
+  if (args.size() != 2) return usage("decode needs IN.vkl and OUT.png");
+  std::vector<uint8_t> stream;
+  std::string error;
+  PictureHeader header;
+  if (!readFile(args[0], stream, error)) return failure(error);
+  if (!readPictureHeader(stream.data(), stream.size(), header, &error)) return failure(args[0] + ": " + error);
+  if (header.layout >= 6) return failure(args[0] + ": grey layouts are not written as PNG");
+  PictureDecoder* decoder = createPictureDecoder();
+  setOutputDepth(decoder, 24);
+  setForceRedGreenBlue(decoder, true);  // red, green, blue whatever the stored order
+  RgbPicture picture;
+  picture.width = int(header.width);
+  picture.height = int(header.height);
+  picture.rgb.resize(size_t(header.width) * header.height * 3);
+  const bool ok = decodePicture(decoder, stream.data(), stream.size(), picture.rgb.data(), picture.rgb.size());
+  if (!ok) error = args[0] + ": " + pictureDecoderError(decoder);
+  destroyPictureDecoder(decoder);
+  if (!ok || !writePng(args[1], picture, error)) return failure(error);
+  return 0;
+}
+
+int infoCommand(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage("info needs IN.vkl");
+  std::vector<uint8_t> stream;
+  std::string error;
+  PictureHeader header;
+  if (!readFile(args[0], stream, error)) return failure(error);
+  if (!readPictureHeader(stream.data(), stream.size(), header, &error)) return failure(args[0] + ": " + error);
+  PictureDecoder* decoder = createPictureDecoder();
+  std::vector<PictureLevelRecord> levels;
+  setLevelLog(decoder, &levels);
+  setOutputDepth(decoder, 0);
+  std::vector<uint8_t> pixels(size_t(header.width) * header.height * 4);
+  const bool ok = decodePicture(decoder, stream.data(), stream.size(), pixels.data(), pixels.size());
+  if (!ok) error = pictureDecoderError(decoder);
+  destroyPictureDecoder(decoder);
+
+  std::printf("%s: %zu bytes\n", args[0].c_str(), stream.size());
+  std::printf("picture %ux%u, stored layout %u, flags %u (%s)\n", header.width, header.height, header.layout,
+              header.flags, (header.flags & 1) ? "Y, red - Y, blue - Y" : "colour components");
+  std::map<int, size_t> planeBytes;
+  int plane = -1;
+  for (const PictureLevelRecord& level : levels) {
+    if (level.plane != plane) {
+      plane = level.plane;
+      std::printf("plane %d (pyramid mode %u)\n  %6s %9s %10s %4s %9s\n", plane, level.pyramidMode, "side", "scale",
+                  "coeffs", "K", "bytes");
+    }
+    std::printf("  %6u %9.4f %10u %4u %9u\n", level.side, double(level.scale), level.count, level.bitPlanes,
+                level.payloadBytes + 12);
+    planeBytes[plane] += level.payloadBytes + 12;
+  }
+  for (const auto& [index, bytes] : planeBytes) std::printf("plane %d: %zu bytes in levels\n", index, bytes);
+  if (!ok) return failure(args[0] + ": " + error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage("no command");
+  const std::string command = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "encode") return encodeCommand(args);
+  if (command == "decode") return decodeCommand(args);
+  if (command == "info") return infoCommand(args);
+  if (command == "--help" || command == "-h") {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  return usage("unknown command " + command);
+}

@@ -69,7 +69,9 @@ enum DrumKey : uint8_t {
     kHighMidTom = 48,
     kCrash = 49,
     kHighTom = 50,
+    kRideBell = 53,
     kSplash = 55,
+    kCrash2 = 57,
     kOpenTriangle = 81,
 };
 
@@ -266,8 +268,20 @@ const SectionStyle kStyles[] = {
     {204500, "tail", 0, 0, Drums::None, Bass::None, 0},
 };
 
-// Below this level the hits are bells and timpani rather than cymbals and toms.
+// Below kCalmLevel the hits are bells and timpani rather than cymbals and
+// toms; below kLoudLevel a white flash gets the ride bell, not a crash.
 constexpr int kCalmLevel = 75;
+constexpr int kLoudLevel = 95;
+
+// A block of four dips is a drum fill: the groove rests from its first dip
+// until 400 ms after its last.
+bool inDipFill(int32_t tick) {
+    for (const show::DipBlock& b : show::kDipBlocks)
+        if (tick >= msToTicks(show::dipStartMs(b, 1)) &&
+            tick < msToTicks(show::dipStartMs(b, show::kDipCount) + show::kDipStepMs))
+            return true;
+    return false;
+}
 
 // --- Building notes -----------------------------------------------------------
 
@@ -351,7 +365,7 @@ void drumPattern(Writer& w, const SectionSpan& s, int32_t barTick) {
     }
     for (const Hit& h : hits) {
         const int32_t t = barTick + h.step * 120;
-        if (t >= s.startTick && t < s.endTick) w.add(t, 120, kDrums, h.key, s.velocity(h.vel, t));
+        if (t >= s.startTick && t < s.endTick && !inDipFill(t)) w.add(t, 120, kDrums, h.key, s.velocity(h.vel, t));
     }
 }
 
@@ -448,9 +462,12 @@ void cueHit(Writer& w, const std::vector<SectionSpan>& spans, const Cue& cue) {
     case CueKind::FullFlash:
         if (calm) {
             hit(kBells, rootKey(c, 64), 72, 1800);
-            hit(kDrums, kCrash, 52, 120);
+            hit(kDrums, kOpenTriangle, 56, 120);
         } else {
-            hit(kDrums, kCrash, s.velocity(112, t), 120);
+            // inside a fill a cymbal would wash over the toms: a snare instead
+            const bool loud = s.style->levelStart >= kLoudLevel;
+            const uint8_t top = inDipFill(t) ? kSnare : loud ? (cue.step % 2 ? kCrash2 : kCrash) : kRideBell;
+            hit(kDrums, top, s.velocity(loud ? 112 : 96, t), 120);
             hit(kDrums, kKick, s.velocity(104, t), 120);
             hit(kTimpani, rootKey(c, 40), s.velocity(96, t), 700);
         }
@@ -469,7 +486,8 @@ void cueHit(Writer& w, const std::vector<SectionSpan>& spans, const Cue& cue) {
             hit(kTimpani, keys[size_t(3 - dipIndex) % keys.size()], 70 + 8 * dipIndex, 380);
             hit(kDrums, kToms[dipIndex], 50 + 6 * dipIndex, 120);
         } else {
-            hit(kDrums, kToms[dipIndex], s.velocity(92 + 4 * dipIndex, t), 120);
+            hit(kDrums, kToms[dipIndex], s.velocity(100 + 4 * dipIndex, t), 120);
+            hit(kDrums, kSnare, s.velocity(70 + 8 * dipIndex, t), 120);
             hit(kDrums, kKick, s.velocity(70 + 6 * dipIndex, t), 120);
         }
         break;

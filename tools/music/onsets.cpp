@@ -67,15 +67,14 @@ std::vector<double> detectOnsets(const StereoBuffer& audio) {
         flux[f] = sum;
     }
 
-    // Peaks: the largest value within ±15 ms, above the local mean (±100 ms)
-    // by a margin, at least 30 ms after the previous onset.
+    // Peaks: the largest value within ±10 ms and above the local mean
+    // (±100 ms) by a margin.
     const double rate = double(kSampleRate) / kHop;
-    const long near = long(0.015 * rate), wide = long(0.1 * rate), gap = long(0.03 * rate);
+    const long near = long(0.010 * rate), wide = long(0.1 * rate);
     std::vector<double> prefix(frames + 1, 0.0);
     for (size_t f = 0; f < frames; ++f) prefix[f + 1] = prefix[f] + flux[f];
     double globalMean = frames ? prefix[frames] / double(frames) : 0.0;
     std::vector<double> onsets;
-    long last = -gap - 1;
     for (long f = 0; f < long(frames); ++f) {
         const long a = std::max(0L, f - wide), b = std::min(long(frames), f + wide + 1);
         const double mean = (prefix[size_t(b)] - prefix[size_t(a)]) / double(b - a);
@@ -83,9 +82,7 @@ std::vector<double> detectOnsets(const StereoBuffer& audio) {
         bool isMax = true;
         for (long g = std::max(0L, f - near); g <= std::min(long(frames) - 1, f + near) && isMax; ++g)
             if (flux[size_t(g)] > flux[size_t(f)] || (flux[size_t(g)] == flux[size_t(f)] && g < f)) isMax = false;
-        if (!isMax || f - last < gap) continue;
-        last = f;
-        onsets.push_back(double(f) / rate);
+        if (isMax) onsets.push_back(double(f) / rate);
     }
     return onsets;
 }

@@ -20,6 +20,7 @@ bool keepRunning = true;
 bool contextReady = false;
 bool startupDone = false;
 int exitStatus = 0;
+bool playMusic = true;
 
 Vector3 randomPoints[randomCubePointCount + randomFieldPointCount];
 Vector3 *const randomCubePoints = randomPoints;
@@ -90,8 +91,10 @@ void firstFrameStartup() {
     platformShutdown();
     std::exit(1);
   }
-  startMusic("music.mp3");
-  if (showStartMs > 0) seekMusic(showStartMs);
+  if (playMusic) {
+    startMusic("music.mp3");
+    if (showStartMs > 0) seekMusic(showStartMs);
+  }
   fillRandomPointTables();
   for (int i = 5; i <= 26; ++i)
     if (i != 8) centreMesh(i, 1, 1, 1);

@@ -85,7 +85,7 @@ bool enabledOnUnit(GLenum unit) {
   return glFlag(GL_TEXTURE_2D);
 }
 
-class SceneEndState : public ::testing::Test {
+class SnowSceneEndState : public ::testing::Test {
  protected:
   void SetUp() override {
     requireGlContext();
@@ -120,7 +120,7 @@ class SceneEndState : public ::testing::Test {
 
 const Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-TEST_F(SceneEndState, EverySceneKeepsTheMatrixStackBalancedAndRaisesNoGlError) {
+TEST_F(SnowSceneEndState, EverySceneKeepsTheMatrixStackBalancedAndRaisesNoGlError) {
   struct Case {
     const char *name;
     std::function<void()> run;
@@ -149,7 +149,7 @@ TEST_F(SceneEndState, EverySceneKeepsTheMatrixStackBalancedAndRaisesNoGlError) {
   }
 }
 
-TEST_F(SceneEndState, SnowSheetsIntroLeavesFlatProjectionAndTurnedModelview) {
+TEST_F(SnowSceneEndState, SnowSheetsIntroLeavesFlatProjectionAndTurnedModelview) {
   // In a perspective beat, in a flat stretch, and before the beats start.
   for (int t : {1000, 3000, 400}) {
     glLoadIdentity();
@@ -166,7 +166,7 @@ TEST_F(SceneEndState, SnowSheetsIntroLeavesFlatProjectionAndTurnedModelview) {
   }
 }
 
-TEST_F(SceneEndState, SnowSheetsTurnTheCallersModelviewInPlace) {
+TEST_F(SnowSceneEndState, SnowSheetsTurnTheCallersModelviewInPlace) {
   // The turn is multiplied onto whatever the caller had, not loaded.
   glLoadIdentity();
   glTranslatef(0.25f, 0, 0);
@@ -179,7 +179,7 @@ TEST_F(SceneEndState, SnowSheetsTurnTheCallersModelviewInPlace) {
   EXPECT_FALSE(glFlag(GL_BLEND));
 }
 
-TEST_F(SceneEndState, CausticSheetsShrinkTheCallersMatrixAndLeaveBlendingOn) {
+TEST_F(SnowSceneEndState, CausticSheetsShrinkTheCallersMatrixAndLeaveBlendingOn) {
   glLoadIdentity();
   causticSheetsScene(7000);
   const Matrix m = glMatrix(GL_MODELVIEW_MATRIX);
@@ -192,7 +192,7 @@ TEST_F(SceneEndState, CausticSheetsShrinkTheCallersMatrixAndLeaveBlendingOn) {
   EXPECT_FALSE(glFlag(GL_DEPTH_TEST));
 }
 
-TEST_F(SceneEndState, GlowSheetsKeepTheMatrixOnlyWhenTheLowByteIsSet) {
+TEST_F(SnowSceneEndState, GlowSheetsKeepTheMatrixOnlyWhenTheLowByteIsSet) {
   // The camera matrix the scene loads for its flakes, with its rotation.
   const Matrix camera = matrixAfter([] {
     setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
@@ -215,7 +215,7 @@ TEST_F(SceneEndState, GlowSheetsKeepTheMatrixOnlyWhenTheLowByteIsSet) {
   }
 }
 
-TEST_F(SceneEndState, EightLayerStacksRestoreDepthAndLeaveTheFlatProjection) {
+TEST_F(SnowSceneEndState, EightLayerStacksRestoreDepthAndLeaveTheFlatProjection) {
   for (auto scene : {firSheetsScene, starSpinScene}) {
     glLoadIdentity();
     glTranslatef(0.75f, 0, 0);
@@ -230,7 +230,7 @@ TEST_F(SceneEndState, EightLayerStacksRestoreDepthAndLeaveTheFlatProjection) {
   }
 }
 
-TEST_F(SceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCamera) {
+TEST_F(SnowSceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCamera) {
   struct Case {
     const char *name;
     void (*scene)(int);
@@ -268,7 +268,7 @@ TEST_F(SceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCamera
   }
 }
 
-TEST_F(SceneEndState, TunnelsPutTheCausticFrameOnTheirOwnUnit) {
+TEST_F(SnowSceneEndState, TunnelsPutTheCausticFrameOnTheirOwnUnit) {
   // Without a sparks texture the last bind is skipped, so unit 0 still shows
   // the wall texture: the caustic frame in the caustic tunnel, the snow in the
   // snow tunnel, whose unit 1 carries the caustic frame instead.
@@ -286,7 +286,7 @@ TEST_F(SceneEndState, TunnelsPutTheCausticFrameOnTheirOwnUnit) {
   glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
-TEST_F(SceneEndState, SnowflakeScenesRestoreTheModelviewAndTurnBlendingOff) {
+TEST_F(SnowSceneEndState, SnowflakeScenesRestoreTheModelviewAndTurnBlendingOff) {
   for (bool depthOn : {true, false}) {
     glLoadIdentity();
     glTranslatef(0, 0.5f, 0);
@@ -306,7 +306,7 @@ TEST_F(SceneEndState, SnowflakeScenesRestoreTheModelviewAndTurnBlendingOff) {
   }
 }
 
-TEST_F(SceneEndState, SnowflakeRingFollowsDemoTimeNotItsOwnTime) {
+TEST_F(SnowSceneEndState, SnowflakeRingFollowsDemoTimeNotItsOwnTime) {
   // The swaying camera reads demoTime: the same t at two demo times gives two
   // cameras, and the same demo time with two t gives one.
   demoTime = 40000;
@@ -319,7 +319,7 @@ TEST_F(SceneEndState, SnowflakeRingFollowsDemoTimeNotItsOwnTime) {
   EXPECT_GT(std::fabs(camera.back.y - first.y), 1e-3);
 }
 
-TEST_F(SceneEndState, SpinningFlakesEndInPerspectiveWithTheSnowfallCamera) {
+TEST_F(SnowSceneEndState, SpinningFlakesEndInPerspectiveWithTheSnowfallCamera) {
   const Matrix perspective = projectionOf([] { setPerspective(0, screenWidth, screenHeight); });
   for (auto scene : {furFlakesScene, glintFlakesScene}) {
     glLoadIdentity();
@@ -339,7 +339,7 @@ TEST_F(SceneEndState, SpinningFlakesEndInPerspectiveWithTheSnowfallCamera) {
   }
 }
 
-TEST_F(SceneEndState, MissingTexturesBindNothing) {
+TEST_F(SnowSceneEndState, MissingTexturesBindNothing) {
   // An empty registry: every look-up fails and no scene binds or reads an entry.
   resetTextureRegistry();
   glBindTexture(GL_TEXTURE_2D, 4321);

@@ -1,0 +1,181 @@
+// packtool: looks into a texture pack or a mesh pack file with the show's
+// own loaders.
+//   packtool list FILE              one line per entry
+//   packtool extract FILE NAME OUT.png   one texture as PNG
+//   packtool sheet FILE OUT.png     every texture on one contact sheet
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/png_file.h"
+#include "assets/mesh_pack.h"
+#include "assets/resource_stream.h"
+#include "assets/texture_pack.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: packtool list FILE\n"
+               "       packtool extract FILE NAME OUT.png\n"
+               "       packtool sheet FILE OUT.png\n");
+  return 2;
+}
+
+// The pixel buffer as RGBA, top row first (the buffer holds rows bottom-up).
+std::vector<uint8_t> bufferAsRgba(PixelLayout layout) {
+  const int w = pixelBuffer.width, h = pixelBuffer.height;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  const int bytes = layout == PixelLayout::rgba ? 4 : 3;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t *p = pixelBuffer.bytes + (static_cast<size_t>(h - 1 - y) * w + x) * bytes;
+      uint8_t *q = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      q[0] = layout == PixelLayout::bgr ? p[2] : p[0];
+      q[1] = p[1];
+      q[2] = layout == PixelLayout::bgr ? p[0] : p[2];
+      q[3] = bytes == 4 ? p[3] : 255;
+    }
+  return rgba;
+}
+
+std::string flagsOf(const TexturePackEntry &e) {
+  std::string flags;
+  auto add = [&flags](const std::string &f) { flags += (flags.empty() ? "" : ",") + f; };
+  if (e.frameCount != 0)
+    add("frames=" + std::to_string(e.frameCount) + "x" + std::to_string(e.framePeriod) + "ms/" +
+        (e.frameCombine == 0 ? "modulate" : "add") + ":" + e.frameNames[0] + ".." + e.frameNames[e.frameCount - 1]);
+  if (e.mipmapFlag) add("mipmap");
+  if (e.greyscaleFlag == 1) add("greyscale");
+  if (e.constantAlphaFlag == 1) add("alpha=" + std::to_string(e.alphaValue));
+  if (e.inverseLuminanceFlag == 1) add("inverse-luminance");
+  if (e.colourKeyFlag == 1)
+    add("colour-key=(" + std::to_string(e.keyRed) + "," + std::to_string(e.keyGreen) + "," + std::to_string(e.keyBlue) +
+        ")");
+  return flags.empty() ? "-" : flags;
+}
+
+void listTexture(int entry, int, PixelLayout) {
+  const TexturePackEntry &e = texturePackEntries[entry];
+  const char *name = texturePackNames[entry];
+  const bool compressed = name[std::strlen(name) - 1] == 'L';
+  std::printf("%3d  %-14s %-10s %4d x %-4d %-s  %d bytes\n", entry, name, compressed ? "compressed" : "bitmap",
+              e.width, e.height, flagsOf(e).c_str(), e.dataSize);
+}
+
+std::string wantedName;
+std::string outputPath;
+bool written = false;
+std::string writeError;
+
+void extractTexture(int entry, int, PixelLayout layout) {
+  if (written || wantedName != texturePackNames[entry]) return;
+  std::vector<uint8_t> rgba = bufferAsRgba(layout);
+  written = writePng(outputPath, pixelBuffer.width, pixelBuffer.height, rgba.data(), writeError);
+  if (!written && writeError.empty()) writeError = "cannot write " + outputPath;
+}
+
+// The contact sheet: cells of 128 x 128, alpha shown over a grey checker.
+constexpr int kCell = 128, kColumns = 12, kGap = 4;
+std::vector<uint8_t> sheet;
+int sheetWidth = 0, sheetHeight = 0;
+
+void addToSheet(int entry, int, PixelLayout layout) {
+  std::vector<uint8_t> rgba = bufferAsRgba(layout);
+  const int w = pixelBuffer.width, h = pixelBuffer.height;
+  const int scale = std::max((w + kCell - 1) / kCell, (h + kCell - 1) / kCell);
+  const int left = (entry % kColumns) * (kCell + kGap), top = (entry / kColumns) * (kCell + kGap);
+  for (int y = 0; y < h / scale; ++y)
+    for (int x = 0; x < w / scale; ++x) {
+      // Box filter over scale x scale source pixels.
+      int sum[4] = {0, 0, 0, 0};
+      for (int sy = 0; sy < scale; ++sy)
+        for (int sx = 0; sx < scale; ++sx)
+          for (int c = 0; c < 4; ++c) sum[c] += rgba[(static_cast<size_t>(y * scale + sy) * w + x * scale + sx) * 4 + c];
+      const int n = scale * scale;
+      const int checker = ((x / 8 + y / 8) % 2) ? 90 : 60;
+      uint8_t *q = &sheet[(static_cast<size_t>(top + y) * sheetWidth + left + x) * 4];
+      const int alpha = sum[3] / n;
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>((sum[c] / n * alpha + checker * (255 - alpha)) / 255);
+      q[3] = 255;
+    }
+}
+
+bool loadTextures(const std::vector<uint8_t> &bytes, void (*onImage)(int, int, PixelLayout), std::string &error) {
+  setResourceOverride(kTexturePackResource, bytes.data(), bytes.size());
+  resetTextureRegistry();
+  return readTexturePack(nullptr, onImage, &error);
+}
+
+bool loadMeshes(const std::vector<uint8_t> &bytes, std::string &error) {
+  setResourceOverride(kMeshPackResource, bytes.data(), bytes.size());
+  resetTextureRegistry();
+  return loadMeshPack(&error);
+}
+
+void listMeshes() {
+  for (int i = 0; i < meshTable.meshCount; ++i) {
+    const Mesh &m = meshTable.meshes[i];
+    std::string materials;
+    size_t bytes = 8 + 16 * static_cast<size_t>(m.vertexCount) + 6 * static_cast<size_t>(m.faceCount);
+    for (int j = 1; j <= m.materialCount; ++j) {
+      materials += std::string(j > 1 ? "," : "") + m.materials[j].name + "@" + std::to_string(m.materials[j].startFace);
+      bytes += 3 + std::strlen(m.materials[j].name);
+    }
+    std::printf("%3d  %-10s mesh  %5d triangles %5d vertices  cull=%d colour=(%d,%d,%d) centre=%d%d%d %s  %zu bytes\n", i,
+                m.meshName, m.faceCount, m.vertexCount, m.cullFlag, m.colour[0], m.colour[1], m.colour[2], m.centreModeX,
+                m.centreModeY, m.centreModeZ, materials.empty() ? "-" : materials.c_str(), bytes);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 3) return usage();
+  const std::string command = argv[1];
+  if (!((command == "list" && argc == 3) || (command == "extract" && argc == 5) || (command == "sheet" && argc == 4)))
+    return usage();
+  std::ifstream in(argv[2], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "packtool: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string textureError, meshError;
+
+  if (command == "list") {
+    if (loadTextures(bytes, listTexture, textureError)) return 0;
+    if (loadMeshes(bytes, meshError)) {
+      listMeshes();
+      return 0;
+    }
+  } else if (command == "extract") {
+    wantedName = argv[3];
+    outputPath = argv[4];
+    if (loadTextures(bytes, extractTexture, textureError)) {
+      if (written) return 0;
+      std::fprintf(stderr, "packtool: %s\n",
+                   writeError.empty() ? ("no texture \"" + wantedName + "\" in " + argv[2]).c_str() : writeError.c_str());
+      return 1;
+    }
+  } else {
+    sheetHeight = 0;
+    sheetWidth = kColumns * (kCell + kGap);
+    sheet.assign(static_cast<size_t>(sheetWidth) * (kTextureCapacity / kColumns + 1) * (kCell + kGap) * 4, 0);
+    if (loadTextures(bytes, addToSheet, textureError)) {
+      sheetHeight = ((texturePackEntryCount + kColumns - 1) / kColumns) * (kCell + kGap);
+      std::string error;
+      if (writePng(argv[3], sheetWidth, sheetHeight, sheet.data(), error)) return 0;
+      std::fprintf(stderr, "packtool: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  // Neither pack format fits: say why for both.
+  if (meshError.empty() && command == "list") loadMeshes(bytes, meshError);
+  std::fprintf(stderr, "packtool: %s is not a pack: as a %s; as a %s\n", argv[2], textureError.c_str(),
+               meshError.empty() ? "mesh pack, only listing reads meshes" : meshError.c_str());
+  return 1;
+}

@@ -319,6 +319,24 @@ TEST_F(SnowSceneEndState, SnowflakeRingFollowsDemoTimeNotItsOwnTime) {
   EXPECT_GT(std::fabs(camera.back.y - first.y), 1e-3);
 }
 
+TEST_F(SnowSceneEndState, SnowflakeRingAnimatesByDemoTimeDividedBy80) {
+  // The last flake drawn (n = 0) shows frame pingPongFrame(demoTime div 80, 16),
+  // whatever the scene's own time.
+  struct Case {
+    int64_t demoTime;
+    int frame;
+  };
+  // 40960 and 12,800,000,000 (past 32 bits) are whole 16-frame cycles.
+  for (const Case c : {Case{40960 + 9 * 80, 6}, Case{40960 + 3 * 80 + 79, 3},
+                       Case{int64_t{12800000000} + 15 * 80, 0}}) {
+    demoTime = c.demoTime;
+    forgetBoundTexture();
+    snowflakeRingScene(123, 10000);
+    EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(glNameOf("SNEJ01.BMP", c.frame)))
+        << "demoTime " << c.demoTime;
+  }
+}
+
 TEST_F(SnowSceneEndState, SpinningFlakesEndInPerspectiveWithTheSnowfallCamera) {
   const Matrix perspective = projectionOf([] { setPerspective(0, screenWidth, screenHeight); });
   for (auto scene : {furFlakesScene, glintFlakesScene}) {

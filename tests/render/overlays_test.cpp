@@ -24,6 +24,8 @@ class OverlayTest : public ::testing::Test {
     glClearColor(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setRestingGlState();
+    glEnable(GL_TEXTURE_2D);
+    glColor3ub(255, 255, 255);
     glPushMatrix();
   }
   void TearDown() override { glPopMatrix(); }

@@ -38,8 +38,27 @@ class PlaneLayer {
   std::unique_ptr<PlaneLayer> next_;
 };
 
+// Growable float storage that is never cleared: every value is written before
+// it is read, so growing it only allocates.
+class FloatBuffer {
+ public:
+  float* reserve(size_t count) {
+    if (count > capacity_) {
+      data_.reset(new float[count]);
+      capacity_ = count;
+    }
+    return data_.get();
+  }
+  const float* data() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<float[]> data_;
+  size_t capacity_ = 0;
+};
+
 // Pyramid stream: mode 0 (one base pyramid) or mode 1 (base pyramid of side c,
-// then block levels up to N). Decodes only squares.
+// then block levels up to N). Decodes only squares; the finished side is
+// built straight into the output plane.
 class PyramidLayer : public PlaneLayer {
  public:
   PyramidLayer() : PlaneLayer(nullptr) {}
@@ -56,12 +75,22 @@ class PyramidLayer : public PlaneLayer {
   // Reads and checks one level section; the coefficients stay undecoded.
   virtual bool readLevel(ByteCursor& in, uint32_t mode, LevelHead& level, DecodeContext& context);
   virtual void decodeCoefficients(const LevelHead& level);
-  // Decodes a base pyramid into current_ (side currentSide_).
+  // Decodes a base pyramid; the current picture then has side currentSide_.
   virtual bool decodeBase(ByteCursor& in, uint32_t mode, DecodeContext& context);
-  virtual bool decodeBlockLevels(ByteCursor& in, uint32_t c, uint32_t n, DecodeContext& context);
+  virtual bool decodeBlockLevels(ByteCursor& in, uint32_t c, DecodeContext& context);
 
-  std::vector<float> current_, next_picture_, block_, scratch_;
+ private:
+  // Where the picture of `side` is built: the output plane for the finished
+  // side, otherwise the buffer that does not hold the current picture.
+  float* buildTarget(uint32_t side, int& buffer);
+  void setCurrent(float* picture, int buffer, uint32_t side);
+
+  float* out_ = nullptr;
+  uint32_t finalSide_ = 0;
+  float* current_ = nullptr;
+  int currentBuffer_ = -1;  // 0 or 1, -1 for the output plane
   uint32_t currentSide_ = 0;
+  FloatBuffer pictures_[2], block_;
   LevelCoefficients coefficients_;
 };
 
@@ -101,11 +130,12 @@ class PictureLayer {
   virtual bool decode(ByteCursor stream, const OutputOptions& options, uint8_t* out, size_t outSize,
                       DecodeContext& context);
   virtual void convert(const PictureHeader& header, int layout, uint8_t* out) const;
-  const std::vector<float>& plane(int index) const { return planes_[index]; }
+  const float* plane(int index) const { return present_[index] ? planes_[index].data() : nullptr; }
 
  private:
   std::unique_ptr<PlaneLayer> next_;
-  std::vector<float> planes_[4];
+  FloatBuffer planes_[4];
+  bool present_[4] = {false, false, false, false};
 };
 
 // Output layout for a stored layout code under the options.

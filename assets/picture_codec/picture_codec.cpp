@@ -44,6 +44,6 @@ bool decodePicture(PictureDecoder* decoder, const uint8_t* stream, size_t stream
 
 const std::string& pictureDecoderError(const PictureDecoder* decoder) { return decoder->error; }
 
-const std::vector<float>& decodedPlane(const PictureDecoder* decoder, int plane) {
-  return decoder->chain.plane(plane);
+const float* decodedPlane(const PictureDecoder* decoder, int plane) {
+  return plane >= 0 && plane < 4 && decoder->error.empty() ? decoder->chain.plane(plane) : nullptr;
 }

@@ -79,6 +79,7 @@ int pictureLayoutBytesPerPixel(int layout);
 bool decodePicture(PictureDecoder* decoder, const uint8_t* stream, size_t streamSize, uint8_t* out, size_t outSize);
 const std::string& pictureDecoderError(const PictureDecoder* decoder);
 
-// The finished planes of the last successful decode (width x height floats in
-// row order, before conversion to bytes); empty for planes the layout lacks.
-const std::vector<float>& decodedPlane(const PictureDecoder* decoder, int plane);
+// A finished plane (0..3) of the last successful decode: width x height floats
+// in row order, before conversion to bytes; null for planes the layout lacks
+// or after a failed decode.
+const float* decodedPlane(const PictureDecoder* decoder, int plane);

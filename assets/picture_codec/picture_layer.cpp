@@ -81,18 +81,15 @@ bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* 
     context.error = "output buffer of " + std::to_string(outSize) + " bytes is too small";
     return false;
   }
-  for (std::vector<float>& plane : planes_) plane.clear();
+  for (bool& present : present_) present = false;
   for (int p : storedPlanes(header.layout)) {
     context.plane = p;
     uint32_t length;
     ByteCursor section;
     if (!in.readU32(length)) return context.fail("section length missing");
     if (!in.take(length, section)) return context.fail("section length " + std::to_string(length) + " runs past the stream");
-    planes_[p].resize(pixels);
-    if (!next_->decode(section, planes_[p].data(), header.width, header.height, context)) {
-      for (std::vector<float>& plane : planes_) plane.clear();
-      return false;
-    }
+    if (!next_->decode(section, planes_[p].reserve(pixels), header.width, header.height, context)) return false;
+    present_[p] = true;
   }
   convert(header, layout, out);
   return true;
@@ -100,17 +97,17 @@ bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* 
 
 void PictureLayer::convert(const PictureHeader& header, int layout, uint8_t* out) const {
   const size_t pixels = size_t(header.width) * header.height;
-  const float* p0 = planes_[0].data();
+  const float* p0 = plane(0);
   if (layout == 6 || layout == 7) {
     for (size_t i = 0; i < pixels; ++i) {
       *out++ = toByte(p0[i]);
-      if (layout == 7) *out++ = toByte(planes_[3][i]);
+      if (layout == 7) *out++ = toByte(plane(3)[i]);
     }
     return;
   }
-  const float* p1 = planes_[1].data();
-  const float* p2 = planes_[2].data();
-  const float* alpha = planes_[3].empty() ? nullptr : planes_[3].data();
+  const float* p1 = plane(1);
+  const float* p2 = plane(2);
+  const float* alpha = plane(3);
   const bool luminance = header.flags & kFlagLuminance;
   for (size_t i = 0; i < pixels; ++i) {
     uint8_t r, g, b;

@@ -70,40 +70,58 @@ void PyramidLayer::decodeCoefficients(const LevelHead& level) {
   if (level.bitPlanes == 0) coefficients_.values.clear();  // all zero: build with empty details
 }
 
+float* PyramidLayer::buildTarget(uint32_t side, int& buffer) {
+  if (side == finalSide_) {
+    buffer = -1;
+    return out_;
+  }
+  buffer = currentBuffer_ == 0 ? 1 : 0;
+  return pictures_[buffer].reserve(size_t(side) * side);
+}
+
+void PyramidLayer::setCurrent(float* picture, int buffer, uint32_t side) {
+  current_ = picture;
+  currentBuffer_ = buffer;
+  currentSide_ = side;
+}
+
 bool PyramidLayer::decodeBase(ByteCursor& in, uint32_t mode, DecodeContext& context) {
   float finestScale;
   uint32_t side, totalPayload, levelCount;
   if (!in.readF32(finestScale) || !in.readU32(side) || !in.readU32(totalPayload) || !in.readU32(levelCount)) {
     return context.fail("base pyramid head cut short");
   }
-  currentSide_ = 0;
+  setCurrent(nullptr, -1, 0);
   for (uint32_t i = 0; i < levelCount; ++i) {
     LevelHead level;
     if (!readLevel(in, mode, level, context)) return false;
     if (currentSide_ != level.side / 2) continue;  // not the next doubling: skipped
+    if (level.side > finalSide_) {
+      return context.fail("level of side " + std::to_string(level.side) + " beyond the pyramid side " +
+                          std::to_string(finalSide_));
+    }
     decodeCoefficients(level);
     const float v = 1.0f / level.scale;
     const uint32_t s = level.side;
+    int buffer;
+    float* target = buildTarget(s, buffer);
     if (s == 1) {
-      current_.assign(1, coefficients_.values.empty() ? 0.0f : dequantise(coefficients_.values[0], v));
+      target[0] = coefficients_.values.empty() ? 0.0f : dequantise(coefficients_.values[0], v);
     } else {
-      next_picture_.resize(size_t(s) * s);
-      scratch_.resize(size_t(s) * s);
-      buildLevel(current_.data(), s / 2, s, coefficients_.values, v, next_picture_.data(), scratch_.data());
-      current_.swap(next_picture_);
+      buildLevel(current_, s / 2, s, coefficients_.values, v, target);
     }
-    currentSide_ = s;
+    setCurrent(target, buffer, s);
   }
   return true;
 }
 
-bool PyramidLayer::decodeBlockLevels(ByteCursor& in, uint32_t c, uint32_t n, DecodeContext& context) {
+bool PyramidLayer::decodeBlockLevels(ByteCursor& in, uint32_t c, DecodeContext& context) {
   const uint32_t half = c / 2;
-  block_.resize(size_t(c) * c);
-  scratch_.resize(size_t(c) * c);
-  for (uint32_t h = c; h < n; h *= 2) {
+  float* block = block_.reserve(size_t(c) * c);
+  for (uint32_t h = c; h < finalSide_; h *= 2) {
     const uint32_t side = 2 * h;
-    next_picture_.assign(size_t(side) * side, 0.0f);
+    int buffer;
+    float* target = buildTarget(side, buffer);
     for (uint32_t m = 0; m < h; m += half) {
       for (uint32_t x = 0; x < h; x += half) {
         LevelHead level;
@@ -113,13 +131,11 @@ bool PyramidLayer::decodeBlockLevels(ByteCursor& in, uint32_t c, uint32_t n, Dec
                               std::to_string(c));
         }
         decodeCoefficients(level);
-        buildLevel(current_.data() + size_t(m) * h + x, h, c, coefficients_.values, 1.0f / level.scale,
-                   block_.data(), scratch_.data());
-        copyRect(block_.data(), c, next_picture_.data() + size_t(2 * m) * side + 2 * x, side, c, c);
+        buildLevel(current_ + size_t(m) * h + x, h, c, coefficients_.values, 1.0f / level.scale, block);
+        copyRect(block, c, target + size_t(2 * m) * side + 2 * x, side, c, c);
       }
     }
-    current_.swap(next_picture_);
-    currentSide_ = side;
+    setCurrent(target, buffer, side);
   }
   return true;
 }
@@ -130,6 +146,8 @@ bool PyramidLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t he
   if (width != height || n != width) {
     return context.fail("pyramid of side " + std::to_string(n) + " where " + std::to_string(width) + " is needed");
   }
+  out_ = out;
+  finalSide_ = n;
   if (mode == 0) {
     if (!decodeBase(in, mode, context)) return false;
   } else if (mode == 1) {
@@ -140,14 +158,13 @@ bool PyramidLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t he
     if (currentSide_ != c) {
       return context.fail("base pyramid reaches side " + std::to_string(currentSide_) + ", not " + std::to_string(c));
     }
-    if (!decodeBlockLevels(in, c, n, context)) return false;
+    if (!decodeBlockLevels(in, c, context)) return false;
   } else {
     return context.fail("unknown pyramid mode " + std::to_string(mode));
   }
   if (currentSide_ != n) {
     return context.fail("pyramid reaches side " + std::to_string(currentSide_) + ", not " + std::to_string(n));
   }
-  std::memcpy(out, current_.data(), size_t(n) * n * sizeof(float));
   return true;
 }
 

@@ -1,7 +1,9 @@
 // Inverse LeGall 5/3 (symmetric boundary) and level building. The columns are
-// lifted a whole row of samples at a time; the rows by transposing, lifting
-// the columns and transposing back, which gives the same arithmetic per sample.
+// lifted a whole row of samples at a time, the rows one float at a time, with
+// the same code and so the same arithmetic per sample.
 #include "assets/picture_codec/wavelet.h"
+
+#include <algorithm>
 
 #include "assets/picture_codec/level_coefficients.h"
 
@@ -32,19 +34,10 @@ void inverseLiftColumns(float* rows, uint32_t n, uint32_t width) {
   }
 }
 
-void transposeSquare(const float* in, float* out, uint32_t s) {
-  constexpr uint32_t kTile = 16;
-  for (uint32_t y0 = 0; y0 < s; y0 += kTile)
-    for (uint32_t x0 = 0; x0 < s; x0 += kTile)
-      for (uint32_t y = y0; y < y0 + kTile && y < s; ++y)
-        for (uint32_t x = x0; x < x0 + kTile && x < s; ++x) out[size_t(x) * s + y] = in[size_t(y) * s + x];
-}
-
-void inverseTransform2D(float* picture, float* scratch, uint32_t s) {
+void inverseTransform2D(float* picture, uint32_t s) {
   inverseLiftColumns(picture, s, s);
-  transposeSquare(picture, scratch, s);
-  inverseLiftColumns(scratch, s, s);
-  transposeSquare(scratch, picture, s);
+  // A row is a line of samples one float wide.
+  for (uint32_t y = 0; y < s; ++y) inverseLiftColumns(picture + size_t(y) * s, s, 1);
 }
 
 float dequantise(uint32_t coefficient, float v) {
@@ -53,22 +46,30 @@ float dequantise(uint32_t coefficient, float v) {
 }
 
 void buildLevel(const float* old, size_t oldStride, uint32_t s, const std::vector<uint32_t>& coefficients,
-                float v, float* out, float* scratch) {
+                float v, float* out) {
   const uint32_t half = s / 2;
   for (uint32_t y = 0; y < half; ++y)
     for (uint32_t x = 0; x < half; ++x) out[size_t(2 * y) * s + 2 * x] = old[y * oldStride + x];
 
-  auto at = [out, s](uint32_t y, uint32_t x) -> float& { return out[size_t(y) * s + x]; };
+  // The coefficients run down the odd columns (pairs for the even rows, then
+  // singles for the odd rows); a few columns are filled at a time so the
+  // writes stay within a few cache lines per row.
+  constexpr uint32_t kColumns = 8;
   const bool present = !coefficients.empty();
-  size_t next = 0;
-  auto take = [&]() { return present ? dequantise(coefficients[next++], v) : 0.0f; };
-  for (uint32_t x = 1; x < s; x += 2)
-    for (uint32_t y = 0; y < s; y += 2) {
-      at(y, x) = take();
-      at(y + 1, x - 1) = take();
+  const uint32_t* pairs = coefficients.data();
+  const uint32_t* singles = pairs + size_t(half) * s;
+  for (uint32_t j0 = 0; j0 < half; j0 += kColumns) {
+    const uint32_t j1 = std::min(half, j0 + kColumns);
+    for (uint32_t i = 0; i < half; ++i) {
+      float* even = out + size_t(2 * i) * s;
+      float* odd = even + s;
+      for (uint32_t j = j0; j < j1; ++j) {
+        const size_t column = size_t(j) * half + i;  // j-th odd column, i-th row pair
+        even[2 * j + 1] = present ? dequantise(pairs[2 * column], v) : 0.0f;
+        odd[2 * j] = present ? dequantise(pairs[2 * column + 1], v) : 0.0f;
+        odd[2 * j + 1] = present ? dequantise(singles[column], v) : 0.0f;
+      }
     }
-  for (uint32_t x = 1; x < s; x += 2)
-    for (uint32_t y = 1; y < s; y += 2) at(y, x) = take();
-
-  inverseTransform2D(out, scratch, s);
+  }
+  inverseTransform2D(out, s);
 }

@@ -177,7 +177,9 @@ std::vector<float> decodePlane(const std::vector<uint8_t>& stream) {
   EXPECT_TRUE(readPictureHeader(stream.data(), stream.size(), header));
   std::vector<uint8_t> out(size_t(header.width) * header.height);
   EXPECT_TRUE(decodePicture(d.get(), stream.data(), stream.size(), out.data(), out.size())) << pictureDecoderError(d.get());
-  return decodedPlane(d.get(), 0);
+  const float* plane = decodedPlane(d.get(), 0);
+  EXPECT_NE(plane, nullptr);
+  return plane ? std::vector<float>(plane, plane + out.size()) : std::vector<float>();
 }
 
 std::vector<float> decodeSquare(uint32_t dc) {

@@ -4,8 +4,6 @@
 // plus half of its right neighbour).
 #include "tools/picture_encoder/forward_wavelet.h"
 
-#include "assets/picture_codec/wavelet.h"
-
 namespace {
 
 // Lifts `n` samples where each sample is a row of `width` floats (columns side by side).
@@ -38,10 +36,9 @@ void forwardLiftColumns(float* rows, uint32_t n, uint32_t width) {
 
 }  // namespace
 
-void forwardTransform2D(float* picture, float* scratch, uint32_t s) {
-  transposeSquare(picture, scratch, s);
-  forwardLiftColumns(scratch, s, s);
-  transposeSquare(scratch, picture, s);
+void forwardTransform2D(float* picture, uint32_t s) {
+  // A row is a line of samples one float wide.
+  for (uint32_t y = 0; y < s; ++y) forwardLiftColumns(picture + size_t(y) * s, s, 1);
   forwardLiftColumns(picture, s, s);
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 // Forward transform of an s x s picture: every row, then every column (the
-// decoder undoes the columns first). `scratch` holds s * s floats.
-void forwardTransform2D(float* picture, float* scratch, uint32_t s);
+// decoder undoes the columns first).
+void forwardTransform2D(float* picture, uint32_t s);
 
 // Takes a transformed s x s picture apart: the even/even samples to `low`
 // (rows `lowStride` apart), the 3 s^2 / 4 detail samples appended to `details`

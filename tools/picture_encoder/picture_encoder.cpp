@@ -63,7 +63,7 @@ SquareCode analyseSquare(std::vector<float> picture, uint32_t n, const EncodeOpt
   code.n = n;
   code.mode = options.mode == 1 && n >= 2 ? 1 : 0;
   code.c = code.mode == 1 ? std::max(2u, std::min(roundUpToPowerOfTwo(options.baseSide), n)) : n;
-  std::vector<float> scratch(size_t(n) * n), low, block(size_t(code.c) * code.c);
+  std::vector<float> low, block(size_t(code.c) * code.c);
   std::vector<std::vector<Band>> doublings;  // finest first
   uint32_t side = n;
   while (code.mode == 1 && side > code.c) {
@@ -73,7 +73,7 @@ SquareCode analyseSquare(std::vector<float> picture, uint32_t n, const EncodeOpt
     for (uint32_t m = 0; m < h; m += c / 2) {
       for (uint32_t x = 0; x < h; x += c / 2) {
         copyRect(picture.data() + size_t(2 * m) * side + 2 * x, side, block.data(), c, c, c);
-        forwardTransform2D(block.data(), scratch.data(), c);
+        forwardTransform2D(block.data(), c);
         level.push_back(Band{c, log2Of(n / side), {}});
         splitLevel(block.data(), c, low.data() + size_t(m) * h + x, h, level.back().values);
       }
@@ -85,7 +85,7 @@ SquareCode analyseSquare(std::vector<float> picture, uint32_t n, const EncodeOpt
   std::vector<Band> base;
   for (; side > 1; side /= 2) {
     const uint32_t h = side / 2;
-    forwardTransform2D(picture.data(), scratch.data(), side);
+    forwardTransform2D(picture.data(), side);
     low.assign(size_t(h) * h, 0.0f);
     base.push_back(Band{side, log2Of(n / side), {}});
     splitLevel(picture.data(), side, low.data(), h, base.back().values);

@@ -14,7 +14,13 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kFrame = 512;
 constexpr size_t kHop = 64;
 constexpr size_t kLag = 4;              // flux compares a frame with the one 4 hops (5.8 ms) back
-constexpr double kCompression = 1000.0; // log(1 + k·|X|)
+constexpr double kCompression = 10.0;  // log(1 + k·|X|): parts below about −60 dBFS hardly count
+// Bins below ~340 Hz are left out: in a 512-point frame a low note's two
+// spectral images beat against each other and would look like a rise.
+constexpr size_t kFirstBin = 4;
+// The smallest flux that counts as an onset at all: with the compression
+// above, a steady tone's spectral ripple stays far below it.
+constexpr double kMinFlux = 2.0;
 
 void fft(std::vector<std::complex<double>>& a) {
     const size_t n = a.size();
@@ -41,7 +47,9 @@ void fft(std::vector<std::complex<double>>& a) {
 
 std::vector<double> detectOnsets(const StereoBuffer& audio) {
     const size_t n = audio.frames();
-    const size_t frames = n / kHop;
+    // Frames whose window lies inside the audio; the first ones reach back
+    // before the start, where the audio is taken as silence.
+    const size_t frames = n >= kFrame / 2 ? (n - kFrame / 2) / kHop + 1 : 0;
     std::vector<double> window(kFrame);
     for (size_t i = 0; i < kFrame; ++i) window[i] = 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / kFrame);
 
@@ -60,25 +68,29 @@ std::vector<double> detectOnsets(const StereoBuffer& audio) {
         std::vector<float>& now = history[f % (kLag + 1)];
         const std::vector<float>& before = history[(f + 1) % (kLag + 1)];  // frame f − lag
         double sum = 0;
-        for (size_t k = 1; k < kFrame / 2; ++k) {
+        for (size_t k = kFirstBin; k < kFrame / 2; ++k) {
             now[k] = float(std::log1p(kCompression * std::abs(buf[k])));
             if (f >= kLag) sum += std::max(0.0f, now[k] - before[k]);
         }
         flux[f] = sum;
     }
 
-    // Peaks: the largest value within ±10 ms and above the local mean
-    // (±100 ms) by a margin.
+    // Peaks: the largest value within ±10 ms, at least kMinFlux, above 1.5
+    // times the local mean
+    // (±100 ms) and above the regional mean (±1 s), which keeps the small
+    // ripples of decaying sounds out.
     const double rate = double(kSampleRate) / kHop;
-    const long near = long(0.010 * rate), wide = long(0.1 * rate);
+    const long near = long(0.010 * rate), local = long(0.1 * rate), regional = long(1.0 * rate);
     std::vector<double> prefix(frames + 1, 0.0);
     for (size_t f = 0; f < frames; ++f) prefix[f + 1] = prefix[f] + flux[f];
-    double globalMean = frames ? prefix[frames] / double(frames) : 0.0;
+    auto meanAround = [&](long f, long radius) {
+        const long a = std::max(0L, f - radius), b = std::min(long(frames), f + radius + 1);
+        return (prefix[size_t(b)] - prefix[size_t(a)]) / double(b - a);
+    };
     std::vector<double> onsets;
     for (long f = 0; f < long(frames); ++f) {
-        const long a = std::max(0L, f - wide), b = std::min(long(frames), f + wide + 1);
-        const double mean = (prefix[size_t(b)] - prefix[size_t(a)]) / double(b - a);
-        if (flux[size_t(f)] < 1.5 * mean + 0.1 * globalMean) continue;
+        if (flux[size_t(f)] < 1.5 * meanAround(f, local) || flux[size_t(f)] < meanAround(f, regional)) continue;
+        if (flux[size_t(f)] < kMinFlux) continue;
         bool isMax = true;
         for (long g = std::max(0L, f - near); g <= std::min(long(frames) - 1, f + near) && isMax; ++g)
             if (flux[size_t(g)] > flux[size_t(f)] || (flux[size_t(g)] == flux[size_t(f)] && g < f)) isMax = false;

@@ -144,6 +144,12 @@ int printReport(const std::string& mp3Path) {
         std::printf("%8d  %-12s  %10.1f ms  %6.1f ms  %s\n", c.ms, cueKindName(c.kind), at * 1000.0, d * 1000.0,
                     verdict(d <= kCueTolerance));
     }
+    // Control: the same times moved off the cues by 60 ms should mostly find
+    // no onset, or the cue check would say little.
+    size_t control = 0;
+    for (const Cue& c : cues) control += distanceToNearest(onsets, c.ms / 1000.0 + 0.060) <= kCueTolerance;
+    std::printf("control: cue times + 60 ms within %.0f ms of an onset: %zu / %zu\n", kCueTolerance * 1000.0,
+                control, cues.size());
     const bool cuesOk = within == cues.size();
     std::printf("cues within %.0f ms   %zu / %zu, largest distance %.1f ms  %s\n", kCueTolerance * 1000.0, within,
                 cues.size(), worst * 1000.0, verdict(cuesOk));

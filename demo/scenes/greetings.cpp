@@ -61,11 +61,16 @@ void drawEmblemPhase(int t) {
   drawBandEdges();
 }
 
-// Binds the frame of step `step` and draws the lower three quarters of the
-// picture twice (added twice: double brightness) at the left of the band.
-void drawAnimationCopy(int firstFrame, int step, float brightness) {
+// Binds the frame of step `step`; its registry index.
+int bindAnimationFrame(int firstFrame, int step) {
   const int index = firstFrame + greetingsFrame(step);
   bindTexture(index);
+  return index;
+}
+
+// The lower three quarters of the bound frame, twice (added twice: double
+// brightness), at the left of the band.
+void drawAnimationCopy(int index, float brightness) {
   glColor3f(brightness, brightness, brightness);
   drawBoundImageRect(0, 108, 0, 128, 512, 512, index);
   drawBoundImageRect(0, 108, 0, 128, 512, 512, index);
@@ -79,16 +84,20 @@ void drawAnimationPhase(int t) {
   if (firstFrame >= 0 && firstFrame + kAnimationFrames - 1 <= textureRegistry.lastIndex) {
     const int n = t / kStepMs;
     float e = 1 - static_cast<float>(t % kStepMs) / kStepMs;
+    // The first bind comes before blending is switched on: a bind can only
+    // switch blending off.
+    int index = bindAnimationFrame(firstFrame, n);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glScalef(1, -1, 1);
-    drawAnimationCopy(firstFrame, n, e);
+    drawAnimationCopy(index, e);
+    index = bindAnimationFrame(firstFrame, n + 10);
     glScalef(-1, 1, 1);
-    drawAnimationCopy(firstFrame, n + 10, e);
+    drawAnimationCopy(index, e);
     e = 1 - e;
-    drawAnimationCopy(firstFrame, n + 11, e);
+    drawAnimationCopy(bindAnimationFrame(firstFrame, n + 11), e);
     glScalef(-1, 1, 1);
-    drawAnimationCopy(firstFrame, n + 1, e);
+    drawAnimationCopy(bindAnimationFrame(firstFrame, n + 1), e);
     glDisable(GL_BLEND);
     drawBandEdges();
     glScalef(1, -1, 1);

@@ -69,6 +69,7 @@ enum DrumKey : uint8_t {
     kHighMidTom = 48,
     kCrash = 49,
     kHighTom = 50,
+    kRide = 51,
     kRideBell = 53,
     kSplash = 55,
     kCrash2 = 57,
@@ -356,11 +357,15 @@ void drumPattern(Writer& w, const SectionSpan& s, int32_t barTick) {
         for (int e = 0; e < 16; e += 2) hits.push_back({e, kClosedHat, e % 4 == 0 ? 60 : 46});
         break;
     case Drums::Drive:
-    case Drums::Full:
         addHits({{0, kKick, 96}, {6, kKick, 76}, {10, kKick, 72}, {8, kSnare, 92}, {15, kSnare, 36}});
-        for (int x = 0; x < 16; ++x)
-            hits.push_back({x, x == 14 ? kOpenHat : kClosedHat, x % 2 == 0 ? 62 : 40});
-        if (s.style->drums == Drums::Full) hits.push_back({4, kSnare, 40});
+        for (int x = 0; x < 16; ++x) hits.push_back({x, x == 14 ? kOpenHat : kClosedHat, x % 2 == 0 ? 62 : 40});
+        break;
+    case Drums::Full:
+        // the ride instead of the hats, and a crash where the section opens
+        addHits({{0, kKick, 96}, {6, kKick, 76}, {10, kKick, 72}, {4, kSnare, 40}, {8, kSnare, 92},
+                 {15, kSnare, 36}});
+        for (int e = 0; e < 16; e += 2) hits.push_back({e, kRide, e % 4 == 0 ? 70 : 52});
+        if (barTick == s.startTick) hits.push_back({0, kCrash, 104});
         break;
     }
     for (const Hit& h : hits) {

@@ -1,11 +1,61 @@
 // The fixture packs of the mesh and scene tests.
 #include "tests/meshes/fixture_assets.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "render/gl.h"
+#include "tools/shader_scrambler/scramble.h"
+
+namespace fs = std::filesystem;
+
+const char *const shaderNames[10] = {
+    "vertexshader.vsp", "fragmentshader.fsp", "clouds.vsp",     "clouds.fsp",
+    "bump.vsp",         "bump.fsp",           "watercolor.vsp", "watercolor.fsp",
+    "rim.vsp",          "rim.fsp"};
+
+namespace {
+
+fs::path previousFolder;
+fs::path scratchFolder;
+
+}  // namespace
+
+std::string shaderSource(const char *name) {
+  std::ifstream in(fs::path(VORLANTH_SHADER_SOURCE_DIR) / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string scrambled(const std::string &plain) {
+  std::string stored, error;
+  EXPECT_TRUE(scrambleShaderText(plain, stored, error)) << error;
+  return stored;
+}
+
+void enterScratchShaderFolder() {
+  previousFolder = fs::current_path();
+  scratchFolder = fs::temp_directory_path() / ("vorlanth_shaders_" + std::to_string(getpid()));
+  fs::remove_all(scratchFolder);
+  fs::create_directories(scratchFolder / "shaders");
+  for (const char *name : shaderNames) {
+    std::ofstream out(scratchFolder / "shaders" / name, std::ios::binary);
+    out << scrambled(shaderSource(name));
+  }
+  fs::current_path(scratchFolder);
+}
+
+void leaveScratchShaderFolder() {
+  fs::current_path(previousFolder);
+  fs::remove_all(scratchFolder);
+}
 
 void setFixtureTextures(const std::vector<FixtureTexture> &textures) {
   resetTextureRegistry();

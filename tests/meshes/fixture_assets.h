@@ -42,5 +42,14 @@ std::vector<std::array<float, 2>> screenHalves();
 // Identity matrices, no depth test, no blending, unit 0 active, white, cleared.
 void resetDrawingState();
 
+// A scratch working directory holding shaders/ with the ten real sources,
+// scrambled as the build does; the process works inside it until it leaves.
+void enterScratchShaderFolder();
+void leaveScratchShaderFolder();
+// The plain text of a shader source, and the same scrambled.
+std::string shaderSource(const char *name);
+std::string scrambled(const std::string &plain);
+extern const char *const shaderNames[10];
+
 // The window positions of every vertex `draw` sends, read in feedback mode.
 std::vector<std::array<float, 3>> feedbackVertices(const std::function<void()> &draw);

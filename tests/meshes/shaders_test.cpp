@@ -13,6 +13,7 @@
 #include <string>
 
 #include "render/shaders.h"
+#include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
 #include "tools/shader_scrambler/scramble.h"
 
@@ -20,25 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const shaderNames[10] = {
-    "vertexshader.vsp", "fragmentshader.fsp", "clouds.vsp",     "clouds.fsp",
-    "bump.vsp",         "bump.fsp",           "watercolor.vsp", "watercolor.fsp",
-    "rim.vsp",          "rim.fsp"};
-
-std::string readFile(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void writeFile(const fs::path &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string scrambled(const std::string &plain) {
-  std::string stored, error;
-  EXPECT_TRUE(scrambleShaderText(plain, stored, error)) << error;
-  return stored;
+std::string readFile(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Decodes stored bytes through the show's own reader path (a real FILE).
@@ -52,32 +42,22 @@ std::string descrambled(const std::string &stored) {
   return out;
 }
 
-// A scratch working directory holding shaders/ with the ten real sources,
-// scrambled; the process works inside it for the test and goes back after.
+// The real sources, scrambled, in a scratch working directory.
 class ShaderFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     requireGlContext();
-    previous = fs::current_path();
-    root = fs::temp_directory_path() / ("vorlanth_shaders_" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "shaders");
-    for (const char *name : shaderNames)
-      writeFile(root / "shaders" / name,
-                scrambled(readFile(fs::path(VORLANTH_SHADER_SOURCE_DIR) / name)));
-    fs::current_path(root);
+    enterScratchShaderFolder();
   }
   void TearDown() override {
     useFixedFunction();
-    fs::current_path(previous);
-    fs::remove_all(root);
+    leaveScratchShaderFolder();
   }
   std::array<GLhandleARB, 5> programs() const {
     std::array<GLhandleARB, 5> p{};
     for (int i = 0; i < 5; ++i) p[i] = shaderProgramTable[i].program;
     return p;
   }
-  fs::path previous, root;
 };
 
 }  // namespace
@@ -85,7 +65,7 @@ class ShaderFolder : public ::testing::Test {
 TEST(ShaderScramble, RoundTripOverEveryByteTheSourcesUseAtManyColumns) {
   std::set<unsigned char> used;
   for (const char *name : shaderNames)
-    for (char c : readFile(fs::path(VORLANTH_SHADER_SOURCE_DIR) / name))
+    for (char c : shaderSource(name))
       used.insert(static_cast<unsigned char>(c));
   ASSERT_TRUE(used.count('\n'));
   // Every byte the sources use, at every column from 1 to 120 (longer than any
@@ -97,7 +77,7 @@ TEST(ShaderScramble, RoundTripOverEveryByteTheSourcesUseAtManyColumns) {
   }
   EXPECT_EQ(descrambled(scrambled(text)), text);
   for (const char *name : shaderNames) {
-    std::string source = readFile(fs::path(VORLANTH_SHADER_SOURCE_DIR) / name);
+    std::string source = shaderSource(name);
     EXPECT_EQ(descrambled(scrambled(source)), source) << name;
   }
 }

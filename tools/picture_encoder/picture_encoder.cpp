@@ -1,48 +1,22 @@
 // The encoder's layers, mirrors of the decoder's: picture (colour transform,
 // plane sections), size (padding to powers of two), shape (strips packed into
-// squares) and pyramid (forward transform into bands, quantisation, bit-plane
-// coding), plus the rate control that picks the scales for a byte budget.
+// squares) and pyramid (forward transform into bands), then the writing of the
+// stream with the scales the rate control chose.
 #include "tools/picture_encoder/picture_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 
-#include "assets/picture_codec/level_coefficients.h"
 #include "assets/picture_codec/picture_codec.h"
+#include "assets/picture_codec/wavelet.h"
+#include "tools/picture_encoder/encoder_bands.h"
 #include "tools/picture_encoder/forward_wavelet.h"
 #include "tools/picture_encoder/level_encoder.h"
 
 namespace {
-
-// Quantisation offset: a magnitude m covers |x| * scale in [m - offset, m + 1 - offset).
-constexpr float kRoundingOffset = 0.5f;
-
-// One level's unquantised coefficients.
-struct Band {
-  uint32_t side;   // level side
-  uint32_t steps;  // doublings from the picture this level builds to the finished square
-  std::vector<float> values;
-};
-
-// A square as a pyramid stream: the base pyramid's bands (sides 1, 2, ... c)
-// and then the block levels, in stream order.
-struct SquareCode {
-  uint32_t mode = 0, n = 0, c = 0;
-  size_t baseLevels = 0;
-  std::vector<Band> bands;
-};
-
-struct PlaneCode {
-  uint32_t width = 0, height = 0, pw = 0, ph = 0;
-  float weight = 1.0f;  // scale factor of this plane relative to the others
-  std::vector<SquareCode> squares;
-};
-
-struct PictureCode {
-  uint32_t width = 0, height = 0, layout = 0, flags = 0;
-  std::vector<PlaneCode> planes;
-};
 
 uint32_t log2Of(uint32_t v) {
   uint32_t l = 0;
@@ -56,9 +30,55 @@ void copyRect(const float* from, size_t fromStride, float* to, size_t toStride, 
   for (uint32_t y = 0; y < height; ++y) std::memcpy(to + y * toStride, from + y * fromStride, width * sizeof(float));
 }
 
+// ---- Synthesis gains ----
+
+// The picture energy that one unit coefficient of each kind produces, found by
+// running the decoder's own level building on an impulse: the level (at most
+// 32 wide, so the impulse sits away from the edges) and up to three further
+// levels; every further level multiplies the energy by four.
+const std::array<double, 3>& synthesisGains(uint32_t side, uint32_t steps) {
+  static std::map<std::pair<uint32_t, uint32_t>, std::array<double, 3>> cache;
+  const uint32_t s = std::min(side, 32u), simulated = std::min(steps, 3u);
+  auto found = cache.find({s, steps});
+  if (found != cache.end()) return found->second;
+  std::array<double, 3> gains;
+  for (int kind = 0; kind < 3; ++kind) {
+    std::vector<float> picture(1, 1.0f), next;
+    uint32_t current = 1;
+    if (s > 1) {
+      const uint32_t half = s / 2, middle = (half / 2) * half + half / 2;
+      std::vector<uint32_t> impulse(3 * size_t(half) * half, 0);
+      impulse[kind == 0 ? 2 * middle : kind == 1 ? 2 * middle + 1 : size_t(half) * s + middle] = 1;
+      std::vector<float> old(size_t(half) * half, 0.0f);
+      picture.resize(size_t(s) * s);
+      buildLevel(old.data(), half, s, impulse, 1.0f, picture.data());
+      current = s;
+    }
+    for (uint32_t i = 0; i < simulated; ++i) {
+      next.resize(size_t(4) * current * current);
+      buildLevel(picture.data(), current, 2 * current, {}, 1.0f, next.data());
+      picture.swap(next);
+      current *= 2;
+    }
+    double energy = 0;
+    for (float v : picture) energy += double(v) * v;
+    gains[kind] = energy * std::pow(4.0, double(steps - simulated));
+  }
+  return cache[{s, steps}] = gains;
+}
+
 // ---- Pyramid ----
 
-SquareCode analyseSquare(std::vector<float> picture, uint32_t n, const EncodeOptions& options) {
+Band makeBand(uint32_t side, uint32_t steps, float planeWeight) {
+  Band band;
+  band.side = side;
+  band.steps = steps;
+  const std::array<double, 3>& gains = synthesisGains(side, steps);
+  for (int k = 0; k < 3; ++k) band.gains[k] = gains[k] * double(planeWeight) * planeWeight;
+  return band;
+}
+
+SquareCode analyseSquare(std::vector<float> picture, uint32_t n, float planeWeight, const EncodeOptions& options) {
   SquareCode code;
   code.n = n;
   code.mode = options.mode == 1 && n >= 2 ? 1 : 0;
@@ -74,7 +94,7 @@ SquareCode analyseSquare(std::vector<float> picture, uint32_t n, const EncodeOpt
       for (uint32_t x = 0; x < h; x += c / 2) {
         copyRect(picture.data() + size_t(2 * m) * side + 2 * x, side, block.data(), c, c, c);
         forwardTransform2D(block.data(), c);
-        level.push_back(Band{c, log2Of(n / side), {}});
+        level.push_back(makeBand(c, log2Of(n / side), planeWeight));
         splitLevel(block.data(), c, low.data() + size_t(m) * h + x, h, level.back().values);
       }
     }
@@ -87,11 +107,12 @@ SquareCode analyseSquare(std::vector<float> picture, uint32_t n, const EncodeOpt
     const uint32_t h = side / 2;
     forwardTransform2D(picture.data(), side);
     low.assign(size_t(h) * h, 0.0f);
-    base.push_back(Band{side, log2Of(n / side), {}});
+    base.push_back(makeBand(side, log2Of(n / side), planeWeight));
     splitLevel(picture.data(), side, low.data(), h, base.back().values);
     picture.swap(low);
   }
-  base.push_back(Band{1, log2Of(n), {picture[0]}});
+  base.push_back(makeBand(1, log2Of(n), planeWeight));
+  base.back().values.push_back(picture[0]);
   code.bands.assign(base.rbegin(), base.rend());
   code.baseLevels = code.bands.size();
   for (auto it = doublings.rbegin(); it != doublings.rend(); ++it)
@@ -117,7 +138,7 @@ PlaneCode analysePlane(const float* plane, uint32_t width, uint32_t height, floa
 
   const uint32_t pw = code.pw, ph = code.ph;
   if (pw == ph) {
-    code.squares.push_back(analyseSquare(std::move(padded), pw, options));
+    code.squares.push_back(analyseSquare(std::move(padded), pw, weight, options));
     return code;
   }
   const uint32_t s = std::min(pw, ph), longSide = std::max(pw, ph);
@@ -137,7 +158,7 @@ PlaneCode analysePlane(const float* plane, uint32_t width, uint32_t height, floa
         copyRect(padded.data() + start + strip * q, pw, square.data() + size_t(strip * s) * q, q, q, s);
       }
     }
-    code.squares.push_back(analyseSquare(square, q, options));
+    code.squares.push_back(analyseSquare(square, q, weight, options));
   }
   return code;
 }
@@ -168,102 +189,80 @@ class StreamWriter {
   std::vector<uint8_t> bytes;
 };
 
-struct LevelScratch {
+// Writes one level section; returns its payload length.
+uint32_t writeLevel(StreamWriter& out, const Band& band) {
   std::vector<uint32_t> coefficients;
   std::vector<uint8_t> bits;
-};
-
-uint32_t quantise(float value, float scale) {
-  const float m = std::fabs(value) * scale + kRoundingOffset;
-  const uint32_t magnitude = m >= 2147483520.0f ? 0x7FFFFFFFu : uint32_t(m);
-  return magnitude | (value < 0.0f && magnitude != 0 ? kCoefficientSign : 0u);
-}
-
-// Writes one level section; returns its payload length.
-uint32_t writeLevel(StreamWriter& out, const Band& band, float scale, LevelScratch& scratch) {
-  scratch.coefficients.resize(band.values.size());
-  for (size_t i = 0; i < band.values.size(); ++i) scratch.coefficients[i] = quantise(band.values[i], scale);
+  quantiseBand(band, coefficients);
   uint32_t bitPlanes;
-  encodeLevelCoefficients(scratch.coefficients, scratch.bits, bitPlanes);
-  const uint32_t payload = 12 + uint32_t(scratch.bits.size());
+  codeLevelCoefficients(coefficients, &bits, bitPlanes);
+  const uint32_t payload = 12 + uint32_t(bits.size());
   out.u32(payload);
-  out.f32(scale);
+  out.f32(band.scale);
   out.u32(band.side);
   out.u32(uint32_t(band.values.size()));
-  out.u32(uint32_t(scratch.bits.size()));
+  out.u32(uint32_t(bits.size()));
   out.u32(bitPlanes);
-  out.bytes.insert(out.bytes.end(), scratch.bits.begin(), scratch.bits.end());
+  out.bytes.insert(out.bytes.end(), bits.begin(), bits.end());
   return payload;
 }
 
-float bandScale(const Band& band, float finestScale, float weight) {
-  return finestScale * weight * float(1u << band.steps);
-}
-
-void writeSquare(StreamWriter& out, const SquareCode& square, float finestScale, float weight,
-                 LevelScratch& scratch) {
+void writeSquare(StreamWriter& out, const SquareCode& square) {
   const size_t length = out.reserve();
   out.u32(square.mode);
   out.u32(square.n);
   out.u32(square.c);
   const Band& baseFinest = square.bands[square.baseLevels - 1];
-  out.f32(bandScale(baseFinest, finestScale, weight));
+  out.f32(baseFinest.scale);
   out.u32(baseFinest.side);
   const size_t total = out.reserve();
   out.u32(uint32_t(square.baseLevels));
   uint32_t payloads = 0;
   for (size_t i = 0; i < square.bands.size(); ++i) {
-    const uint32_t payload = writeLevel(out, square.bands[i], bandScale(square.bands[i], finestScale, weight), scratch);
+    const uint32_t payload = writeLevel(out, square.bands[i]);
     if (i < square.baseLevels) payloads += payload;
   }
   out.patch(total, payloads);
   out.patchLength(length);
 }
 
-void writePlane(StreamWriter& out, const PlaneCode& plane, float finestScale, LevelScratch& scratch) {
+void writePlane(StreamWriter& out, const PlaneCode& plane) {
   const size_t section = out.reserve();
   out.u32(plane.width);
   out.u32(plane.height);
   const size_t shape = out.reserve();
   out.u32(plane.pw);
   out.u32(plane.ph);
-  for (const SquareCode& square : plane.squares) writeSquare(out, square, finestScale, plane.weight, scratch);
+  for (const SquareCode& square : plane.squares) writeSquare(out, square);
   out.patchLength(shape);
   out.patchLength(section);
 }
 
-std::vector<uint8_t> writePicture(const PictureCode& picture, float finestScale) {
+std::vector<uint8_t> writePicture(const PictureCode& picture) {
   StreamWriter out;
   for (char ch : {'V', 'K', 'L', 'P'}) out.bytes.push_back(uint8_t(ch));
   out.u32(picture.width);
   out.u32(picture.height);
   out.u32(picture.layout);
   out.u32(picture.flags);
-  LevelScratch scratch;
-  for (const PlaneCode& plane : picture.planes) writePlane(out, plane, finestScale, scratch);
+  for (const PlaneCode& plane : picture.planes) writePlane(out, plane);
   return std::move(out.bytes);
 }
 
-// ---- Rate control ----
+// Bytes of the stream outside the level sections.
+size_t fixedBytes(const PictureCode& picture) {
+  size_t bytes = 20;
+  for (const PlaneCode& plane : picture.planes) bytes += 4 + 12 + 8 + plane.squares.size() * (4 + 12 + 16);
+  return bytes;
+}
 
-std::vector<uint8_t> encodeWithRateControl(const PictureCode& picture, const EncodeOptions& options) {
-  if (options.targetBytes == 0) return writePicture(picture, options.finestScale);
-  // The stream grows with the scale: find the largest finest-level scale
-  // whose stream fits, by bisection on its logarithm.
-  float low = -16.0f, high = 6.0f;
-  std::vector<uint8_t> best = writePicture(picture, std::exp2(low));
-  if (best.size() > options.targetBytes) return best;  // the smallest stream there is
-  for (int i = 0; i < 18; ++i) {
-    const float middle = 0.5f * (low + high);
-    std::vector<uint8_t> stream = writePicture(picture, std::exp2(middle));
-    if (stream.size() <= options.targetBytes) {
-      low = middle;
-      best.swap(stream);
-    } else {
-      high = middle;
-    }
+std::vector<uint8_t> encode(PictureCode& picture, const EncodeOptions& options) {
+  if (options.targetBytes == 0) {
+    setNominalScales(picture, options.finestScale);
+  } else {
+    chooseScales(picture, options.targetBytes, fixedBytes(picture));
   }
-  return best;
+  return writePicture(picture);
 }
 
 bool sizeFits(int width, int height) {
@@ -281,7 +280,7 @@ std::vector<uint8_t> encodePlanes(const std::vector<std::vector<float>>& planes,
     if (plane.size() != size_t(width) * size_t(height)) return {};
     picture.planes.push_back(analysePlane(plane.data(), picture.width, picture.height, 1.0f, options));
   }
-  return encodeWithRateControl(picture, options);
+  return encode(picture, options);
 }
 
 std::vector<uint8_t> encodePicture(const uint8_t* rgb, int width, int height, const EncodeOptions& options) {
@@ -296,12 +295,14 @@ std::vector<uint8_t> encodePicture(const uint8_t* rgb, int width, int height, co
     dr[i] = r - y[i];
     db[i] = b - y[i];
   }
-  // Errors in Y reach all three colours, errors in Dr and Db mostly one: the
-  // colour differences take coarser scales in proportion.
-  const float weights[3] = {1.0f, std::sqrt((1.0f + 0.509f * 0.509f) / 3.0f), std::sqrt((1.0f + 0.194f * 0.194f) / 3.0f)};
+  // An error in Y reaches red, green and blue alike; one in Dr reaches red and
+  // a little of green, one in Db blue and less of green. Weights are the
+  // square roots of those sums of squares, relative to Y.
+  const float weights[3] = {1.0f, std::sqrt((1.0f + 0.509f * 0.509f) / 3.0f),
+                            std::sqrt((1.0f + 0.194f * 0.194f) / 3.0f)};
   PictureCode picture{uint32_t(width), uint32_t(height), 0, 1, {}};
   const std::vector<float>* planes[3] = {&y, &dr, &db};
   for (int p = 0; p < 3; ++p)
     picture.planes.push_back(analysePlane(planes[p]->data(), picture.width, picture.height, weights[p], options));
-  return encodeWithRateControl(picture, options);
+  return encode(picture, options);
 }

@@ -1,6 +1,6 @@
 // The wavy sheets' shared step: one 20 x 20-cell rippled square -1..1 with the
-// whole texture on it, either broken into separately tilted facets or one smooth
-// diagonal wave. Needs a current GL context.
+// whole texture on it, either broken into tilted strips that glitter or one
+// smooth diagonal wave. Needs a current GL context.
 #pragma once
 
 #include <array>
@@ -8,9 +8,11 @@
 enum class SheetKind { broken, smooth };
 
 // The heights of cell (i, j)'s four corners in drawing order: (i, j),
-// (i + 1, j), (i + 1, j + 1), (i, j + 1). Broken cells disagree with their
-// neighbours on shared corners; smooth ones agree.
+// (i + 1, j), (i + 1, j + 1), (i, j + 1). Broken cells take a sine where the
+// next cell along i takes a cosine, so every corner shared across that
+// boundary is drawn at two heights; smooth cells agree on every corner.
 std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w);
+
 // The projection the snow sheets intro draws its sheets in at time t: flat above
 // 500 ms except in the two-second perspective beats from 500 + 4000k
 // (k = 0..3), and the caller's own before 500 ms.

@@ -50,7 +50,6 @@ int render(int argc, char** argv) {
         return 2;
     }
     const music::Song song = music::composeShow();
-    if (!writeFile(mid, music::writeMidiFile(song))) return 1;
 
     std::string error;
     music::StereoBuffer audio;
@@ -68,7 +67,7 @@ int render(int argc, char** argv) {
         std::fprintf(stderr, "musicgen: %s\n", error.c_str());
         return 1;
     }
-    if (!writeFile(mp3, bytes)) return 1;
+    if (!writeFile(mid, music::writeMidiFile(song)) || !writeFile(mp3, bytes)) return 1;
     if (!wav.empty() && !writeFile(wav, music::wavFile(audio))) return 1;
     return 0;
 }

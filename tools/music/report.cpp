@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <vector>
 
 #include "tools/music/composition.h"
@@ -68,15 +68,15 @@ bool runCapture(const std::vector<std::string>& args, bool captureStderr, std::s
     return true;
 }
 
+// The number after the last occurrence of `label` (ffmpeg prints its
+// summary last), e.g. "I:         -14.0 LUFS".
 bool lastNumberAfter(const std::string& text, const std::string& label, double& value) {
-    const std::regex pattern(label + R"(\s+(-?[0-9]+(\.[0-9]+)?|-inf))");
-    bool found = false;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        const std::string v = (*it)[1];
-        value = v == "-inf" ? -INFINITY : std::stod(v);
-        found = true;
-    }
-    return found;
+    const size_t at = text.rfind(label);
+    if (at == std::string::npos) return false;
+    const char* start = text.c_str() + at + label.size();
+    char* end = nullptr;
+    value = std::strtod(start, &end);
+    return end != start;
 }
 
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }

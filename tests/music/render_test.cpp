@@ -22,7 +22,7 @@ protected:
         if (!std::ifstream(VORLANTH_SOUNDFONT).good()) GTEST_SKIP() << "no SoundFont at " << VORLANTH_SOUNDFONT;
     }
     // 20.0 s to 22.5 s of the show: the tunnel's drive with the white flash at 21 s.
-    static StereoBuffer excerpt() {
+    static StereoBuffer renderExcerpt() {
         static const Song song = composeShow();
         StereoBuffer out;
         std::string error;
@@ -31,11 +31,16 @@ protected:
             << error;
         return out;
     }
+    // The first render, shared by the tests that only look at it.
+    static const StereoBuffer& excerpt() {
+        static const StereoBuffer first = renderExcerpt();
+        return first;
+    }
 };
 
 TEST_F(Render, TheSameWavSamplesOnEveryRun) {
-    const StereoBuffer a = excerpt();
-    const StereoBuffer b = excerpt();
+    const StereoBuffer& a = excerpt();
+    const StereoBuffer b = renderExcerpt();
     ASSERT_EQ(a.frames(), size_t(ticksToSamples(msToTicks(3000))));
     float peak = 0;
     for (float v : a.left) peak = std::max(peak, std::fabs(v));
@@ -57,7 +62,7 @@ TEST_F(Render, MissingSoundFontIsAnError) {
 }
 
 TEST_F(Render, EncodesConstantBitRateStereoWithAnInfoTag) {
-    const StereoBuffer audio = excerpt();
+    const StereoBuffer& audio = excerpt();
     std::vector<uint8_t> a, b;
     std::string error;
     ASSERT_TRUE(encodeMp3(audio, 256, a, error)) << error;

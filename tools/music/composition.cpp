@@ -135,7 +135,7 @@ int rootKey(const Chord& c, int lo) { return lo + ((c.root - lo) % 12 + 12) % 12
 // --- Melodies ---------------------------------------------------------------
 
 // The main theme (over Em C G D Em C Am B), with its three-beat pickup.
-const char* const kThemePickup = "E5:2 F#5:2 G5:1 A5:1 |";
+const char* const kThemePickup = "F#5:2 D#5:1 E5:1 F#5:1 A5:1 |";
 const char* const kThemeA[8] = {
     "B5:2 G5:1 E5:1 B5:2 A5:1 G5:1 |",
     "A5:2 G5:1 E5:1 G5:4 |",

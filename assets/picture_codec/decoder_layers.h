@@ -39,20 +39,19 @@ class PlaneLayer {
 };
 
 // Growable float storage that is never cleared: every value is written before
-// it is read, so growing it only allocates.
+// it is read, so growing it only allocates. Large buffers ask the system for
+// huge pages, which spares a decoder made for one picture thousands of page faults.
 class FloatBuffer {
  public:
-  float* reserve(size_t count) {
-    if (count > capacity_) {
-      data_.reset(new float[count]);
-      capacity_ = count;
-    }
-    return data_.get();
-  }
-  const float* data() const { return data_.get(); }
+  FloatBuffer() = default;
+  FloatBuffer(const FloatBuffer&) = delete;
+  FloatBuffer& operator=(const FloatBuffer&) = delete;
+  ~FloatBuffer();
+  float* reserve(size_t count);
+  const float* data() const { return data_; }
 
  private:
-  std::unique_ptr<float[]> data_;
+  float* data_ = nullptr;
   size_t capacity_ = 0;
 };
 
@@ -130,11 +129,12 @@ class PictureLayer {
   virtual bool decode(ByteCursor stream, const OutputOptions& options, uint8_t* out, size_t outSize,
                       DecodeContext& context);
   virtual void convert(const PictureHeader& header, int layout, uint8_t* out) const;
-  const float* plane(int index) const { return present_[index] ? planes_[index].data() : nullptr; }
+  const float* plane(int index) const { return present_[index] ? planes_.data() + offsets_[index] : nullptr; }
 
  private:
   std::unique_ptr<PlaneLayer> next_;
-  FloatBuffer planes_[4];
+  FloatBuffer planes_;  // the stored planes one after another
+  size_t offsets_[4] = {0, 0, 0, 0};
   bool present_[4] = {false, false, false, false};
 };
 

@@ -82,13 +82,16 @@ bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* 
     return false;
   }
   for (bool& present : present_) present = false;
-  for (int p : storedPlanes(header.layout)) {
+  const std::vector<int> stored = storedPlanes(header.layout);
+  float* planes = planes_.reserve(stored.size() * pixels);
+  for (size_t i = 0; i < stored.size(); ++i) offsets_[stored[i]] = i * pixels;
+  for (int p : stored) {
     context.plane = p;
     uint32_t length;
     ByteCursor section;
     if (!in.readU32(length)) return context.fail("section length missing");
     if (!in.take(length, section)) return context.fail("section length " + std::to_string(length) + " runs past the stream");
-    if (!next_->decode(section, planes_[p].reserve(pixels), header.width, header.height, context)) return false;
+    if (!next_->decode(section, planes + offsets_[p], header.width, header.height, context)) return false;
     present_[p] = true;
   }
   convert(header, layout, out);

@@ -1,8 +1,12 @@
 // The size, shape and pyramid layers: everything between a plane section and
 // the float plane it decodes to. Every length is checked against its section
 // and every side against kPictureMaxSide before anything is sized from it.
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "assets/picture_codec/decoder_layers.h"
 #include "assets/picture_codec/wavelet.h"
@@ -34,6 +38,33 @@ void copyRect(const float* from, size_t fromStride, float* to, size_t toStride, 
 }
 
 }  // namespace
+
+// ---- Buffers ----
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+}  // namespace
+
+FloatBuffer::~FloatBuffer() { std::free(data_); }
+
+float* FloatBuffer::reserve(size_t count) {
+  if (count <= capacity_) return data_;
+  std::free(data_);
+  const size_t bytes = count * sizeof(float);
+  if (bytes >= kHugePage) {
+    data_ = static_cast<float*>(std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage));
+#ifdef MADV_HUGEPAGE
+    if (data_) madvise(data_, bytes, MADV_HUGEPAGE);
+#endif
+  } else {
+    data_ = static_cast<float*>(std::malloc(bytes));
+  }
+  if (!data_) throw std::bad_alloc();
+  capacity_ = count;
+  return data_;
+}
 
 // ---- Pyramid layer ----
 

@@ -7,8 +7,15 @@
 
 #include "assets/picture_codec/level_coefficients.h"
 
-void inverseLiftColumns(float* rows, uint32_t n, uint32_t width) {
+namespace {
+
+// The lifting over `n` samples of `width` lanes each; kLanes fixes the lane
+// count at compile time (0: `width` at run time) so a row, one lane wide, gets
+// a loop of its own without a different line of arithmetic.
+template <uint32_t kLanes>
+void inverseLift(float* rows, uint32_t n, uint32_t runtimeWidth) {
   if (n < 2) return;
+  const uint32_t width = kLanes ? kLanes : runtimeWidth;
   auto row = [rows, width](uint32_t i) { return rows + size_t(i) * width; };
   for (uint32_t i = 2; i + 2 <= n; i += 2) {
     float* x = row(i);
@@ -34,10 +41,12 @@ void inverseLiftColumns(float* rows, uint32_t n, uint32_t width) {
   }
 }
 
+}  // namespace
+
 void inverseTransform2D(float* picture, uint32_t s) {
-  inverseLiftColumns(picture, s, s);
+  inverseLift<0>(picture, s, s);
   // A row is a line of samples one float wide.
-  for (uint32_t y = 0; y < s; ++y) inverseLiftColumns(picture + size_t(y) * s, s, 1);
+  for (uint32_t y = 0; y < s; ++y) inverseLift<1>(picture + size_t(y) * s, s, 1);
 }
 
 float dequantise(uint32_t coefficient, float v) {

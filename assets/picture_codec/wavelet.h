@@ -6,11 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-// Lifts `n` samples in place where each sample is a whole row of `width`
-// floats (rows `width` apart), i.e. `width` columns side by side. Every column
-// gets exactly the one-dimensional inverse transform, operation for operation.
-void inverseLiftColumns(float* rows, uint32_t n, uint32_t width);
-
 // Inverse transform of an s x s picture: every column, then every row.
 void inverseTransform2D(float* picture, uint32_t s);
 

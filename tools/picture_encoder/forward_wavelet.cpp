@@ -6,9 +6,12 @@
 
 namespace {
 
-// Lifts `n` samples where each sample is a row of `width` floats (columns side by side).
-void forwardLiftColumns(float* rows, uint32_t n, uint32_t width) {
+// Lifts `n` samples where each sample is a row of `width` floats (columns side
+// by side); kLanes fixes the width at compile time (0: `runtimeWidth`).
+template <uint32_t kLanes>
+void forwardLift(float* rows, uint32_t n, uint32_t runtimeWidth) {
   if (n < 2) return;
+  const uint32_t width = kLanes ? kLanes : runtimeWidth;
   auto row = [rows, width](uint32_t i) { return rows + size_t(i) * width; };
   for (uint32_t i = 1; i + 3 <= n; i += 2) {
     float* x = row(i);
@@ -38,8 +41,8 @@ void forwardLiftColumns(float* rows, uint32_t n, uint32_t width) {
 
 void forwardTransform2D(float* picture, uint32_t s) {
   // A row is a line of samples one float wide.
-  for (uint32_t y = 0; y < s; ++y) forwardLiftColumns(picture + size_t(y) * s, s, 1);
-  forwardLiftColumns(picture, s, s);
+  for (uint32_t y = 0; y < s; ++y) forwardLift<1>(picture + size_t(y) * s, s, 1);
+  forwardLift<0>(picture, s, s);
 }
 
 void splitLevel(const float* picture, uint32_t s, float* low, size_t lowStride, std::vector<float>& details) {

@@ -65,7 +65,8 @@ struct Frame {
   int32_t since(int64_t offset) const { return low32(T - offset); }
   int32_t sinceStart(SceneRow row) const { return since(show::kSceneWindows[row].startMs); }
   // The 64-bit difference in floating point times a single-precision factor,
-  // truncated toward zero.
+  // truncated toward zero. The product is kept in double precision: 10 ms
+  // times 0.9f (0.89999998) gives 8, not the 9 of a float product.
   int32_t scaled(int64_t offset, float factor) const {
     return static_cast<int32_t>(static_cast<double>(T - offset) * static_cast<double>(factor));
   }
@@ -75,7 +76,8 @@ void runScenes(const Frame &f) {
   if (f.showing(rowLoading)) f.call(Step::LoadingScreen, 0);
   if (f.showing(rowStarLattice)) f.call(Step::StarLatticeScene);
   if (f.showing(rowCausticTunnel)) f.call(Step::CausticTunnelScene, f.since(0));
-  if (f.showing(rowSnowSheetsIntro)) f.call(Step::SnowSheetsIntroScene, f.sinceStart(rowSnowSheetsIntro));
+  if (f.showing(rowSnowSheetsIntro))
+    f.call(Step::SnowSheetsIntroScene, f.sinceStart(rowSnowSheetsIntro));
   // The ring runs half a second ahead of the sheets.
   if (f.showing(rowSnowflakeRing)) f.call(Step::SnowflakeRingScene, f.since(34000), 10000);
   // The fir trees run twice; the second time from 2000 ms of their own time.

@@ -21,11 +21,10 @@ bool inside(int64_t t, int64_t d) { return d >= 1 && t >= 0 && t <= d; }
 
 // t * 255 / d, multiplication first, truncating division: 0 to 255 inside the guard.
 uint8_t rising(int64_t t, int64_t d) { return static_cast<uint8_t>(t * 255 / d); }
-
-OverlayCover black(uint8_t alpha) { return {true, 0, alpha}; }
+uint8_t falling(int64_t t, int64_t d) { return static_cast<uint8_t>(255 - rising(t, d)); }
 
 OverlayCover white(int64_t t, int64_t d) {
-  return inside(t, d) ? OverlayCover{true, 255, static_cast<uint8_t>(255 - rising(t, d))} : kNothing;
+  return inside(t, d) ? OverlayCover{true, 255, falling(t, d)} : kNothing;
 }
 
 void drawCover(const OverlayCover &c) {
@@ -56,11 +55,11 @@ void drawCover(const OverlayCover &c) {
 }  // namespace
 
 OverlayCover fadeToBlackCover(int t, int d) {
-  return inside(t, d) ? black(rising(t, d)) : kNothing;
+  return inside(t, d) ? OverlayCover{true, 0, rising(t, d)} : kNothing;
 }
 
 OverlayCover fadeFromBlackCover(int t, int d) {
-  return inside(t, d) ? black(static_cast<uint8_t>(255 - rising(t, d))) : kNothing;
+  return inside(t, d) ? OverlayCover{true, 0, falling(t, d)} : kNothing;
 }
 
 OverlayCover flashWhiteCover(int t, int d) { return white(t, d); }

@@ -278,7 +278,8 @@ const Cue kDescribedCues[] = {
 TEST(TimelineScript, CallsTheOverlayCuesInTheDescribedOrderThenTheDips) {
   std::vector<TimelineCall> expected;
   for (const Cue &cue : kDescribedCues)
-    for (int k = 0; k < cue.count; ++k) expected.push_back({cue.step, -(cue.start + 2000 * k), cue.duration});
+    for (int k = 0; k < cue.count; ++k)
+      expected.push_back({cue.step, -(cue.start + 2000 * k), cue.duration});
   // Four passes; per pass the blocks in order, fade-out then fade-in.
   const int bases[] = {18000, 50000, 58000, 72000, 104000, 136000, 168000};
   for (int i = 1; i <= 4; ++i) {

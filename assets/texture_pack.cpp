@@ -58,9 +58,10 @@ bool isCompressedName(const char *name) {
   return length > 0 && name[length - 1] == 'L';
 }
 
-// Registers entry i (unless its name is taken) and reads, converts and
-// uploads its one image.
-void loadImage(int i) {
+// Registers entry i (unless its name is taken) and reads its one image
+// into the pixel buffer, converted as its registry entry asks. Returns the
+// registry index and the buffer's layout.
+int readImage(int i, PixelLayout &layout) {
   TexturePackEntry &e = texturePackEntries[i];
   const char *name = texturePackNames[i];
   if (findTexture(name) < 0) {
@@ -78,31 +79,29 @@ void loadImage(int i) {
   const int r = findTexture(name);
   TextureRegistryEntry &entry = textureRegistry.entries[r];
   if (e.colourKeyFlag == 1) entry.alpha = 0;
-  const bool mipmap = e.mipmapFlag != 0;
   const size_t start = resourceCursor();
 
   if (entry.alpha == 255) {
     const bool compressed = isCompressedName(name);
-    if (compressed)
+    if (compressed) {
       readCompressedPicture();
-    else
-      readBitmapOpaque();
-    if (entry.kind == textureKindInverseLuminance) {
-      if (compressed) throw PackError("a compressed picture cannot take the inverse luminance");
-      convertInverseLuminance();
-      uploadWithAlpha(entry.glName, mipmap);
-    } else if (compressed) {
-      uploadOpaqueSwapped(entry.glName, mipmap);
+      layout = PixelLayout::bgr;
     } else {
-      uploadOpaque(entry.glName, mipmap);
+      readBitmapOpaque();
+      layout = PixelLayout::rgb;
+    }
+    if (entry.kind == textureKindInverseLuminance) {
+      // The luminance is the same whether the pixels are red or blue first.
+      convertInverseLuminance();
+      layout = PixelLayout::rgba;
     }
   } else if (entry.alpha == 0) {
     readBitmapColourKey(static_cast<uint8_t>(e.keyRed), static_cast<uint8_t>(e.keyGreen),
                         static_cast<uint8_t>(e.keyBlue));
-    uploadWithAlpha(entry.glName, mipmap);
+    layout = PixelLayout::rgba;
   } else {
     readBitmapConstantAlpha(static_cast<uint8_t>(entry.alpha));
-    uploadWithAlpha(entry.glName, mipmap);
+    layout = PixelLayout::rgba;
   }
 
   const size_t used = resourceCursor() - start;
@@ -115,11 +114,32 @@ void loadImage(int i) {
   texturePackEntries[r].height = pixelBuffer.height;
   e.width = pixelBuffer.width;
   e.height = pixelBuffer.height;
+  return r;
+}
+
+// The loading picture comes after entries 0 and 1 are uploaded.
+void showLoadingBeforeEntry(int entry) {
+  if (entry != 2) return;
+  beginFrame();
+  drawLoadingPicture();
+  endFrame();
+}
+
+void uploadImage(int entry, int index, PixelLayout layout) {
+  const uint32_t glName = textureRegistry.entries[index].glName;
+  const bool mipmap = texturePackEntries[entry].mipmapFlag != 0;
+  if (layout == PixelLayout::rgba)
+    uploadWithAlpha(glName, mipmap);
+  else if (layout == PixelLayout::bgr)
+    uploadOpaqueSwapped(glName, mipmap);
+  else
+    uploadOpaque(glName, mipmap);
 }
 
 }  // namespace
 
-bool loadTexturePack(std::string *error) {
+bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry, int index, PixelLayout layout),
+                     std::string *error) {
   std::memset(texturePackEntries, 0, sizeof texturePackEntries);
   std::memset(texturePackNames, 0, sizeof texturePackNames);
   texturePackEntryCount = 0;
@@ -138,14 +158,11 @@ bool loadTexturePack(std::string *error) {
     }
     texturePackEntryCount = count;
     for (int i = 0; i < count; ++i) {
-      if (i == 2) {
-        where = "loading picture";
-        beginFrame();
-        drawLoadingPicture();
-        endFrame();
-      }
+      if (beforeEntry) beforeEntry(i);
       where = entryLabel(i);
-      loadImage(i);
+      PixelLayout layout = PixelLayout::rgb;
+      const int index = readImage(i, layout);
+      if (imageRead) imageRead(i, index, layout);
     }
     where = "end";
     if (resourceCursor() != resourceSize())
@@ -156,3 +173,5 @@ bool loadTexturePack(std::string *error) {
   }
   return true;
 }
+
+bool loadTexturePack(std::string *error) { return readTexturePack(showLoadingBeforeEntry, uploadImage, error); }

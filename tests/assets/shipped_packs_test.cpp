@@ -1,0 +1,267 @@
+// The shipped packs, loaded once through loadAssets on the offscreen
+// context: their directories, the registry and mesh table they leave, and
+// the texture binding modes on their entries.
+#include <gtest/gtest.h>
+
+#include "app/clock.h"
+#include "assets/load_assets.h"
+#include "assets/mesh_pack.h"
+#include "assets/resource_stream.h"
+#include "assets/texture_binding.h"
+#include "render/gl.h"
+#include "tests/support/gl_context.h"
+
+namespace {
+
+int loadingPictures = 0;
+void (*showLoading)() = nullptr;
+void countLoadingPicture() {
+  ++loadingPictures;
+  showLoading();
+}
+
+class ShippedPacks : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    requireGlContext();
+    showLoading = drawLoadingPicture;
+    drawLoadingPicture = countLoadingPicture;
+    loaded = loadAssets();
+  }
+  static bool loaded;
+};
+bool ShippedPacks::loaded = false;
+
+const auto *environment = ::testing::AddGlobalTestEnvironment(new ShippedPacks);
+
+int boundTexture(GLenum unit) {
+  glActiveTextureARB(unit);
+  int name = glInteger(GL_TEXTURE_BINDING_2D);
+  return name;
+}
+
+int textureEnvMode() {
+  GLint mode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  return mode;
+}
+
+bool unitEnabled(GLenum unit) {
+  glActiveTextureARB(unit);
+  return glFlag(GL_TEXTURE_2D);
+}
+
+// A fresh frame's binding state, with unit 0 active.
+void newFrame(int64_t ms) {
+  resetTextureState();
+  forgetBoundTexture();
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  glDisable(GL_BLEND);
+  demoTime = ms;
+}
+
+}  // namespace
+
+TEST(ShippedPacks, TextureDirectoryAndRegistry) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  EXPECT_EQ(texturePackEntryCount, 125);
+  EXPECT_STREQ(textureRegistry.entries[0].name, "LOADING1.BMP");
+  EXPECT_STREQ(textureRegistry.entries[124].name, "TEXTL2.BMP");
+  EXPECT_EQ(textureRegistry.entries[0].glName, 2000u);
+  EXPECT_EQ(textureRegistry.entries[124].glName, 2124u);
+  struct Found {
+    const char *name;
+    int index;
+  } found[] = {{"CAUST00.BMP", 12}, {"CAUST31.BMP", 43}, {"SNOW01.BMP", 44}, {"SNEJ01.BMP", 3},
+               {"EL0000.VKL", 82},  {"EL0117.VKL", 121}, {"caust00.bmp", -1}, {"METALL.BMP", 55},
+               {"SHAR.BMP", 56},    {"EDGES.BMP", 66},   {"SHIP2.BMP", 68},   {"BUK.JPG", 129}};
+  for (const Found &f : found) EXPECT_EQ(findTexture(f.name), f.index) << f.name;
+  struct Size {
+    const char *name;
+    int width, height;
+  } sizes[] = {{"POLOSKA.BMP", 1024, 32}, {"TEXTL1.BMP", 512, 128}, {"EL0000.VKL", 512, 512}, {"CAUST00.BMP", 64, 64}};
+  for (const Size &s : sizes) {
+    EXPECT_EQ(textureWidth(findTexture(s.name)), s.width) << s.name;
+    EXPECT_EQ(textureHeight(findTexture(s.name)), s.height) << s.name;
+  }
+  EXPECT_EQ(textureRegistry.entries[56].alpha, 128);
+  EXPECT_EQ(textureRegistry.entries[66].kind, -266);
+  EXPECT_EQ(textureRegistry.entries[68].alpha, 0);
+  EXPECT_EQ(texturePackEntries[55].frameCount, 32);
+  EXPECT_EQ(texturePackEntries[55].frameCombine, GL_ADD);
+  EXPECT_EQ(animationFrames[70][31], 43);
+  EXPECT_EQ(loadingPictures, 1);
+}
+
+TEST(ShippedPacks, DirectoryEndsAtItsDescribedOffset) {
+  // Names, flags and frame lists in the described layout end at byte 6,900.
+  ASSERT_TRUE(openResource(kTexturePackResource));
+  const int count = readU16();
+  for (int i = 0; i < count; ++i) {
+    char name[100];
+    readU16();
+    readString(name, 99, "name");
+    readU16(), readU32(), readU16(), readU32();
+    int frames = readU16();
+    if (frames) {
+      readU16(), readU16();
+      for (int j = 0; j < frames; ++j) readString(name, 19, "frame");
+    }
+    for (int f = 0; f < 9; ++f) readU16();
+    readU32();
+  }
+  EXPECT_EQ(resourceCursor(), 6900u);
+}
+
+TEST(ShippedPacks, MeshTableAndMaterials) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  EXPECT_EQ(meshTable.meshCount, 27);
+  EXPECT_EQ(textureRegistry.lastIndex, 129);
+  EXPECT_STREQ(textureRegistry.entries[125].name, "TEXTURE2.BMP");
+  EXPECT_EQ(textureWidth(129), 0) << "BUK.JPG has no image";
+  EXPECT_EQ(findMesh("PROBA"), 0);
+  EXPECT_EQ(findMesh("SNOWSHIP"), 5);
+  EXPECT_EQ(findMesh("PH00"), 6);
+  EXPECT_EQ(findMesh("KYV"), 9);
+  EXPECT_EQ(findMesh("snowship"), -1);
+  EXPECT_EQ(findMesh(""), -1);
+  const Mesh &ship = meshTable.meshes[5];
+  EXPECT_EQ(ship.materialTextures[1], findTexture("SHIP.BMP"));
+  EXPECT_EQ(ship.materialTextures[2], findTexture("SHIP2.BMP"));
+  EXPECT_EQ(ship.materialTextures[3], 0);
+  EXPECT_EQ(meshTable.meshes[0].cullFlag, 1);
+  EXPECT_EQ(meshTable.meshes[2].colour[2], 150);
+  // The three poses share one topology for morphing.
+  for (int k = 7; k <= 8; ++k) {
+    ASSERT_EQ(meshTable.meshes[k].vertexCount, meshTable.meshes[6].vertexCount);
+    ASSERT_EQ(meshTable.meshes[k].faceCount, meshTable.meshes[6].faceCount);
+  }
+  // Every mesh is centred after loading.
+  for (int i = 0; i < meshTable.meshCount; ++i)
+    for (int axis = 0; axis < 3; ++axis) {
+      const float *b = meshTable.meshes[i].bounds;
+      EXPECT_NEAR(b[axis * 2] + b[axis * 2 + 1], 0.0f, 1e-4f) << meshTable.meshes[i].meshName << " axis " << axis;
+    }
+}
+
+TEST(ShippedPacks, RestingGlStateAfterLoading) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  // The state as loadAssets left it, before any other test binds.
+  EXPECT_FALSE(glFlag(GL_BLEND));
+  EXPECT_TRUE(glFlag(GL_DEPTH_TEST));
+  EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_COLOR);
+  EXPECT_EQ(glInteger(GL_BLEND_DST), GL_DST_COLOR);
+  EXPECT_EQ(glInteger(GL_SHADE_MODEL), GL_SMOOTH);
+}
+
+TEST(TextureBinding, RepeatedBindsAreFreeUntilTheFrameForgets) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  newFrame(0);
+  const int star = findTexture("STAR.BMP");
+  bindTexture(star);
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2057);
+  // Unbind behind its back: a second bind of the same index makes no GL call.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  bindTexture(star);
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 0);
+  // The next frame's first bind does its work again.
+  forgetBoundTexture();
+  bindTexture(star);
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2057);
+}
+
+TEST(TextureBinding, ConstantAlphaAndColourKeyBlend) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  newFrame(0);
+  bindTexture(findTexture("SHAR.BMP"));
+  EXPECT_TRUE(glFlag(GL_BLEND));
+  EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_ALPHA);
+  EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+  bindTexture(findTexture("STAR.BMP"));
+  EXPECT_FALSE(glFlag(GL_BLEND));
+  bindTexture(findTexture("SHIP2.BMP"));
+  EXPECT_TRUE(glFlag(GL_BLEND));
+  bindTexture(findTexture("SHIP.BMP"));
+  EXPECT_FALSE(glFlag(GL_BLEND));
+}
+
+TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  newFrame(1000);
+  bindTexture(findTexture("METALL.BMP"));
+  // 1000 div 40 = 25: "CAUST25.BMP" on unit 1, which stays active.
+  EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
+  EXPECT_TRUE(secondTextureUnitOn);
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), static_cast<int>(2000 + findTexture("CAUST25.BMP")));
+  EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
+  EXPECT_EQ(textureEnvMode(), GL_ADD);
+  EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), 2055);
+  EXPECT_EQ(textureEnvMode(), GL_MODULATE);
+  glActiveTextureARB(GL_TEXTURE1_ARB);
+
+  // A plain entry next: unit 1 off, bound on unit 0.
+  bindTexture(findTexture("STAR.BMP"));
+  EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
+  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2057);
+  EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
+  EXPECT_TRUE(unitEnabled(GL_TEXTURE0_ARB));
+
+  // The frame wraps every 1,280 ms; "RIBA.BMP" animates the same way.
+  newFrame(1280 + 39);
+  bindTexture(findTexture("RIBA.BMP"));
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2012);
+  newFrame(0);
+}
+
+TEST(TextureBinding, AFramePeriodOfZeroHoldsFrameZero) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  TexturePackEntry &metal = texturePackEntries[findTexture("METALL.BMP")];
+  const int period = metal.framePeriod;
+  metal.framePeriod = 0;
+  newFrame(5000);
+  bindTexture(findTexture("METALL.BMP"));
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2012);
+  metal.framePeriod = period;
+  newFrame(0);
+}
+
+TEST(TextureBinding, ResetEndsTheModesButKeepsTheCache) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  newFrame(1000);
+  const int shar = findTexture("SHAR.BMP");
+  bindTexture(shar);
+  ASSERT_TRUE(glFlag(GL_BLEND));
+  resetTextureState();
+  EXPECT_FALSE(glFlag(GL_BLEND));
+  EXPECT_EQ(lastBoundTexture, shar);
+  bindTexture(shar);
+  EXPECT_FALSE(glFlag(GL_BLEND)) << "the same index is not bound again";
+
+  bindTexture(findTexture("METALL.BMP"));
+  resetTextureState();
+  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
+  EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
+  EXPECT_TRUE(unitEnabled(GL_TEXTURE0_ARB));
+}
+
+TEST(TextureBinding, AMissingNameBindsNothingAndEndsTheModes) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  newFrame(1000);
+  bindTexture(findTexture("METALL.BMP"));
+  bindTexture(findTexture("SHAR.BMP"));
+  bindTexture(findTexture("NO SUCH.BMP"));
+  EXPECT_EQ(lastBoundTexture, -1);
+  EXPECT_FALSE(glFlag(GL_BLEND));
+  EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
+  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 0);
+  EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
+  // From an animated entry straight to -1: unit 1 goes off too.
+  newFrame(1000);
+  bindTexture(findTexture("METALL.BMP"));
+  bindTexture(-1);
+  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
+  EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), 0);
+}

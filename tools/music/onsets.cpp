@@ -20,7 +20,7 @@ constexpr double kCompression = 10.0;  // log(1 + k·|X|): parts below about −
 constexpr size_t kFirstBin = 4;
 // The smallest flux that counts as an onset at all: with the compression
 // above, a steady tone's spectral ripple stays far below it.
-constexpr double kMinFlux = 2.0;
+constexpr double kMinFlux = 10.0;
 
 void fft(std::vector<std::complex<double>>& a) {
     const size_t n = a.size();
@@ -75,7 +75,7 @@ std::vector<double> detectOnsets(const StereoBuffer& audio) {
         flux[f] = sum;
     }
 
-    // Peaks: the largest value within ±10 ms, at least kMinFlux, above 1.5
+    // Peaks: the largest value within ±10 ms, at least kMinFlux, above 2.5
     // times the local mean
     // (±100 ms) and above the regional mean (±1 s), which keeps the small
     // ripples of decaying sounds out.
@@ -89,7 +89,7 @@ std::vector<double> detectOnsets(const StereoBuffer& audio) {
     };
     std::vector<double> onsets;
     for (long f = 0; f < long(frames); ++f) {
-        if (flux[size_t(f)] < 1.5 * meanAround(f, local) || flux[size_t(f)] < meanAround(f, regional)) continue;
+        if (flux[size_t(f)] < 2.5 * meanAround(f, local) || flux[size_t(f)] < meanAround(f, regional)) continue;
         if (flux[size_t(f)] < kMinFlux) continue;
         bool isMax = true;
         for (long g = std::max(0L, f - near); g <= std::min(long(frames) - 1, f + near) && isMax; ++g)

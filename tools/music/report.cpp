@@ -129,6 +129,23 @@ int printReport(const std::string& mp3Path) {
                 audio.right.front(), audio.left.back(), audio.right.back(), seam, verdict(seam < 1e-3));
 
     const std::vector<double> onsets = detectOnsets(audio);
+
+    // The sections of the piece (one per span between scene boundaries) with
+    // their loudness and how busy they are, to see them follow the picture.
+    std::printf("section (ms)        name                  loudness  onsets/s\n");
+    for (const Section& sec : composeShow().sections) {
+        const size_t a = std::min(frames, size_t(int64_t(sec.startMs) * kSampleRate / 1000));
+        const size_t b = std::min(frames, size_t(int64_t(sec.endMs) * kSampleRate / 1000));
+        if (b <= a) continue;
+        StereoBuffer part;
+        part.left.assign(audio.left.begin() + long(a), audio.left.begin() + long(b));
+        part.right.assign(audio.right.begin() + long(a), audio.right.begin() + long(b));
+        const auto first = std::lower_bound(onsets.begin(), onsets.end(), sec.startMs / 1000.0);
+        const auto last = std::lower_bound(onsets.begin(), onsets.end(), sec.endMs / 1000.0);
+        std::printf("%6d - %6d     %-20s  %5.1f LUFS  %5.1f\n", sec.startMs, sec.endMs, sec.name.c_str(),
+                    integratedLoudness(part), double(last - first) * 1000.0 / (sec.endMs - sec.startMs));
+    }
+
     const std::vector<Cue> cues = showCues();
     size_t within = 0;
     double worst = 0;

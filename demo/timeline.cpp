@@ -197,13 +197,30 @@ void runTimelineScript(int64_t T, TimelineSink sink) {
   f.call(Step::CloseAtEnd, show::kCloseAfterMs);
 }
 
+// The sheets before the ring leave the flat projection, whose depth range of
+// -1..1 would cut away every flake of the ring (they stand 3 to 6.5 units in
+// front of its camera) and leave the ring unseen for its whole window. The
+// ring is drawn through the standard perspective and the flat projection is
+// put back afterwards, so what follows finds the state it always found.
+namespace {
+void drawRingOverSheets(int t, int length) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  setPerspective(0, screenWidth, screenHeight);
+  snowflakeRingScene(t, length);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+}  // namespace
+
 void performTimelineCall(const TimelineCall &c) {
   switch (c.step) {
     case Step::LoadingScreen: loadingScreen(c.a); break;
     case Step::StarLatticeScene: starLatticeScene(); break;
     case Step::CausticTunnelScene: causticTunnelScene(c.a); break;
     case Step::SnowSheetsIntroScene: snowSheetsIntroScene(c.a); break;
-    case Step::SnowflakeRingScene: snowflakeRingScene(c.a, c.b); break;
+    case Step::SnowflakeRingScene: drawRingOverSheets(c.a, c.b); break;
     case Step::FirTreeScene: firTreeScene(c.a); break;
     case Step::SparkStreamScene: sparkStreamScene(c.a); break;
     case Step::CausticSheetsScene: causticSheetsScene(c.a); break;

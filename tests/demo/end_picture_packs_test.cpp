@@ -8,6 +8,7 @@
 #include "app/clock.h"
 #include "assets/load_assets.h"
 #include "assets/texture_registry.h"
+#include "render/camera.h"
 #include "demo/timeline.h"
 #include "tests/support/gl_context.h"
 
@@ -59,3 +60,26 @@ TEST(EndOfShow, EndPictureSitsInItsSquareAndFadesInFromBlack) {
 }
 
 }  // namespace
+
+TEST(SnowflakeRing, ShowsOverTheSheetsAndLeavesTheirFlatProjection) {
+  requireGlContext();
+  static const bool loaded = loadAssets();
+  ASSERT_TRUE(loaded);
+  // The sheets leave the flat projection; the ring must still be seen.
+  setOrthoScreen();
+  const auto flat = glMatrix(GL_PROJECTION_MATRIX);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  demoTime = 45000;
+  performTimelineCall({TimelineStep::SnowflakeRingScene, 11000, 10000});
+  std::vector<uint8_t> rgba(800 * 600 * 4);
+  glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  int lit = 0;
+  for (size_t at = 0; at < rgba.size(); at += 4) lit += rgba[at] + rgba[at + 1] + rgba[at + 2] > 30;
+  EXPECT_GT(lit, 20000) << "the ring's flakes cover a good part of the screen";
+  EXPECT_EQ(glMatrix(GL_PROJECTION_MATRIX), flat);
+  EXPECT_EQ(glInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+}

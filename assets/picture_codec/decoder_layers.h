@@ -51,8 +51,11 @@ class FloatBuffer {
   const float* data() const { return data_; }
 
  private:
+  void release();
+
   float* data_ = nullptr;
   size_t capacity_ = 0;
+  size_t mapped_ = 0;  // length of the mapping for huge pages, 0 for the heap
 };
 
 // Pyramid stream: mode 0 (one base pyramid) or mode 1 (base pyramid of side c,

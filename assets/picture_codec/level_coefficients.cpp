@@ -9,7 +9,12 @@ namespace {
 constexpr uint32_t kTopBit = 0x80000000u;
 
 int leadingZeros(uint32_t v) { return __builtin_clz(v); }
-int popCount(uint32_t v) { return __builtin_popcount(v); }
+// Bit count without a library call on processors that lack the instruction.
+int popCount(uint32_t v) {
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  return int((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
 
 // Index of the first insignificant coefficient at or after `pos` once `skip`
 // further insignificant ones have been passed over. The caller guarantees that

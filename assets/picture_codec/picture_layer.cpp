@@ -9,11 +9,66 @@ namespace {
 constexpr uint32_t kMaxStoredLayout = 7;
 constexpr uint32_t kFlagLuminance = 1;
 
-// Truncation toward zero, then the clamp to a byte (NaN gives 0).
+// Truncation toward zero, then the clamp to a byte (NaN gives 0). Clamping
+// first gives the same byte and lets the loops run on vector instructions.
 uint8_t toByte(float v) {
-  if (!(v >= 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return uint8_t(v);
+  v = v > 0.0f ? v : 0.0f;
+  v = v < 255.0f ? v : 255.0f;
+  return uint8_t(int(v));
+}
+
+// One colour layout, fixed at compile time so each gets a loop of its own.
+template <int kLayout, bool kLuminance>
+void convertColour(const float* p0, const float* p1, const float* p2, const float* alpha, size_t pixels,
+                   uint8_t* out) {
+  for (size_t i = 0; i < pixels; ++i) {
+    uint8_t r, g, b;
+    if (kLuminance) {
+      const float y = p0[i], dr = p1[i], db = p2[i];
+      r = toByte(y + dr);
+      g = toByte(y - 0.509f * dr - 0.194f * db);
+      b = toByte(y + db);
+    } else {
+      r = toByte(p0[i]);
+      g = toByte(p1[i]);
+      b = toByte(p2[i]);
+    }
+    const bool withAlpha = kLayout == 2 || kLayout == 5 || kLayout == 10;
+    const uint8_t a = withAlpha ? toByte(alpha[i]) : 0;
+    if (kLayout <= 2) {
+      *out++ = r;
+      *out++ = g;
+      *out++ = b;
+      if (kLayout != 0) *out++ = a;
+    } else if (kLayout <= 5) {
+      *out++ = b;
+      *out++ = g;
+      *out++ = r;
+      if (kLayout != 3) *out++ = a;
+    } else {
+      const uint32_t packed =
+          kLayout == 9 ? uint32_t(r >> 3) << 11 | uint32_t(g >> 2) << 5 | uint32_t(b >> 3)
+                       : uint32_t(a >= 128) << 15 | uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3);
+      *out++ = uint8_t(packed);
+      *out++ = uint8_t(packed >> 8);
+    }
+  }
+}
+
+template <bool kLuminance>
+void convertColourLayout(int layout, const float* p0, const float* p1, const float* p2, const float* alpha,
+                         size_t pixels, uint8_t* out) {
+  switch (layout) {
+    case 0: return convertColour<0, kLuminance>(p0, p1, p2, alpha, pixels, out);
+    case 1: return convertColour<1, kLuminance>(p0, p1, p2, alpha, pixels, out);
+    case 2: return convertColour<2, kLuminance>(p0, p1, p2, alpha, pixels, out);
+    case 3: return convertColour<3, kLuminance>(p0, p1, p2, alpha, pixels, out);
+    case 4: return convertColour<4, kLuminance>(p0, p1, p2, alpha, pixels, out);
+    case 5: return convertColour<5, kLuminance>(p0, p1, p2, alpha, pixels, out);
+    case 8: return convertColour<8, kLuminance>(p0, p1, p2, alpha, pixels, out);
+    case 9: return convertColour<9, kLuminance>(p0, p1, p2, alpha, pixels, out);
+    default: return convertColour<10, kLuminance>(p0, p1, p2, alpha, pixels, out);
+  }
 }
 
 bool isColour(int code) { return code <= 5; }
@@ -108,42 +163,9 @@ void PictureLayer::convert(const PictureHeader& header, int layout, uint8_t* out
     }
     return;
   }
-  const float* p1 = plane(1);
-  const float* p2 = plane(2);
-  const float* alpha = plane(3);
-  const bool luminance = header.flags & kFlagLuminance;
-  for (size_t i = 0; i < pixels; ++i) {
-    uint8_t r, g, b;
-    if (luminance) {
-      const float y = p0[i], dr = p1[i], db = p2[i];
-      r = toByte(y + dr);
-      g = toByte(y - 0.509f * dr - 0.194f * db);
-      b = toByte(y + db);
-    } else {
-      r = toByte(p0[i]);
-      g = toByte(p1[i]);
-      b = toByte(p2[i]);
-    }
-    const uint8_t a = alpha ? toByte(alpha[i]) : 0;
-    uint32_t packed = 0;
-    switch (layout) {
-      case 0: case 1: case 2:
-        *out++ = r; *out++ = g; *out++ = b;
-        if (layout != 0) *out++ = layout == 2 ? a : 0;
-        break;
-      case 3: case 4: case 5:
-        *out++ = b; *out++ = g; *out++ = r;
-        if (layout != 3) *out++ = layout == 5 ? a : 0;
-        break;
-      case 8: packed = uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3); break;
-      case 9: packed = uint32_t(r >> 3) << 11 | uint32_t(g >> 2) << 5 | uint32_t(b >> 3); break;
-      default:  // 10
-        packed = uint32_t(a >= 128) << 15 | uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3);
-        break;
-    }
-    if (layout >= 8) {
-      *out++ = uint8_t(packed);
-      *out++ = uint8_t(packed >> 8);
-    }
+  if (header.flags & kFlagLuminance) {
+    convertColourLayout<true>(layout, p0, plane(1), plane(2), plane(3), pixels, out);
+  } else {
+    convertColourLayout<false>(layout, p0, plane(1), plane(2), plane(3), pixels, out);
   }
 }

@@ -47,21 +47,36 @@ constexpr size_t kHugePage = size_t(2) << 20;
 
 }  // namespace
 
-FloatBuffer::~FloatBuffer() { std::free(data_); }
+FloatBuffer::~FloatBuffer() { release(); }
+
+void FloatBuffer::release() {
+  if (mapped_ != 0) {
+    munmap(data_, mapped_);
+  } else {
+    std::free(data_);
+  }
+  data_ = nullptr;
+  mapped_ = 0;
+}
 
 float* FloatBuffer::reserve(size_t count) {
   if (count <= capacity_) return data_;
-  std::free(data_);
+  release();
   const size_t bytes = count * sizeof(float);
   if (bytes >= kHugePage) {
-    data_ = static_cast<float*>(std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage));
+    // A mapping of whole huge pages, all of it marked for them.
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    if (data_) madvise(data_, bytes, MADV_HUGEPAGE);
+    madvise(mapping, length, MADV_HUGEPAGE);
 #endif
+    data_ = static_cast<float*>(mapping);
+    mapped_ = length;
   } else {
     data_ = static_cast<float*>(std::malloc(bytes));
+    if (!data_) throw std::bad_alloc();
   }
-  if (!data_) throw std::bad_alloc();
   capacity_ = count;
   return data_;
 }

@@ -4,6 +4,7 @@
 #include "assets/picture_codec/wavelet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "assets/picture_codec/level_coefficients.h"
 
@@ -50,8 +51,14 @@ void inverseTransform2D(float* picture, uint32_t s) {
 }
 
 float dequantise(uint32_t coefficient, float v) {
-  float value = float(coefficient & ~kCoefficientSign) * v;
-  return (coefficient & kCoefficientSign) ? -value : value;
+  // Negation is a flip of the float's sign bit, taken straight from the coefficient's.
+  const float magnitude = float(coefficient & ~kCoefficientSign) * v;
+  uint32_t bits;
+  std::memcpy(&bits, &magnitude, 4);
+  bits ^= coefficient & kCoefficientSign;
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
 }
 
 void buildLevel(const float* old, size_t oldStride, uint32_t s, const std::vector<uint32_t>& coefficients,

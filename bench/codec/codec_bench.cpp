@@ -4,11 +4,16 @@
 // command-line tools; this program encodes our streams, measures PSNR for all
 // three, and times our decoder against libopenjp2's in this one process.
 //   codec_bench WORKDIR BUDGET[,BUDGET...] NAME...
-// reads WORKDIR/NAME.ppm (the 512 x 512 original), WORKDIR/NAME_BUDGET.j2k and
-// WORKDIR/NAME_BUDGET.jpg with its decoded WORKDIR/NAME_BUDGET.jpg.ppm.
+// reads WORKDIR/NAME.ppm (the 512 x 512 original), WORKDIR/NAME_BUDGET.j2k
+// (opj_compress's default 5/3 wavelet), WORKDIR/NAME_BUDGET_97.j2k (its 9/7
+// wavelet) and WORKDIR/NAME_BUDGET.jpg with its decoded NAME_BUDGET.jpg.ppm.
 #include <openjpeg.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -137,28 +142,35 @@ bool decodeOurs(const std::vector<uint8_t>& stream, std::vector<uint8_t>& rgb, s
   return ok;
 }
 
-// Median wall time of `runs` calls, in milliseconds.
-template <class F>
-double medianMs(int runs, F&& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+// Thread CPU time in milliseconds: under a busy machine it still counts only
+// this decoder's work (page faults included).
+double cpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-struct Sums {
-  double psnr = 0, bytes = 0, ms = 0;
+// Best of `rounds` rounds; each round runs every decoder once, so all of them
+// meet the same machine state.
+std::vector<double> bestTimesMs(int rounds, const std::vector<std::function<void()>>& decoders) {
+  std::vector<double> best(decoders.size(), 1e30);
+  for (int round = 0; round < rounds; ++round)
+    for (size_t d = 0; d < decoders.size(); ++d) {
+      const double start = cpuMs();
+      decoders[d]();
+      best[d] = std::min(best[d], cpuMs() - start);
+    }
+  return best;
+}
+
+struct Mean {
+  double sum = 0;
   int count = 0;
-  void add(double p, double b, double t = 0) {
-    psnr += p;
-    bytes += b;
-    ms += t;
+  void add(double v) {
+    sum += v;
     ++count;
   }
+  double value() const { return count ? sum / count : 0; }
 };
 
 }  // namespace
@@ -172,55 +184,76 @@ int main(int argc, char** argv) {
     std::getline(list, item, ',');
     budgets.push_back(size_t(std::stoul(item)));
   }
-  const int kRuns = 15;
-  std::map<std::pair<size_t, std::string>, Sums> sums;
-  std::printf("%-12s %6s | %7s %7s %7s %7s | %9s %9s %6s\n", "photo", "budget", "JPEG", "J2K", "ours-m0",
-              "ours-m1", "opj ms", "ours ms", "ratio");
+  const int kRounds = 15;
+  // Per budget: PSNR and bytes of each coder, decode times of each decoder.
+  const char* coders[] = {"JPEG", "J2K 5/3", "J2K 9/7", "ours m0", "ours m1"};
+  const char* decoders[] = {"opj 5/3", "opj 9/7", "ours m0", "ours m1"};
+  std::map<size_t, std::array<Mean, 5>> quality, bytes;
+  std::map<size_t, std::array<Mean, 4>> times;
+  std::printf("%-10s %6s |", "photo", "budget");
+  for (const char* c : coders) std::printf(" %8s", c);
+  std::printf(" |");
+  for (const char* d : decoders) std::printf(" %8s", d);
+  std::printf("  (PSNR dB | decode ms)\n");
   for (int n = 3; n < argc; ++n) {
     const std::string name = argv[n];
     const Rgb original = readPpm(dir + "/" + name + ".ppm");
     const size_t pixels = size_t(original.width) * original.height;
     for (size_t budget : budgets) {
       const std::string stem = dir + "/" + name + "_" + std::to_string(budget);
-      const Rgb jpeg = readPpm(stem + ".jpg.ppm");
-      const double jpegBytes = double(readFile(stem + ".jpg").size());
-      const std::vector<uint8_t> j2k = readFile(stem + ".j2k");
-      std::vector<uint8_t> j2kRgb, oursRgb;
-      if (!decodeJ2k(j2k, j2kRgb)) die(stem + ".j2k: libopenjp2 cannot decode it");
-
-      double oursPsnr[2];
-      std::vector<uint8_t> streams[2];
+      std::vector<uint8_t> streams[4] = {readFile(stem + ".j2k"), readFile(stem + "_97.j2k")};
       for (uint32_t mode : {0u, 1u}) {
         EncodeOptions options;
         options.mode = mode;
         options.targetBytes = budget;
-        streams[mode] = encodePicture(original.bytes.data(), original.width, original.height, options);
-        if (streams[mode].size() > budget || !decodeOurs(streams[mode], oursRgb, pixels)) die(name + ": our stream failed");
-        oursPsnr[mode] = psnr(original.bytes, oursRgb);
-        sums[{budget, "ours-m" + std::to_string(mode)}].add(oursPsnr[mode], double(streams[mode].size()));
+        streams[2 + mode] = encodePicture(original.bytes.data(), original.width, original.height, options);
+        if (streams[2 + mode].size() > budget) die(name + ": our stream is over budget");
       }
-      // Decode time on the same picture at the same budget, interleaved runs.
-      const double opjMs = medianMs(kRuns, [&] { decodeJ2k(j2k, j2kRgb); });
-      const double oursMs = medianMs(kRuns, [&] { decodeOurs(streams[1], oursRgb, pixels); });
-      const double jpegPsnr = psnr(original.bytes, jpeg.bytes), j2kPsnr = psnr(original.bytes, j2kRgb);
-      sums[{budget, "jpeg"}].add(jpegPsnr, jpegBytes);
-      sums[{budget, "j2k"}].add(j2kPsnr, double(j2k.size()), opjMs);
-      sums[{budget, "time-ours"}].add(0, 0, oursMs);
-      std::printf("%-12s %6zu | %7.2f %7.2f %7.2f %7.2f | %9.2f %9.2f %6.2f\n", name.c_str(), budget, jpegPsnr,
-                  j2kPsnr, oursPsnr[0], oursPsnr[1], opjMs, oursMs, opjMs / oursMs);
+      std::vector<uint8_t> decoded[4];
+      for (int d = 0; d < 4; ++d) {
+        const bool ok = d < 2 ? decodeJ2k(streams[d], decoded[d]) : decodeOurs(streams[d], decoded[d], pixels);
+        if (!ok) die(stem + ": " + decoders[d] + " cannot decode its stream");
+      }
+      const double psnrs[5] = {psnr(original.bytes, readPpm(stem + ".jpg.ppm").bytes), psnr(original.bytes, decoded[0]),
+                               psnr(original.bytes, decoded[1]), psnr(original.bytes, decoded[2]),
+                               psnr(original.bytes, decoded[3])};
+      const double sizes[5] = {double(readFile(stem + ".jpg").size()), double(streams[0].size()),
+                               double(streams[1].size()), double(streams[2].size()), double(streams[3].size())};
+      std::vector<std::function<void()>> runs;
+      for (int d = 0; d < 4; ++d)
+        runs.push_back([&, d] { d < 2 ? decodeJ2k(streams[d], decoded[d]) : decodeOurs(streams[d], decoded[d], pixels); });
+      const std::vector<double> ms = bestTimesMs(kRounds, runs);
+      std::printf("%-10s %6zu |", name.c_str(), budget);
+      for (int c = 0; c < 5; ++c) {
+        quality[budget][c].add(psnrs[c]);
+        bytes[budget][c].add(sizes[c]);
+        std::printf(" %8.2f", psnrs[c]);
+      }
+      std::printf(" |");
+      for (int d = 0; d < 4; ++d) {
+        times[budget][d].add(ms[d]);
+        std::printf(" %8.2f", ms[d]);
+      }
+      std::printf("\n");
     }
   }
-  std::printf("\nMean over %d photographs (PSNR in dB over R, G, B; sizes in bytes; decode times median of %d)\n\n",
-              argc - 3, kRuns);
-  std::printf("| budget | JPEG | JPEG 2000 | ours, mode 0 | ours, mode 1 | libopenjp2 decode | our decode | speed-up |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+  std::printf("\nMean PSNR over %d photographs (dB over red, green and blue; mean bytes in brackets)\n\n", argc - 3);
+  std::printf("| budget |");
+  for (const char* c : coders) std::printf(" %s |", c);
+  std::printf("\n|---|---|---|---|---|---|\n");
   for (size_t budget : budgets) {
-    auto mean = [&](const std::string& key) { const Sums& s = sums[{budget, key}]; return s.psnr / s.count; };
-    auto bytes = [&](const std::string& key) { const Sums& s = sums[{budget, key}]; return s.bytes / s.count; };
-    auto ms = [&](const std::string& key) { const Sums& s = sums[{budget, key}]; return s.ms / s.count; };
-    std::printf("| %zu | %.2f dB (%.0f) | %.2f dB (%.0f) | %.2f dB (%.0f) | %.2f dB (%.0f) | %.2f ms | %.2f ms | %.2fx |\n",
-                budget, mean("jpeg"), bytes("jpeg"), mean("j2k"), bytes("j2k"), mean("ours-m0"), bytes("ours-m0"),
-                mean("ours-m1"), bytes("ours-m1"), ms("j2k"), ms("time-ours"), ms("j2k") / ms("time-ours"));
+    std::printf("| %zu |", budget);
+    for (int c = 0; c < 5; ++c) std::printf(" %.2f (%.0f) |", quality[budget][c].value(), bytes[budget][c].value());
+    std::printf("\n");
+  }
+  std::printf("\nMean decode time (ms of thread CPU time, best of %d) and libopenjp2 / ours (mode 1)\n\n", kRounds);
+  std::printf("| budget |");
+  for (const char* d : decoders) std::printf(" %s |", d);
+  std::printf(" 5/3 ratio | 9/7 ratio |\n|---|---|---|---|---|---|---|\n");
+  for (size_t budget : budgets) {
+    const std::array<Mean, 4>& t = times[budget];
+    std::printf("| %zu | %.2f | %.2f | %.2f | %.2f | %.2fx | %.2fx |\n", budget, t[0].value(), t[1].value(),
+                t[2].value(), t[3].value(), t[0].value() / t[3].value(), t[1].value() / t[3].value());
   }
   return 0;
 }

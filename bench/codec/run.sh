@@ -3,7 +3,8 @@
 # lomiri-wallpapers-16.04 package (scaled to a short side of 768 pixels and
 # centre-cropped to 512 x 512), each coded at 16, 32 and 64 KB by
 #   JPEG      cjpeg -optimize, the highest -quality that fits the budget
-#   JPEG 2000 opj_compress -I (9/7 irreversible), the smallest -r ratio that fits
+#   JPEG 2000 opj_compress (default 5/3 wavelet, and -I for the 9/7 one), the
+#             smallest -r ratio that fits
 #   ours      encodePicture with targetBytes = the budget, modes 0 and 1
 # then PSNR and the decode time of libopenjp2 against ours in one process.
 #   bench/codec/run.sh [BUILD_DIR]        (default build/codec-bench)
@@ -45,17 +46,21 @@ for entry in "${photos[@]}"; do
     low=1 high=100
     while [ $low -lt $high ]; do
       q=$(( (low + high + 1) / 2 ))
-      cjpeg -quality $q -optimize -outfile "$stem.jpg" "$work/$name.ppm"
+      cjpeg -quality $q -optimize -outfile "$stem.jpg" "$work/$name.ppm" 2>/dev/null
       if [ "$(size "$stem.jpg")" -le "$budget" ]; then low=$q; else high=$((q - 1)); fi
     done
-    cjpeg -quality $low -optimize -outfile "$stem.jpg" "$work/$name.ppm"
+    cjpeg -quality $low -optimize -outfile "$stem.jpg" "$work/$name.ppm" 2>/dev/null
     djpeg -ppm -outfile "$stem.jpg.ppm" "$stem.jpg"
     # JPEG 2000: start at the nominal ratio and loosen it until the codestream fits.
-    ratio=$(awk -v b="$budget" 'BEGIN { printf "%.3f", 512 * 512 * 3 / b }')
-    while :; do
-      opj_compress -i "$work/$name.ppm" -o "$stem.j2k" -I -r "$ratio" >/dev/null
-      [ "$(size "$stem.j2k")" -le "$budget" ] && break
-      ratio=$(awk -v r="$ratio" 'BEGIN { printf "%.3f", r * 1.005 }')
+    for wavelet in 53 97; do
+      out=$stem.j2k flags=()
+      [ $wavelet = 97 ] && out=${stem}_97.j2k flags=(-I)
+      ratio=$(awk -v b="$budget" 'BEGIN { printf "%.3f", 512 * 512 * 3 / b }')
+      while :; do
+        opj_compress -i "$work/$name.ppm" -o "$out" "${flags[@]}" -r "$ratio" >/dev/null
+        [ "$(size "$out")" -le "$budget" ] && break
+        ratio=$(awk -v r="$ratio" 'BEGIN { printf "%.3f", r * 1.005 }')
+      done
     done
   done
 done

@@ -21,6 +21,16 @@ void ArtMesh::quad(int a, int b, int c, int d) {
   triangle(a, c, d);
 }
 
+void ArtMesh::facing(int a, int b, int c, float nx, float ny, float nz) {
+  const ArtVertex &p = vertices[a], &q = vertices[b], &r = vertices[c];
+  const float e[3] = {q.x - p.x, q.y - p.y, q.z - p.z}, f[3] = {r.x - p.x, r.y - p.y, r.z - p.z};
+  const float n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+  if (n[0] * nx + n[1] * ny + n[2] * nz >= 0)
+    triangle(a, b, c);
+  else
+    triangle(a, c, b);
+}
+
 void ArtMesh::box(float x0, float y0, float z0, float x1, float y1, float z1, float s) {
   // Each face: four corners counter-clockwise seen from outside.
   const float c[6][4][3] = {
@@ -51,11 +61,6 @@ ArtMesh buildMesh(const std::string &name) {
   if (name == "FLOWERS") return buildFlowers();
   if (name == "SNOWSHIP") return buildSnowShip();
   if (name.size() == 4 && name.compare(0, 3, "PH0") == 0) return buildFish(name[3] - '0');
-  if (name == "LOGO1") return buildLogo(1);
-  if (name == "LOGO2") return buildLogo(2);
-  if (name == "LOGOS") return buildLogo(3);
-  if (name.empty()) return ArtMesh{};
-  // Every other mesh is a greeting word spelling its own name; every other
-  // one has its sides in a second material.
-  return buildLettering(name, name.size() % 2 == 1);
+  if (isGreeting(name)) return buildGreeting(name);
+  return ArtMesh{};
 }

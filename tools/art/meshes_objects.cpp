@@ -1,9 +1,10 @@
 // The object meshes: the test shape, the alpha shape, the snowball, the
-// forest, the flowers, the ship and the three fish poses.
+// forest, the flowers and the three fish poses.
 #include <cmath>
 
 #include "tools/art/art_canvas.h"
 #include "tools/art/mesh_art.h"
+#include "tools/art/meshes_extrude.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void torus(ArtMesh &mesh, float cx, float cy, float cz, float major, float minor
   lathe(mesh, rows, segments, cx, cy, cz, [=](float t, float &radius, float &height) {
     float a = 2 * kPi * t;
     radius = major + minor * std::cos(a);
-    height = minor * std::sin(a);
+    height = -minor * std::sin(a);  // the profile turns like the sphere's, so both face outwards
   });
 }
 
@@ -55,23 +56,31 @@ ArtMesh buildTestShape() {
 }
 
 ArtMesh buildAlphaShape() {
-  // Four stacked, twisted rings, one material each.
-  ArtMesh mesh;
-  const char *textures[4] = {"TEXTURE.BMP", "TEXTURE2.BMP", "TEXTURE4.BMP", "TEXTURE6.BMP"};
-  for (int k = 0; k < 4; ++k) {
-    mesh.material(textures[k]);
-    float y = 1.2f - 0.8f * static_cast<float>(k);
-    torus(mesh, 0, y, 0, 0.9f - 0.15f * static_cast<float>(k), 0.2f, 6, 12);
-  }
+  // A serif capital A, 2 high: front, outer walls, the counter's walls and
+  // back each in a material of their own.
+  const ExtrudeMaterials materials{"TEXTURE.BMP", "TEXTURE2.BMP", "TEXTURE6.BMP", "TEXTURE4.BMP"};
+  ArtMesh mesh = extrudeContours(unionContours(textOutline("A", true, 8)), 0.35, materials);
+  for (ArtVertex &v : mesh.vertices) v = ArtVertex{-v.z * 2, v.y * 2, v.x * 2, v.u, v.v};  // a turn: face +z
   return mesh;
 }
 
 ArtMesh buildSnowball() {
+  // A glass bauble: the metal-mapped ball, then its cap and hanging loop.
   ArtMesh mesh;
   mesh.material("METALL.BMP");
-  sphere(mesh, 0, 0, 0, 1.0f, 20, 24);
+  sphere(mesh, 0, 0, 0, 1.0f, 26, 32);
   mesh.material("SHAR.BMP");
-  torus(mesh, 0, 0, 0, 1.5f, 0.08f, 6, 24);
+  lathe(mesh, 4, 16, 0, 0.92f, 0, [](float t, float &radius, float &height) {
+    // Down the cap: a flat top, a ribbed side, and a lip tucked into the ball.
+    radius = t < 0.25f ? 0.24f * t / 0.25f : 0.24f + 0.02f * std::sin(kPi * 4 * t);
+    height = t < 0.25f ? 0.22f : 0.22f * (1 - (t - 0.25f) / 0.75f);
+  });
+  const size_t loop = mesh.vertices.size();
+  torus(mesh, 0, 0, 0, 0.12f, 0.03f, 6, 12);
+  for (size_t i = loop; i < mesh.vertices.size(); ++i) {  // stood upright: a quarter turn about x
+    ArtVertex &v = mesh.vertices[i];
+    v = ArtVertex{v.x, 1.26f - v.z, v.y, v.u, v.v};
+  }
   return mesh;
 }
 
@@ -84,7 +93,7 @@ ArtMesh buildForest() {
     float y = 0.15f * std::sin(x * 0.7f) * std::cos(z * 0.5f);
     return ArtVertex{x, y, z, j * 8, i * 8};
   });
-  for (int k = 0; k < 60; ++k) {
+  for (int k = 0; k < 90; ++k) {
     float x = (hash01(k, 0, 301) - 0.5f) * 14, z = (hash01(k, 1, 301) - 0.5f) * 14;
     float size = 0.6f + 0.6f * hash01(k, 2, 301);
     for (int tier = 0; tier < 3; ++tier)
@@ -115,52 +124,86 @@ ArtMesh buildFlowers() {
   return mesh;
 }
 
-ArtMesh buildSnowShip() {
-  ArtMesh mesh;
-  mesh.material("SHIP.BMP");
-  // The hull: a half shell along x, narrowing to the bow, rows from the rim
-  // down to the keel.
-  mesh.grid(12, 40, [](float i, float j) {
-    float x = (j - 0.5f) * 6;
-    float beam = std::sqrt(clamp01(1 - std::pow(std::abs(x) / 3.1f, 3.0f)));
-    float a = kPi * i;  // 0 starboard rim .. pi port rim
-    return ArtVertex{x, -0.8f * std::sin(a) * beam, 0.9f * std::cos(a) * beam, j * 6, i};
-  });
-  mesh.box(-2.6f, -0.05f, -0.7f, 2.6f, 0.05f, 0.7f, 1.0f);  // deck
-  for (int m = 0; m < 3; ++m) {  // masts
-    float x = -1.6f + 1.6f * static_cast<float>(m);
-    mesh.box(x - 0.05f, 0, -0.05f, x + 0.05f, 3.0f, 0.05f, 1.0f);
-  }
-  mesh.material("SHIP2.BMP");
-  for (int m = 0; m < 3; ++m) {  // sails: two-sided curved sheets
-    float x = -1.6f + 1.6f * static_cast<float>(m);
-    for (int side = 0; side < 2; ++side)
-      mesh.grid(4, 6, [=](float i, float j) {
-        float z = (side == 0 ? j - 0.5f : 0.5f - j) * 1.6f;
-        return ArtVertex{x + 0.25f * std::sin(kPi * (side == 0 ? j : 1 - j)), 2.8f - 2.2f * i, z, j, i};
-      });
-  }
-  return mesh;
+namespace {
+
+// Appends `part` (its triangles, not its materials) with every vertex moved
+// by place(vertex).
+template <typename Place>
+void append(ArtMesh &mesh, const ArtMesh &part, Place place) {
+  const int first = static_cast<int>(mesh.vertices.size());
+  for (const ArtVertex &v : part.vertices) mesh.vertex(place(v));
+  for (const auto &f : part.faces)
+    mesh.faces.push_back({static_cast<uint16_t>(f[0] + first), static_cast<uint16_t>(f[1] + first),
+                          static_cast<uint16_t>(f[2] + first)});
 }
 
+// A flat fin in the fish's x-y plane, `thickness` thick, as a closed solid.
+ArtMesh fin(const Contour &outline, double thickness) {
+  const ExtrudeMaterials riba{"RIBA.BMP", "RIBA.BMP", "RIBA.BMP"};
+  ArtMesh solid = extrudeContours(unionContours(Outline{{outline}}), thickness, riba);
+  // Extruded outlines lie along z with their thickness along x: turn them a
+  // quarter about y (x -> -z, z -> x), a rotation, so the winding holds.
+  for (ArtVertex &v : solid.vertices) v = ArtVertex{v.z, v.y, -v.x, v.u, v.v};
+  return solid;
+}
+
+}  // namespace
+
 ArtMesh buildFish(int pose) {
-  // A body of revolution along x with a forked tail; the poses bend it
-  // sideways (z) so that morphing between them swims.
+  // Head at -x, tail at +x; the poses bend the body sideways (z), the tail
+  // swinging to -z, the middle and +z, and the head a little against it.
   ArtMesh mesh;
   mesh.material("RIBA.BMP");
-  const float bend = (static_cast<float>(pose) - 1.0f) * 0.35f;
-  auto sway = [bend](float x) { return bend * (x + 1) * (x + 1) * 0.4f; };
-  mesh.grid(16, 12, [&](float i, float j) {
-    float x = 1.2f - 2.4f * i;  // head to tail
-    float r = 0.45f * std::sin(kPi * std::pow(i * 0.95f + 0.03f, 0.8f));
-    float a = -2 * kPi * j;
-    return ArtVertex{x, r * std::cos(a), r * 0.6f * std::sin(a) + sway(-x), j * 2, i};
-  });
-  for (int side = 0; side < 2; ++side)  // the tail fin, both faces
-    mesh.grid(2, 6, [&](float i, float j) {
-      float x = -1.15f - 0.6f * i;
-      float y = (side == 0 ? j - 0.5f : 0.5f - j) * (0.2f + 0.9f * i);
-      return ArtVertex{x, y, sway(-x), j, i};
+  const float bend = static_cast<float>(pose) - 1.0f;
+  const float head = -1.5f, tailRoot = 1.0f;
+  auto sway = [bend, head](float x) {
+    float s = (x - head) / 2.5f;
+    return bend * (0.5f * s * s * s - 0.06f * (1 - s));
+  };
+  auto bent = [&](ArtVertex v) {
+    v.z += sway(v.x);
+    return v;
+  };
+
+  // The body: a nose point, rings, a point at the tail root; v runs from the
+  // back (0) round to the belly (1) so the scales lighten downwards.
+  const int rings = 15, around = 12;
+  const int nose = mesh.vertex(bent(ArtVertex{head - 0.05f, 0, 0, 0, 0.5f}));
+  for (int i = 0; i < rings; ++i) {
+    float s = (static_cast<float>(i) + 0.5f) / static_cast<float>(rings);
+    float x = head + (tailRoot - head) * s;
+    float r = 0.06f + 0.4f * std::sin(kPi * std::pow(s, 0.7f)) * (1 - 0.15f * s);
+    for (int j = 0; j < around; ++j) {
+      float a = 2 * kPi * static_cast<float>(j) / around;
+      mesh.vertex(bent(ArtVertex{x, r * std::cos(a), 0.55f * r * std::sin(a), 2 * s, (1 - std::cos(a)) / 2}));
+    }
+  }
+  const int tail = mesh.vertex(bent(ArtVertex{tailRoot + 0.05f, 0, 0, 2, 0.5f}));
+  auto ring = [&](int i, int j) { return nose + 1 + i * around + (j % around); };
+  for (int j = 0; j < around; ++j) {
+    mesh.awayFrom(nose, ring(0, j), ring(0, j + 1), [&](float &x, float &y, float &z) {
+      x += 0.1f;
+      y = 0;
+      z = sway(x);
     });
+    for (int i = 0; i + 1 < rings; ++i)
+      for (int k = 0; k < 2; ++k)
+        mesh.awayFrom(ring(i, j), k == 0 ? ring(i + 1, j) : ring(i + 1, j + 1), k == 0 ? ring(i + 1, j + 1) : ring(i, j + 1),
+                      [&](float &x, float &y, float &z) {
+                        y = 0;
+                        z = sway(x);
+                      });
+    mesh.awayFrom(tail, ring(rings - 1, j + 1), ring(rings - 1, j), [&](float &x, float &y, float &z) {
+      x -= 0.1f;
+      y = 0;
+      z = sway(x);
+    });
+  }
+
+  // The forked tail, a dorsal fin and a belly fin.
+  const Contour tailFin = {{0.95, 0.1}, {1.65, 0.55}, {1.4, 0}, {1.65, -0.55}, {0.95, -0.1}};
+  const Contour dorsal = {{-0.6, 0.3}, {0.15, 0.62}, {0.3, 0.25}};
+  const Contour belly = {{-0.1, -0.25}, {0.35, -0.45}, {0.45, -0.15}};
+  for (const Contour *outline : {&tailFin, &dorsal, &belly}) append(mesh, fin(*outline, 0.05), bent);
   return mesh;
 }

@@ -1,0 +1,105 @@
+// meshview MESH OUT.png [MESHES.pack [TEXTURES.pack]]: a turntable picture of
+// one mesh (four views on one 800 x 600 sheet), drawn offscreen with the
+// show's loader and drawMesh, lit by shader program 0 as the ship scene lights
+// it when shaders/ is in the working directory. Pack files given here stand in
+// for the embedded packs.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/offscreen_render.h"
+#include "app/png_file.h"
+#include "assets/mesh_draw.h"
+#include "assets/mesh_pack.h"
+#include "assets/resource_stream.h"
+#include "render/gl.h"
+#include "render/shaders.h"
+
+namespace {
+
+bool readFile(const char *path, std::vector<uint8_t> &bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// One view: the camera circles the mesh at `yaw` degrees about y, `pitch`
+// above the horizon, far enough to see the whole bounding sphere.
+void drawView(int index, int tile, float yaw, float pitch) {
+  const Mesh &mesh = meshTable.meshes[index];
+  const float *b = mesh.bounds;
+  const float cx = (b[0] + b[1]) / 2, cy = (b[2] + b[3]) / 2, cz = (b[4] + b[5]) / 2;
+  const float radius = 0.5f * std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) +
+                                        (b[5] - b[4]) * (b[5] - b[4]));
+  const float distance = radius / std::sin(17.0f * 3.14159265f / 180.0f);
+  const float ay = yaw * 3.14159265f / 180.0f, ap = pitch * 3.14159265f / 180.0f;
+  const float ex = cx + distance * std::cos(ap) * std::cos(ay), ey = cy + distance * std::sin(ap),
+              ez = cz + distance * std::cos(ap) * std::sin(ay);
+
+  glViewport((tile % 2) * 400, (1 - tile / 2) * 300, 400, 300);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(36, 400.0 / 300.0, distance * 0.05, distance * 3);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  gluLookAt(ex, ey, ez, cx, cy, cz, 0, 1, 0);
+  useShaderProgram(0);
+  setUniformVec4(0, "eyePos", Vector4{ex, ey, ez, 1});
+  setUniformVec4(0, "lightPos", Vector4{ex + radius, ey + 2 * radius, ez + radius, 1});
+  glColor3ub(255, 255, 255);
+  drawMesh(index, 0, 0, 0, 0, 0, 0, 1);
+  useFixedFunction();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: meshview MESH OUT.png [MESHES.pack [TEXTURES.pack]]\n");
+    return 2;
+  }
+  static std::vector<uint8_t> meshes, textures;  // outlive the loader's reads
+  if (argc >= 4) {
+    if (!readFile(argv[3], meshes)) return std::fprintf(stderr, "meshview: cannot read %s\n", argv[3]), 1;
+    setResourceOverride(kMeshPackResource, meshes.data(), meshes.size());
+  }
+  if (argc >= 5) {
+    if (!readFile(argv[4], textures)) return std::fprintf(stderr, "meshview: cannot read %s\n", argv[4]), 1;
+    setResourceOverride(kTexturePackResource, textures.data(), textures.size());
+  }
+  if (!openOffscreenShow(800, 600)) return 1;
+  const int index = findMesh(argv[1]);
+  if (index < 0) {
+    std::fprintf(stderr, "meshview: no mesh named \"%s\"\n", argv[1]);
+    closeOffscreenShow();
+    return 1;
+  }
+  glClearColor(0.12f, 0.14f, 0.24f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  const float views[4][2] = {{0, 15}, {60, 25}, {180, 15}, {270, 60}};
+  for (int tile = 0; tile < 4; ++tile) drawView(index, tile, views[tile][0], views[tile][1]);
+  glFinish();
+
+  std::vector<uint8_t> pixels(800 * 600 * 4), topDown(pixels.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  for (int y = 0; y < 600; ++y)
+    std::copy_n(&pixels[static_cast<size_t>(599 - y) * 800 * 4], 800 * 4, &topDown[static_cast<size_t>(y) * 800 * 4]);
+  std::string error;
+  const bool written = writePng(argv[2], 800, 600, topDown.data(), error);
+  closeOffscreenShow();
+  if (!written) {
+    std::fprintf(stderr, "meshview: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%s: %d triangles, %d vertices, %d materials\n", argv[1], meshTable.meshes[index].faceCount,
+              meshTable.meshes[index].vertexCount, meshTable.meshes[index].materialCount);
+  return 0;
+}

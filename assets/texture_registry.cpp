@@ -17,6 +17,8 @@ namespace {
 
 // The compressed-input buffer: one entry's stream at a time.
 uint8_t compressedInput[kCompressedInputBytes];
+// One stored bitmap row: the widest that fits the pixel buffer, padded.
+uint8_t bitmapRow[kPixelBufferBytes / 3 * 3 + 4];
 
 bool validIndex(int index) { return index >= 0 && index <= textureRegistry.lastIndex; }
 
@@ -59,17 +61,13 @@ void readBitmapPixels(int bytesPerPixel, WritePixel writePixel) {
   int width = 0, height = 0;
   readBitmapHeader(width, height);
   requireFits(width, height, bytesPerPixel);
-  const size_t padding = (4 - (static_cast<size_t>(width) * 3) % 4) % 4;
+  // One checked read per row (with its padding to 4 bytes) into a row buffer.
+  const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
   uint8_t *out = pixelBuffer.bytes;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint8_t blue = readU8();
-      uint8_t green = readU8();
-      uint8_t red = readU8();
-      writePixel(out, red, green, blue);
-      out += bytesPerPixel;
-    }
-    for (size_t p = 0; p < padding; ++p) readU8();
+    readBytes(bitmapRow, rowBytes);
+    const uint8_t *in = bitmapRow;
+    for (int x = 0; x < width; ++x, in += 3, out += bytesPerPixel) writePixel(out, in[2], in[1], in[0]);
   }
   pixelBuffer.width = width;
   pixelBuffer.height = height;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "tools/art/picture_art.h"
+
 void ArtMesh::material(const std::string &texture) {
   materials.push_back(ArtMaterial{texture, static_cast<int>(faces.size())});
 }
@@ -51,6 +53,34 @@ void ArtMesh::box(float x0, float y0, float z0, float x1, float y1, float z1, fl
     for (int k = 0; k < 4; ++k) vertex(ArtVertex{face[k][0], face[k][1], face[k][2], uv[k][0], uv[k][1]});
     quad(first, first + 1, first + 2, first + 3);
   }
+}
+
+TexturePatch brightestPatch(const std::string &picture) {
+  const int n = 256, patch = 8;
+  const Picture p = paintPicture(picture, n, n);
+  TexturePatch best{0, 0, static_cast<float>(patch) / n};
+  long brightest = -1;
+  for (int y = 0; y + patch <= n; y += 2)
+    for (int x = 0; x + patch <= n; x += 2) {
+      long sum = 0;
+      for (int yy = y; yy < y + patch; ++yy)
+        for (int xx = x; xx < x + patch; ++xx) {
+          const uint8_t *c = &p.rgb[(static_cast<size_t>(yy) * n + xx) * 3];
+          sum += c[0] + c[1] + c[2];
+        }
+      if (sum > brightest) {
+        brightest = sum;
+        best.u0 = static_cast<float>(x) / n;
+        // Picture rows run from the top; texture v runs from the bottom.
+        best.v0 = 1 - static_cast<float>(y + patch) / n;
+      }
+    }
+  return best;
+}
+
+void TexturePatch::place(ArtVertex &v, float a, float b) const {
+  v.u = u0 + size * (0.5f + 0.5f * std::sin(a));
+  v.v = v0 + size * (0.5f + 0.5f * std::sin(b));
 }
 
 ArtMesh buildMesh(const std::string &name) {

@@ -74,6 +74,16 @@ struct ArtMesh {
   void box(float x0, float y0, float z0, float x1, float y1, float z1, float textureScale);
 };
 
+// The brightest small square of a picture of the texture pack (painted here
+// at 256 x 256), in texture coordinates (v from the bottom row up): surfaces
+// that need the snowy part of a texture take their coordinates from it.
+struct TexturePatch {
+  float u0 = 0, v0 = 0, size = 0;
+  // Coordinates wandering smoothly over the patch as a and b change.
+  void place(ArtVertex &v, float a, float b) const;
+};
+TexturePatch brightestPatch(const std::string &picture);
+
 // The mesh named `name`; an empty mesh when no builder knows the name.
 ArtMesh buildMesh(const std::string &name);
 

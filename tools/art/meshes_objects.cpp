@@ -85,13 +85,17 @@ ArtMesh buildSnowball() {
 }
 
 ArtMesh buildForest() {
-  // Firs of three tiers each on a round snowy clearing.
+  // Firs of three tiers on rolling snow; the snow takes the brightest spot
+  // of the forest picture, the firs the picture itself.
   ArtMesh mesh;
   mesh.material("FOREST.BMP");
-  mesh.grid(16, 16, [](float i, float j) {
+  const TexturePatch snow = brightestPatch("FOREST.BMP");
+  mesh.grid(16, 16, [&snow](float i, float j) {
     float x = (j - 0.5f) * 16, z = (i - 0.5f) * 16;
     float y = 0.15f * std::sin(x * 0.7f) * std::cos(z * 0.5f);
-    return ArtVertex{x, y, z, j * 8, i * 8};
+    ArtVertex v{x, y, z, 0, 0};
+    snow.place(v, x * 0.8f, z * 0.8f);
+    return v;
   });
   for (int k = 0; k < 90; ++k) {
     float x = (hash01(k, 0, 301) - 0.5f) * 14, z = (hash01(k, 1, 301) - 0.5f) * 14;
@@ -104,22 +108,53 @@ ArtMesh buildForest() {
 }
 
 ArtMesh buildFlowers() {
+  // A cluster of frozen flowers: stems with two leaves, then the blossoms,
+  // each a cupped crown of seven curled petals round a round heart.
   ArtMesh mesh;
+  const int flowers = 12, petals = 7;
+  struct Flower {
+    float x, z, height, turn;
+  };
+  std::vector<Flower> cluster;
+  for (int k = 0; k < flowers; ++k) {
+    float a = 2 * kPi * (static_cast<float>(k) + 0.4f * hash01(k, 0, 401)) / flowers;
+    float r = k % 3 == 0 ? 0.5f * hash01(k, 1, 401) : 1.2f + 0.8f * hash01(k, 2, 401);
+    cluster.push_back({r * std::cos(a), r * std::sin(a), 0.9f + 0.8f * hash01(k, 3, 401), kPi * hash01(k, 4, 401)});
+  }
+  auto below = [](float &, float &y, float &) { y -= 1; };
   mesh.material("PROV.BMP");
-  for (int k = 0; k < 12; ++k) {  // stems
-    float a = 2 * kPi * static_cast<float>(k) / 12;
-    lathe(mesh, 4, 6, 2 * std::cos(a), 0, 2 * std::sin(a), [](float t, float &radius, float &height) {
-      radius = 0.04f;
-      height = 1.5f * (1 - t);
+  for (const Flower &f : cluster) {
+    lathe(mesh, 6, 6, f.x, 0, f.z, [&f](float t, float &radius, float &height) {
+      radius = 0.035f;
+      height = f.height * (1 - t);
     });
+    for (int leaf = 0; leaf < 2; ++leaf) {
+      float a = f.turn + kPi * static_cast<float>(leaf), ca = std::cos(a), sa = std::sin(a);
+      mesh.gridAround(
+          3, 2,
+          [&](float s, float across) {
+            float w = 0.12f * std::sin(kPi * s) * (2 * across - 1);
+            float out = 0.5f * s, up = 0.25f + 0.3f * s - 0.25f * s * s;
+            return ArtVertex{f.x + ca * out - sa * w, up, f.z + sa * out + ca * w, across, s};
+          },
+          below);
+    }
   }
   mesh.material("PROV.BMP");
-  for (int k = 0; k < 12; ++k) {  // blossoms: flattened crowns of petals
-    float a = 2 * kPi * static_cast<float>(k) / 12;
-    lathe(mesh, 6, 10, 2 * std::cos(a), 1.5f, 2 * std::sin(a), [](float t, float &radius, float &height) {
-      radius = 0.45f * std::sin(kPi * t);
-      height = 0.15f * std::cos(kPi * t);
-    });
+  for (const Flower &f : cluster) {
+    sphere(mesh, f.x, f.height + 0.02f, f.z, 0.08f, 6, 8);
+    for (int p = 0; p < petals; ++p) {
+      float a = f.turn + 2 * kPi * static_cast<float>(p) / petals, ca = std::cos(a), sa = std::sin(a);
+      mesh.gridAround(
+          4, 3,
+          [&](float s, float across) {
+            float w = 0.17f * std::sin(kPi * std::pow(s, 0.8f)) * (2 * across - 1);
+            float out = 0.06f + 0.42f * s;
+            float up = 0.3f * s * s + 0.04f * (2 * across - 1) * (2 * across - 1);
+            return ArtVertex{f.x + ca * out - sa * w, f.height + up, f.z + sa * out + ca * w, across, s};
+          },
+          below);
+    }
   }
   return mesh;
 }

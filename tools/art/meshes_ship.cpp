@@ -8,7 +8,6 @@
 
 #include "tools/art/art_canvas.h"
 #include "tools/art/mesh_art.h"
-#include "tools/art/picture_art.h"
 
 namespace {
 
@@ -65,31 +64,6 @@ void tube(ArtMesh &mesh, const float p[3], const float q[3], float r0, float r1,
         y = p[1] + axis[1] * d;
         z = p[2] + axis[2] * d;
       });
-}
-
-// The snowiest square of "SHIP.BMP" (u0, v0, size in texture units): the ice
-// is textured from it, so the floe shows frost rather than planks whatever
-// the painting's details.
-void snowiestPatch(float &u0, float &v0, float &size) {
-  const int n = 256, patch = 24;
-  Picture p = paintPicture("SHIP.BMP", n, n);
-  float best = -1;
-  for (int y = 0; y + patch <= n; y += 4)
-    for (int x = 0; x + patch <= n; x += 4) {
-      float sum = 0;
-      for (int yy = y; yy < y + patch; ++yy)
-        for (int xx = x; xx < x + patch; ++xx) {
-          const uint8_t *c = &p.rgb[(static_cast<size_t>(yy) * n + xx) * 3];
-          sum += static_cast<float>(c[0] + c[1] + c[2]);
-        }
-      if (sum > best) {
-        best = sum;
-        u0 = static_cast<float>(x) / n;
-        // Picture rows run from the top; texture v runs from the bottom.
-        v0 = 1 - static_cast<float>(y + patch) / n;
-      }
-    }
-  size = static_cast<float>(patch) / n;
 }
 
 void hull(ArtMesh &mesh) {
@@ -174,11 +148,11 @@ void rig(ArtMesh &mesh, const float masts[3][2], float yards[6][3]) {
 }
 
 void iceFloe(ArtMesh &mesh) {
-  float u0 = 0, v0 = 0, size = 0.1f;
-  snowiestPatch(u0, v0, size);
-  auto texture = [=](ArtVertex v) {
-    v.u = u0 + size * (0.5f + 0.5f * std::sin(v.x * 1.3f));
-    v.v = v0 + size * (0.5f + 0.5f * std::sin(v.z * 0.9f));
+  // Textured from the snowiest spot of the planks' picture, so the floe
+  // shows frost rather than wood.
+  const TexturePatch snow = brightestPatch("SHIP.BMP");
+  auto texture = [&snow](ArtVertex v) {
+    snow.place(v, v.x * 1.3f, v.z * 0.9f);
     return v;
   };
   // Rings from just inside the hull out to a jagged edge, then a skirt down

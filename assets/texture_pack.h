@@ -46,6 +46,16 @@ extern int texturePackEntryCount;
 // can watch when it is drawn.
 extern void (*drawLoadingPicture)();
 
-// Reads resource 778. False with a one-line `error` (naming the pack) when
+// The layout of the pixel buffer after an entry's image is read.
+enum class PixelLayout { rgb, bgr, rgba };
+
+// The GL-free walk of resource 778 (the pack tools use it alone): the
+// directory, then per entry `beforeEntry(i)` (may be null), registration, the
+// image read and converted into the pixel buffer, and `imageRead(i, r,
+// layout)` with the registry index r. False with a one-line `error`.
+bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry, int index, PixelLayout layout),
+                     std::string *error = nullptr);
+
+// Reads resource 778 and uploads every image. False with a one-line `error` (naming the pack) when
 // the pack is missing or breaks its format or the table capacities.
 bool loadTexturePack(std::string *error = nullptr);

@@ -9,6 +9,7 @@
 // wavelet) and WORKDIR/NAME_BUDGET.jpg with its decoded NAME_BUDGET.jpg.ppm.
 #include <openjpeg.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -177,6 +178,11 @@ struct Mean {
 
 int main(int argc, char** argv) {
   if (argc < 4) die("usage: codec_bench WORKDIR BUDGET[,BUDGET...] NAME...");
+  // malloc keeps what is freed, so libopenjp2 reuses warm memory from one run
+  // to the next; our decoder maps its large planes itself and pays their page
+  // faults on every run. The comparison leans towards libopenjp2, not us.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const std::string dir = argv[1];
   std::vector<size_t> budgets;
   for (std::istringstream list(argv[2]); list.good();) {

@@ -12,13 +12,16 @@
 
 struct EncodeOptions {
   // Target size of the whole stream in bytes; the encoder picks the scales
-  // that give the best quality it finds within it. 0 = no rate control: the
-  // finest level uses `finestScale` and every coarser level twice the one below.
+  // that give the least weighted squared error it finds within it (the
+  // stream never exceeds it, unless the target is below the smallest stream:
+  // the heads alone). 0 = no rate control: the finest level uses
+  // `finestScale` and every coarser level twice the one below.
   size_t targetBytes = 0;
   float finestScale = 0.06f;
   // Pyramid mode: 0 transforms each square as a whole; 1 codes a base pyramid
   // of side `baseSide` and then doubles it block by block (baseSide x baseSide
-  // blocks), which bounds the decoder's working memory.
+  // blocks), which bounds the decoder's working memory. The defaults are the
+  // demo's frames: mode 1 with a base of 128.
   uint32_t mode = 1;
   uint32_t baseSide = 128;  // a power of two >= 2; reduced to the square side when larger
 };

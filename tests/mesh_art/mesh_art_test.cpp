@@ -166,6 +166,18 @@ TEST(FishPoses, ShareVerticesTrianglesAndTextureCoordinatesAndSwingTheTail) {
   EXPECT_NEAR(tailZ[1], 0.0f, 0.03f);  // half the fin's thickness
   EXPECT_GT(tailZ[2], tailZ[1] + 0.2f);
   EXPECT_NE(mesh(6).vertices[0].z, mesh(8).vertices[0].z);
+  // The loader centres each pose on its own bounds: the body as a whole
+  // (its mean position) must stay nearly still there, or the morphing fish
+  // would jerk sideways.
+  std::vector<float> massZ;
+  for (int pose = 6; pose <= 8; ++pose) {
+    const Box b = boundsOf(mesh(pose));
+    float sum = 0;
+    for (const ArtVertex &v : mesh(pose).vertices) sum += v.z;
+    massZ.push_back(sum / static_cast<float>(mesh(pose).vertices.size()) - (b.min[2] + b.max[2]) / 2);
+  }
+  EXPECT_NEAR(massZ[0], massZ[1], 0.2f);
+  EXPECT_NEAR(massZ[2], massZ[1], 0.2f);
 }
 
 TEST(SolidMeshes, AreClosedAndFaceOutwards) {

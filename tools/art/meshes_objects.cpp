@@ -193,7 +193,9 @@ ArtMesh buildFish(int pose) {
   const float head = -1.5f, tailRoot = 1.0f;
   auto sway = [bend, head](float x) {
     float s = (x - head) / 2.5f;
-    return bend * (0.5f * s * s * s - 0.06f * (1 - s));
+    // Small enough that centring each pose on its own bounds keeps the body
+    // in place: the tail tip swings about 0.6 to a side.
+    return bend * (0.3f * s * s * s - 0.08f * (1 - s) * (1 - s));
   };
   auto bent = [&](ArtVertex v) {
     v.z += sway(v.x);

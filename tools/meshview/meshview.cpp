@@ -83,7 +83,7 @@ int main(int argc, char **argv) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  const float views[4][2] = {{0, 15}, {60, 25}, {180, 15}, {270, 60}};
+  const float views[4][2] = {{0, 15}, {60, 25}, {180, 15}, {320, 55}};
   for (int tile = 0; tile < 4; ++tile) drawView(index, tile, views[tile][0], views[tile][1]);
   glFinish();
 

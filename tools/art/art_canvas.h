@@ -4,6 +4,7 @@
 // the C++ standard library; every result is the same on every run.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,23 @@ struct Picture {
   std::vector<uint8_t> rgb;
 };
 
+// A hash of integer coordinates to [0, 1).
+float hash01(int x, int y, int seed);
+
+// Triangular dither noise in (-1, 1) steps of one level for pixel (x, y):
+// slow gradients break into fine grain instead of bands.
+inline float ditherOffset(int x, int y) { return hash01(x, y, 9001) + hash01(x, y, 9002) - 1.0f; }
+
+// One channel to 8 bits. Values within about a level of black stay exactly
+// black, so sprite borders are pure black for additive blending and keyed
+// holes stay at the key colour.
+inline uint8_t quantize(float value, float dither) {
+  const float level = clamp01(value) * 255.0f;
+  if (level < 0.5f) return 0;
+  const float dithered = level < 2.0f ? level : level + dither;
+  return static_cast<uint8_t>(std::lround(dithered < 0 ? 0 : (dithered > 255 ? 255 : dithered)));
+}
+
 // Renders shade(u, v) with u, v in [0, 1) (v = 0 at the top) averaged over
 // samples x samples points per pixel.
 template <typename Shade>
@@ -48,16 +66,15 @@ Picture renderPicture(int width, int height, int samples, Shade shade) {
           sum = sum + shade((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) * step) / static_cast<float>(width),
                             (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) * step) / static_cast<float>(height));
       uint8_t *out = &picture.rgb[(static_cast<size_t>(y) * width + x) * 3];
-      out[0] = static_cast<uint8_t>(std::lround(clamp01(sum.r * weight) * 255.0f));
-      out[1] = static_cast<uint8_t>(std::lround(clamp01(sum.g * weight) * 255.0f));
-      out[2] = static_cast<uint8_t>(std::lround(clamp01(sum.b * weight) * 255.0f));
+      const float dither = ditherOffset(x, y);
+      out[0] = quantize(sum.r * weight, dither);
+      out[1] = quantize(sum.g * weight, dither);
+      out[2] = quantize(sum.b * weight, dither);
     }
   }
   return picture;
 }
 
-// A hash of integer coordinates to [0, 1).
-float hash01(int x, int y, int seed);
 // Smooth value noise on an integer lattice; with period > 0 it repeats every
 // `period` lattice units in x and y.
 float valueNoise(float x, float y, int period, int seed);
@@ -72,6 +89,13 @@ float segmentDistance(float px, float py, float ax, float ay, float bx, float by
 // at (x, y) in a frame where the flake's arms reach radius 1. `style` picks
 // one of many branch patterns; `rotation` turns the flake (radians).
 float snowflake(float x, float y, int style, float rotation);
+
+// 1 inside a sprite, falling to 0 over the outer 4% towards every edge: glow
+// tails end in pure black at the border instead of being cut there.
+inline float spriteEdge(float u, float v) {
+  float d = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+  return smoothstep(0.0f, 0.04f, d);
+}
 
 // A soft round glow: 1 at the centre, falling off over `radius`.
 inline float glow(float dx, float dy, float radius) {

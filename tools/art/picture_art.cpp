@@ -27,12 +27,12 @@ Picture paintPicture(const std::string &name, int width, int height) {
   static const Plain plain[] = {
       {"YELLOW.BMP", paintYellowLight}, {"SPARKS.BMP", paintSparks},      {"FURTEX.BMP", paintFurFlake},
       {"ELO4KA.BMP", paintFirSprite},   {"NEBO.BMP", paintNightSky},      {"METALL.BMP", paintMetal},
-      {"SHAR.BMP", paintOrnamentBall},  {"STAR.BMP", paintStar},          {"POLOSKA.BMP", paintStripe},
-      {"EJIK.BMP", paintFrostBurr},     {"FOREST.BMP", paintForest},      {"PROV.BMP", paintFrostFlowers},
+      {"SHAR.BMP", paintGlassBauble},  {"STAR.BMP", paintStar},          {"POLOSKA.BMP", paintStripe},
+      {"EJIK.BMP", paintHedgehog},     {"FOREST.BMP", paintForest},      {"PROV.BMP", paintWireFence},
       {"EDGES.BMP", paintEdges},        {"SHIP.BMP", paintShipHull},      {"SHIP2.BMP", paintShipRigging},
       {"TUMAN.BMP", paintFog},          {"RIBA.BMP", paintFishScales},    {"NOISE-3D.BMP", paintNoise},
       {"BLOCK.BMP", paintIceBlocks},    {"ETITLE.BMP", paintEndTitle},    {"END.BMP", paintEndPicture},
-      {"BUK.BMP", paintLogoSurface},    {"BUMP.BMP", paintBumpColour},    {"BUMPMAP.BMP", paintBumpHeight},
+      {"BUK.BMP", paintBeechWood},    {"BUMP.BMP", paintBumpColour},    {"BUMPMAP.BMP", paintBumpHeight},
       {"V.BMP", paintEmblem},
   };
   for (const Plain &p : plain)
@@ -44,7 +44,7 @@ Picture paintPicture(const std::string &name, int width, int height) {
   };
   static const Series series[] = {
       {"SNEJ", paintSnowflakeTurning}, {"SNOW", paintSmallFlake}, {"SN", paintBigFlake},
-      {"CAUST", paintCaustic},         {"EL", paintDecoratedFir}, {"KADR", paintVignette},
+      {"CAUST", paintCaustic},         {"EL", paintDecoratedFir}, {"KADR", paintFilmFrame},
       {"LOADING", paintLoadingHalf},   {"TEXTL", paintTextLine},
   };
   for (const Series &s : series) {

@@ -31,19 +31,19 @@ Picture paintBumpHeight(int width, int height);
 Picture paintStripe(int width, int height);
 Picture paintEdges(int width, int height);
 Picture paintIceBlocks(int width, int height);
-Picture paintLogoSurface(int width, int height);
+Picture paintBeechWood(int width, int height);
 
 // Scenery and objects.
 Picture paintFirSprite(int width, int height);
 Picture paintDecoratedFir(int number, int width, int height);  // "EL0000" .. "EL0117"
 Picture paintForest(int width, int height);
 Picture paintNightSky(int width, int height);
-Picture paintFrostBurr(int width, int height);
-Picture paintOrnamentBall(int width, int height);
+Picture paintHedgehog(int width, int height);
+Picture paintGlassBauble(int width, int height);
 Picture paintShipHull(int width, int height);
 Picture paintShipRigging(int width, int height);
-Picture paintFrostFlowers(int width, int height);
-Picture paintVignette(int number, int width, int height);  // "KADR1" .. "KADR4"
+Picture paintWireFence(int width, int height);
+Picture paintFilmFrame(int number, int width, int height);  // "KADR1" .. "KADR4"
 
 // Pictures with lettering (FreeType).
 Picture paintLoadingHalf(int half, int width, int height);  // "LOADING1", "LOADING2"

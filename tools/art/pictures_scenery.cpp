@@ -56,46 +56,121 @@ Picture paintFirSprite(int width, int height) {
   return renderPicture(width, height, 2, [](float u, float v) { return firColour(u, v); });
 }
 
+namespace {
+
+// One ornament or light of the decorated fir, on the surface of its cone.
+struct Bauble {
+  float x = 0, y = 0;  // on the picture, x across [-1, 1], y down [0, 1] upright
+  float radius = 0;
+  float depth = 0;  // 1 in front, -1 behind
+  Rgb colour;
+  bool light = false;
+};
+
+// The decorated fir's outline: a cone of drooping tiers, y from the tip
+// (0.06) to the lowest branches (0.7), upright.
+constexpr float kTreeTop = 0.06f, kTreeBottom = 0.7f;
+float treeHalfWidth(float y) { return 0.56f * clamp01((y - kTreeTop) / (kTreeBottom - kTreeTop)); }
+
+std::vector<Bauble> decorations(float turn, int frame) {
+  std::vector<Bauble> list;
+  const Rgb ballColours[] = {rgb(1.0f, 0.75f, 0.25f), rgb(0.85f, 0.12f, 0.12f), rgb(0.35f, 0.6f, 1.0f),
+                             rgb(0.85f, 0.88f, 0.95f)};
+  auto place = [&](float height, float angle, float radius, Rgb colour, bool light) {
+    float y = kTreeTop + height * (kTreeBottom - kTreeTop);
+    float a = angle + turn;
+    Bauble b;
+    b.x = treeHalfWidth(y) * 0.92f * std::sin(a);
+    b.y = y;
+    b.depth = std::cos(a);
+    b.radius = radius;
+    b.colour = colour;
+    b.light = light;
+    if (b.depth > -0.25f) list.push_back(b);
+  };
+  for (int i = 0; i < 30; ++i)
+    place(0.18f + 0.78f * hash01(i, 0, 401), 2 * kPi * hash01(i, 1, 401), 0.014f + 0.007f * hash01(i, 2, 401),
+          ballColours[i % 4], false);
+  // A garland of lights winding three times round the tree; each light
+  // twinkles on its own rhythm.
+  for (int i = 0; i < 90; ++i) {
+    float h = (static_cast<float>(i) + 0.5f) / 90.0f;
+    float twinkle = 0.5f + 0.5f * std::sin(static_cast<float>(frame) * (0.5f + 0.6f * hash01(i, 3, 402)) +
+                                            2 * kPi * hash01(i, 4, 402));
+    Rgb colour = hash01(i, 5, 402) < 0.75f ? rgb(1.0f, 0.8f, 0.4f) : rgb(0.75f, 0.88f, 1.0f);
+    place(0.06f + 0.92f * h, 2 * kPi * 3 * h, 0.012f, colour * (0.25f + 0.95f * twinkle * twinkle), true);
+  }
+  return list;
+}
+
+// The decorated tree at (x, y), upright, without its star.
+Rgb decoratedTree(float x, float y, float turn, const std::vector<Bauble> &baubles) {
+  Rgb c;
+  const int tiers = 7;
+  for (int i = tiers - 1; i >= 0; --i) {
+    float top = kTreeTop + static_cast<float>(i) * 0.08f;
+    float bottom = top + 0.145f;
+    if (y < top || y > bottom) continue;
+    float t = (y - top) / (bottom - top);
+    float half = treeHalfWidth(bottom) * std::pow(t, 0.7f);
+    float around = std::asin(clamp01(std::abs(x) / std::max(half, 1e-3f))) * (x < 0 ? -1.0f : 1.0f);
+    float ragged = 0.035f * valueNoise((around + turn) * 9, static_cast<float>(i) * 5 + t * 6, 0, 403) * t;
+    // The lower edge of a tier hangs in scallops, one per branch.
+    float scallop = 0.03f * (1 - std::abs(std::sin((around + turn) * 4.0f))) * t * t;
+    float cover = smoothstep(0.006f, -0.006f, std::abs(x) - half - ragged) * smoothstep(bottom, bottom - 0.006f, y + scallop);
+    if (cover <= 0) continue;
+    // Needles follow the tree round as it turns; light comes from the upper left.
+    float needles = 0.55f + 0.45f * fractalNoise((around + turn) * 14, y * 90, 3, 0, 404);
+    float shade = 0.45f + 0.55f * clamp01(0.6f - 0.5f * std::sin(around) + 0.3f * (1 - t));
+    Rgb green = rgb(0.05f, 0.26f, 0.15f) * (needles * shade);
+    float snow = smoothstep(0.3f, 0.05f, t) * smoothstep(0.45f, 0.7f, fractalNoise((around + turn) * 8, y * 40, 2, 0, 405));
+    Rgb body = mix(green, rgb(0.85f, 0.92f, 1.0f) * shade, snow * 0.85f);
+    c = mix(c, body, cover);
+  }
+  if (std::abs(x) < 0.05f && y > kTreeBottom - 0.02f && y < kTreeBottom + 0.05f) c = rgb(0.22f, 0.13f, 0.07f);
+  for (const Bauble &b : baubles) {
+    // x spans two units across the picture and y one: measure both in y units.
+    float dx = (x - b.x) * 0.5f, dy = y - b.y;
+    if (std::abs(dx) > b.radius * 3 || std::abs(dy) > b.radius * 3) continue;
+    float fade = clamp01((b.depth + 0.25f) * 2);
+    if (b.light) {
+      c = c + b.colour * ((glow(dx, dy, b.radius * 0.6f) * 1.6f + glow(dx, dy, b.radius * 2.0f) * 0.25f) * fade);
+    } else {
+      float r = std::sqrt(dx * dx + dy * dy) / b.radius;
+      float body = smoothstep(1.0f, 0.85f, r) * fade;
+      float lit = 0.45f + 0.55f * clamp01(1 - r);
+      Rgb ball = b.colour * lit + rgb(1, 1, 1) * glow(dx + b.radius * 0.35f, dy + b.radius * 0.35f, b.radius * 0.35f);
+      c = mix(c, ball, body);
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
 Picture paintDecoratedFir(int number, int width, int height) {
-  // The 40 frames step through one 120-frame loop of twinkling lights.
-  const float phase = static_cast<float>(number) / 120.0f;
-  return renderPicture(width, height, 2, [=](float u, float v) {
-    Rgb c = firColour(u, v);
-    float x = (u - 0.5f) * 2;
-    // Ornaments and lights on a loose lattice inside the tree's outline.
-    float gx = u * 14, gy = v * 14;
-    int cx = static_cast<int>(gx), cy = static_cast<int>(gy);
-    for (int oy = -1; oy <= 1; ++oy)
-      for (int ox = -1; ox <= 1; ++ox) {
-        int ix = cx + ox, iy = cy + oy;
-        float px = static_cast<float>(ix) + hash01(ix, iy, 1), py = static_cast<float>(iy) + hash01(ix, iy, 2);
-        if (firAt((px / 14 - 0.5f) * 2, py / 14).cover < 1) continue;
-        float kind = hash01(ix, iy, 3);
-        float dx = gx - px, dy = gy - py;
-        if (kind < 0.3f) {
-          // A ball ornament with a highlight.
-          Rgb ball = kind < 0.1f ? rgb(0.9f, 0.7f, 0.2f) : kind < 0.2f ? rgb(0.8f, 0.15f, 0.15f) : rgb(0.3f, 0.5f, 1.0f);
-          float r = std::sqrt(dx * dx + dy * dy);
-          float body = smoothstep(0.28f, 0.22f, r);
-          c = mix(c, ball * (0.6f + 0.4f * (1 - r / 0.28f)) + rgb(1, 1, 1) * glow(dx + 0.08f, dy + 0.08f, 0.08f), body);
-        } else if (kind < 0.7f) {
-          // A light that twinkles on its own rhythm, looping with the frames.
-          float twinkle = 0.5f + 0.5f * std::sin(2 * kPi * (phase * (1 + std::floor(kind * 4)) + hash01(ix, iy, 4)));
-          c = c + rgb(1.0f, 0.85f, 0.45f) * (glow(dx, dy, 0.35f) * twinkle);
-        }
-      }
-    // The star on the tip.
-    float sx = x, sy = (v - 0.04f) * 2;
-    float ray = std::exp(-std::abs(sx) * 40) * std::exp(-std::abs(sy) * 8) + std::exp(-std::abs(sy) * 40) * std::exp(-std::abs(sx) * 8);
-    float pulse = 0.8f + 0.2f * std::sin(2 * kPi * phase * 2);
-    return c + rgb(1.0f, 0.9f, 0.5f) * ((glow(sx, sy, 0.06f) + ray * 0.6f) * pulse);
+  // The greetings strip plays the frames forwards and backwards: the tree
+  // turns from one side to the other across the 40 frames while its lights
+  // twinkle. The strip shows the picture's lower three quarters mirrored top
+  // to bottom, so the tree is painted upside down with its tip at the bottom.
+  const int frame = number / 3;
+  const float turn = 0.4f * (static_cast<float>(frame) / 39.0f - 0.5f);
+  const std::vector<Bauble> baubles = decorations(turn, frame);
+  const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(frame) * 0.7f);
+  return renderPicture(width, height, 2, [&](float u, float v) {
+    float x = (u - 0.5f) * 2, y = 1 - v;
+    Rgb c = decoratedTree(x, y, turn, baubles);
+    float sx = x, sy = (y - kTreeTop + 0.012f) * 2;
+    float rays = std::exp(-std::abs(sx) * 45) * std::exp(-std::abs(sy) * 9) + std::exp(-std::abs(sy) * 45) * std::exp(-std::abs(sx) * 9);
+    float edge = smoothstep(0.0f, 0.03f, y);  // the tip's ray stops at the picture's edge
+    return c + rgb(1.0f, 0.85f, 0.45f) * ((glow(sx, sy, 0.07f) + rays * 0.7f) * pulse * edge);
   });
 }
 
 Picture paintForest(int width, int height) {
   return renderPicture(width, height, 2, [](float u, float v) {
     // Tiling needles and snow clumps for the forest mesh.
-    float needles = fractalNoise(u * 32, v * 8, 4, 32, 111);
+    float needles = fractalNoise(u * 32, v * 32, 4, 32, 111);
     float snow = smoothstep(0.55f, 0.7f, fractalNoise(u * 8, v * 8, 4, 8, 112));
     Rgb green = mix(rgb(0.02f, 0.12f, 0.06f), rgb(0.1f, 0.35f, 0.18f), needles);
     return mix(green, rgb(0.85f, 0.9f, 1.0f), snow);
@@ -117,27 +192,66 @@ Picture paintNightSky(int width, int height) {
   });
 }
 
-Picture paintFrostBurr(int width, int height) {
+Picture paintHedgehog(int width, int height) {
+  // A hedgehog in the snow at night, seen from the side: a dome of frosted
+  // spines, a pointed snout with a dark nose, an eye, little feet.
   return renderPicture(width, height, 3, [](float u, float v) {
     float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
-    float r = std::sqrt(x * x + y * y), a = std::atan2(y, x);
-    // Needles radiating from a small core.
-    float spikes = std::pow(std::abs(std::cos(a * 18 + 2 * std::sin(a * 5))), 40.0f);
-    float needle = spikes * smoothstep(0.95f, 0.3f, r);
-    float core = smoothstep(0.32f, 0.25f, r);
-    return rgb(0.75f, 0.88f, 1.0f) * clamp01(needle + core * 0.8f) + rgb(0.3f, 0.5f, 0.9f) * glow(x, y, 0.8f) * 0.2f;
+    Rgb c = rgb(0.0f, 0.0f, 0.0f);
+    // Snow ground.
+    float ground = 0.55f + 0.03f * std::sin(x * 5);
+    if (y > ground) c = mix(rgb(0.35f, 0.45f, 0.7f), rgb(0.8f, 0.88f, 1.0f), clamp01((y - ground) * 3)) * 0.8f;
+    // Body: a half ellipse with spines along its edge.
+    float bx = (x + 0.1f) / 0.62f, by = (y - 0.5f) / 0.5f;
+    float rb = std::sqrt(bx * bx + by * by);
+    float angle = std::atan2(by, bx);
+    float spikes = 0.09f * std::pow(std::abs(std::sin(angle * 26)), 0.5f) + 0.03f * valueNoise(angle * 40, 0, 0, 411);
+    float body = smoothstep(1.0f + spikes + 0.01f, 1.0f + spikes - 0.01f, rb) * smoothstep(0.56f, 0.52f, y);
+    float quills = 0.55f + 0.45f * std::pow(std::abs(std::sin(angle * 60 + rb * 14)), 3.0f);
+    Rgb back = mix(rgb(0.32f, 0.22f, 0.14f), rgb(0.85f, 0.9f, 1.0f), smoothstep(0.75f, 1.05f, rb) * 0.8f * quills);
+    c = mix(c, back * quills, body);
+    // Head and snout to the right.
+    float hx = (x - 0.5f) / 0.3f, hy = (y - 0.35f) / 0.17f;
+    float snout = smoothstep(1.03f, 0.97f, std::sqrt(hx * hx + hy * hy) + 0.35f * std::max(0.0f, hx) * std::abs(hy));
+    c = mix(c, rgb(0.55f, 0.42f, 0.3f) * (0.7f + 0.3f * clamp01(-hy)), snout);
+    c = mix(c, rgb(0.05f, 0.03f, 0.03f), smoothstep(0.05f, 0.035f, std::sqrt((x - 0.78f) * (x - 0.78f) + (y - 0.33f) * (y - 0.33f))));
+    float eye = std::sqrt((x - 0.52f) * (x - 0.52f) + (y - 0.28f) * (y - 0.28f));
+    c = mix(c, rgb(0.02f, 0.02f, 0.02f), smoothstep(0.035f, 0.025f, eye));
+    c = c + rgb(1, 1, 1) * glow(x - 0.525f, y - 0.272f, 0.012f);
+    // Feet.
+    for (float fx : {-0.35f, 0.05f, 0.35f})
+      c = mix(c, rgb(0.4f, 0.3f, 0.22f), smoothstep(0.06f, 0.045f, std::sqrt((x - fx) * (x - fx) * 0.6f + (y - 0.54f) * (y - 0.54f) * 4)));
+    return c;
   });
 }
 
-Picture paintOrnamentBall(int width, int height) {
+Picture paintGlassBauble(int width, int height) {
+  // A glass bauble on black: a thin bright rim, a window reflection, a
+  // frosted band with a painted flake, a gold cap and loop on top.
   return renderPicture(width, height, 4, [](float u, float v) {
-    float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
-    float r2 = x * x + y * y;
-    if (r2 > 1) return rgb(0.05f, 0.08f, 0.2f);
-    float z = std::sqrt(1 - r2);
-    float light = clamp01(-0.5f * x - 0.6f * y + 0.62f * z);
-    float highlight = std::pow(light, 30.0f);
-    return rgb(0.25f, 0.45f, 0.9f) * (0.3f + 0.7f * light) + rgb(1, 1, 1) * highlight;
+    float x = (u - 0.5f) * 2.2f, y = (v - 0.56f) * 2.2f;
+    float r = std::sqrt(x * x + y * y);
+    Rgb c;
+    float inside = smoothstep(1.0f, 0.985f, r);
+    if (inside > 0) {
+      float z = std::sqrt(std::max(0.0f, 1 - r * r));
+      float rim = std::pow(1 - z, 3.0f);
+      float light = clamp01(-0.45f * x - 0.55f * y + 0.7f * z);
+      Rgb glass = rgb(0.1f, 0.22f, 0.55f) * (0.35f + 0.4f * light) + rgb(0.6f, 0.8f, 1.0f) * (rim * 0.8f);
+      float window = smoothstep(0.05f, 0.0f, std::max(std::abs(x + 0.38f) - 0.13f, std::abs(y + 0.4f) - 0.16f)) *
+                     smoothstep(0.0f, 0.02f, std::min(std::abs(x + 0.38f), std::abs(y + 0.4f)));
+      float band = smoothstep(0.12f, 0.1f, std::abs(y - 0.05f * x));
+      float flake = snowflake(x * 2.5f, (y - 0.45f) * 2.5f, 4, 0);
+      glass = glass + rgb(0.9f, 0.95f, 1.0f) * (window * 0.9f + band * 0.18f + flake * 0.6f) +
+              rgb(1.0f, 0.78f, 0.4f) * (smoothstep(0.015f, 0.0f, std::abs(std::abs(y - 0.05f * x) - 0.12f)) * 0.8f);
+      c = glass * inside;
+    }
+    // The cap and its loop.
+    float cap = smoothstep(0.01f, 0.0f, std::max(std::abs(x) - 0.2f, std::abs(y + 1.02f) - 0.09f));
+    float capShade = 0.6f + 0.4f * std::cos(x * 7.0f);
+    c = mix(c, rgb(1.0f, 0.8f, 0.42f) * capShade, cap);
+    float loop = smoothstep(0.03f, 0.012f, std::abs(std::sqrt(x * x + (y + 1.18f) * (y + 1.18f)) - 0.09f));
+    return c + rgb(1.0f, 0.82f, 0.45f) * (loop * 0.9f);
   });
 }
 
@@ -155,32 +269,52 @@ Picture paintShipHull(int width, int height) {
 
 Picture paintShipRigging(int width, int height) {
   // Sails and ropes on exact black: black is the colour key, so only the
-  // rigging stays.
-  return renderPicture(width, height, 1, [](float u, float v) {
-    float rope = std::min({std::abs(u - v), std::abs(u + v - 1), std::abs(u - 0.5f), std::abs(v - 0.1f)});
-    float sail = (u > 0.15f && u < 0.85f && v > 0.2f && v < 0.8f) ? 1.0f : 0.0f;
-    float billow = 0.75f + 0.25f * std::sin(kPi * (u - 0.15f) / 0.7f);
-    if (sail > 0) return rgb(0.85f, 0.85f, 0.8f) * billow;
-    if (rope < 0.012f) return rgb(0.45f, 0.35f, 0.25f);
-    return rgb(0, 0, 0);
+  // rigging stays. A bellied sail with seams and frost at its foot, the
+  // yard above it, shrouds running down to the corners.
+  return renderPicture(width, height, 4, [](float u, float v) {
+    float belly = 0.06f * std::sin(kPi * clamp01((v - 0.16f) / 0.66f));
+    float left = 0.14f - belly, right = 0.86f + belly;
+    float foot = 0.82f - 0.05f * std::sin(kPi * clamp01((u - 0.14f) / 0.72f));
+    float sail = smoothstep(-0.004f, 0.004f, std::min({u - left, right - u, v - 0.16f, foot - v}));
+    float seams = smoothstep(0.006f, 0.0f, std::abs(fract((u - 0.5f) / (right - left) * 6 + 0.5f) - 0.5f) / 6 * (right - left));
+    float cloth = 0.78f + 0.18f * std::sin(kPi * (u - left) / (right - left)) - 0.12f * seams +
+                  0.05f * fractalNoise(u * 32, v * 32, 2, 32, 133);
+    float frost = smoothstep(0.1f, 0.0f, foot - v) * 0.5f;
+    Rgb canvas = mix(rgb(0.86f, 0.84f, 0.76f) * cloth, rgb(0.9f, 0.95f, 1.0f), frost);
+    float rope = std::min({segmentDistance(u, v, 0.03f, 0.12f, 0.97f, 0.12f), segmentDistance(u, v, 0.5f, 0.0f, 0.5f, 0.16f),
+                           segmentDistance(u, v, 0.03f, 0.12f, 0.1f, 0.98f), segmentDistance(u, v, 0.97f, 0.12f, 0.9f, 0.98f),
+                           segmentDistance(u, v, 0.5f, 0.05f, 0.06f, 0.95f), segmentDistance(u, v, 0.5f, 0.05f, 0.94f, 0.95f)});
+    float yard = smoothstep(0.022f, 0.014f, std::abs(v - 0.12f)) * (u > 0.03f && u < 0.97f ? 1.0f : 0.0f);
+    float line = smoothstep(0.009f, 0.004f, rope);
+    Rgb c = canvas * sail;
+    c = mix(c, rgb(0.42f, 0.3f, 0.2f), line * (1 - sail * 0.7f));
+    return mix(c, rgb(0.35f, 0.24f, 0.15f), yard);
   });
 }
 
-Picture paintFrostFlowers(int width, int height) {
-  return renderPicture(width, height, 3, [](float u, float v) {
-    // Fern-like frost on dark glass.
-    float x = u * 4, y = v * 4;
-    float n = fractalNoise(x, y, 5, 4, 141);
-    float veins = smoothstep(0.03f, 0.0f, std::abs(fract(n * 6) - 0.5f) - 0.45f);
-    return rgb(0.05f, 0.1f, 0.2f) + rgb(0.7f, 0.85f, 1.0f) * (veins * n);
+Picture paintWireFence(int width, int height) {
+  // A chain-link wire fence against the night, frost on the wires; the
+  // diamonds repeat so the picture tiles.
+  return renderPicture(width, height, 4, [](float u, float v) {
+    float a = (u + v) * 4, b = (u - v) * 4;
+    float da = std::abs(fract(a) - 0.5f), db = std::abs(fract(b) - 0.5f);
+    float wireA = smoothstep(0.06f, 0.025f, da), wireB = smoothstep(0.06f, 0.025f, db);
+    // The wires weave: which one lies on top alternates from crossing to crossing.
+    bool aOnTop = (static_cast<int>(std::floor(a)) + static_cast<int>(std::floor(b))) % 2 == 0;
+    float shadeA = 0.6f + 0.4f * (0.5f - da) * 2, shadeB = 0.6f + 0.4f * (0.5f - db) * 2;
+    Rgb steel = rgb(0.55f, 0.62f, 0.72f);
+    float frost = smoothstep(0.5f, 0.75f, fractalNoise(u * 16, v * 16, 3, 16, 142));
+    Rgb wireColour = mix(steel, rgb(0.92f, 0.96f, 1.0f), frost);
+    Rgb back = mix(rgb(0.01f, 0.02f, 0.06f), rgb(0.05f, 0.08f, 0.18f), fractalNoise(u * 2, v * 2, 3, 2, 143));
+    Rgb under = mix(back, wireColour * (aOnTop ? shadeB : shadeA), aOnTop ? wireB : wireA);
+    return mix(under, wireColour * (aOnTop ? shadeA : shadeB), aOnTop ? wireA : wireB);
   });
 }
 
-Picture paintVignette(int number, int width, int height) {
-  // Four small framed pictures: moon, star, fir, flake.
+Picture paintFilmFrame(int number, int width, int height) {
+  // Four frames of a film strip: moon, star, fir, flake.
   return renderPicture(width, height, 4, [=](float u, float v) {
     float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
-    float frame = std::max(std::abs(x), std::abs(y));
     Rgb back = mix(rgb(0.02f, 0.04f, 0.12f), rgb(0.1f, 0.18f, 0.4f), v);
     Rgb c = back;
     if (number == 1) {
@@ -193,6 +327,11 @@ Picture paintVignette(int number, int width, int height) {
     } else {
       c = c + rgb(0.9f, 0.95f, 1.0f) * snowflake(x * 1.3f, y * 1.3f, 7, 0);
     }
-    return mix(c, rgb(0.8f, 0.85f, 0.95f), smoothstep(0.86f, 0.9f, frame));
+    // A strip of film: dark margins left and right with sprocket holes.
+    float margin = smoothstep(0.7f, 0.73f, std::abs(x));
+    float hole = smoothstep(0.06f, 0.03f, std::max(std::abs(std::abs(x) - 0.86f) - 0.05f, std::abs(fract(v * 4) - 0.5f) - 0.09f));
+    c = mix(c, rgb(0.06f, 0.05f, 0.04f), margin);
+    c = mix(c, rgb(0.85f, 0.88f, 0.95f), hole);
+    return mix(c, rgb(0.02f, 0.02f, 0.02f), smoothstep(0.95f, 0.98f, std::abs(y)) * (1 - margin));
   });
 }

@@ -13,7 +13,51 @@ Rgb flakeColour(float u, float v, int style, float rotation, float scale) {
   float x = (u - 0.5f) * 2 / scale, y = (v - 0.5f) * 2 / scale;
   float c = snowflake(x, y, style, rotation);
   float r = std::sqrt(x * x + y * y);
-  return mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * (glow(x, y, 0.5f) * 0.25f);
+  return (mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * (glow(x, y, 0.5f) * 0.25f)) * spriteEdge(u, v);
+}
+
+// Folds (x, y) into the first twelfth of the plane: px along an arm, py
+// across it, py in [0, px tan 30 degrees].
+void foldSixfold(float x, float y, float &px, float &py) {
+  float r = std::sqrt(x * x + y * y);
+  float a = std::atan2(y, x);
+  const float sector = kPi / 3;
+  a = a - sector * std::floor(a / sector);
+  if (a > sector / 2) a = sector - a;
+  px = r * std::cos(a);
+  py = r * std::sin(a);
+}
+
+// Three more crystal habits than the dendrite: 2, a sectored plate with
+// ridges; 3, a fern with many fine side branches; 4, a star whose arms end
+// in small hexagonal plates.
+float crystalFlake(float x, float y, int design) {
+  float px, py;
+  foldSixfold(x, y, px, py);
+  float r = std::sqrt(x * x + y * y);
+  if (design == 2) {
+    float hex = px * 0.866f + py * 0.5f;  // distance along the nearest edge normal
+    float plate = smoothstep(0.86f, 0.83f, hex);
+    float ridge = smoothstep(0.025f, 0.0f, py) + 0.6f * smoothstep(0.02f, 0.0f, std::abs(fract(hex * 5.0f) - 0.5f) - 0.44f);
+    float rim = smoothstep(0.03f, 0.0f, std::abs(hex - 0.8f));
+    return clamp01(plate * (0.35f + 0.5f * clamp01(ridge) + 0.4f * rim) + std::exp(-std::max(0.0f, hex - 0.86f) * 30) * 0.15f);
+  }
+  float d = segmentDistance(px, py, 0, 0, design == 4 ? 0.78f : 0.97f, 0);
+  const int branches = design == 3 ? 9 : 2;
+  for (int k = 0; k < branches; ++k) {
+    float t = 0.18f + 0.74f * (static_cast<float>(k) + 0.5f) / static_cast<float>(branches);
+    float length = design == 3 ? 0.3f * (1.0f - t) + 0.05f : 0.12f;
+    d = std::min(d, segmentDistance(px, py, t, 0, t + length * 0.5f, length * 0.866f));
+  }
+  float width = design == 3 ? 0.018f : 0.03f;
+  float lines = smoothstep(width, width * 0.3f, d) + std::exp(-d * 20.0f) * 0.3f;
+  if (design == 4) {
+    float tx = px - 0.84f;
+    float tip = std::max(std::abs(tx) * 0.866f + py * 0.5f, py);
+    lines += smoothstep(0.13f, 0.11f, tip) * (0.55f + 0.45f * smoothstep(0.06f, 0.1f, tip));
+    lines += smoothstep(0.2f, 0.17f, px * 0.866f + py * 0.5f) * 0.7f;
+  }
+  return clamp01(lines) * smoothstep(1.12f, 0.95f, r);
 }
 
 }  // namespace
@@ -29,19 +73,26 @@ Picture paintSnowflakeTurning(int frame, int width, int height) {
 
 Picture paintSmallFlake(int frame, int width, int height) {
   float rotation = static_cast<float>(frame) * (kPi / 3) / 8;
-  float sparkle = 0.7f + 0.3f * std::sin(static_cast<float>(frame) * kPi / 4);
+  float sparkle = 0.82f + 0.18f * std::sin(static_cast<float>(frame) * kPi / 4);
   return renderPicture(width, height, 4, [=](float u, float v) { return flakeColour(u, v, 3, rotation, 0.9f) * sparkle; });
 }
 
 Picture paintBigFlake(int number, int width, int height) {
-  return renderPicture(width, height, 3, [=](float u, float v) { return flakeColour(u, v, 5 + number * 3, 0, 0.94f); });
+  return renderPicture(width, height, 3, [=](float u, float v) {
+    float x = (u - 0.5f) * 2 / 0.94f, y = (v - 0.5f) * 2 / 0.94f;
+    float r = std::sqrt(x * x + y * y);
+    float c = number == 1 ? snowflake(x, y, 5, 0) : crystalFlake(x, y, number);
+    return (mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * (glow(x, y, 0.5f) * 0.2f)) * spriteEdge(u, v);
+  });
 }
 
 Picture paintStar(int width, int height) {
   return renderPicture(width, height, 4, [](float u, float v) {
     float x = u - 0.5f, y = v - 0.5f;
     float rays = std::exp(-std::abs(x) * 60) * std::exp(-std::abs(y) * 6) + std::exp(-std::abs(y) * 60) * std::exp(-std::abs(x) * 6);
-    float c = glow(x, y, 0.12f) + rays * 0.8f + glow(x, y, 0.4f) * 0.15f;
+    // The rays fade out before the sprite's edge so no cut shows.
+    float window = smoothstep(0.5f, 0.3f, std::max(std::abs(x), std::abs(y)));
+    float c = (glow(x, y, 0.12f) + rays * 0.8f + glow(x, y, 0.4f) * 0.15f) * window;
     return rgb(0.95f, 0.97f, 1.0f) * c;
   });
 }
@@ -54,11 +105,13 @@ Picture paintSparks(int width, int height) {
     int cx = static_cast<int>(gx), cy = static_cast<int>(gy);
     for (int oy = -1; oy <= 1; ++oy)
       for (int ox = -1; ox <= 1; ++ox) {
+        // Cells wrap at 16 so the field tiles round the tunnel wall.
         int x = cx + ox, y = cy + oy;
-        if (hash01(x, y, 11) < 0.45f) continue;
-        float sx = static_cast<float>(x) + hash01(x, y, 12), sy = static_cast<float>(y) + hash01(x, y, 13);
-        float size = 0.05f + 0.2f * hash01(x, y, 14);
-        float warm = hash01(x, y, 15);
+        int hx = (x + 16) % 16, hy = (y + 16) % 16;
+        if (hash01(hx, hy, 11) < 0.45f) continue;
+        float sx = static_cast<float>(x) + hash01(hx, hy, 12), sy = static_cast<float>(y) + hash01(hx, hy, 13);
+        float size = 0.05f + 0.2f * hash01(hx, hy, 14);
+        float warm = hash01(hx, hy, 15);
         sum = sum + mix(rgb(1.0f, 0.85f, 0.5f), rgb(0.7f, 0.85f, 1.0f), warm) * glow(gx - sx, gy - sy, size);
       }
     return sum;
@@ -69,24 +122,25 @@ Picture paintFurFlake(int width, int height) {
   return renderPicture(width, height, 4, [](float u, float v) {
     float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
     float fluff = fractalNoise(u * 8, v * 8, 3, 8, 21);
-    float body = smoothstep(1.0f, 0.3f, std::sqrt(x * x + y * y) + (fluff - 0.5f) * 0.6f);
-    return mix(rgb(0.6f, 0.7f, 0.9f), rgb(1, 1, 1), fluff) * body;
+    float r = std::sqrt(x * x + y * y);
+    float body = smoothstep(1.0f, 0.3f, r + (fluff - 0.5f) * 0.6f) * smoothstep(1.0f, 0.9f, r);
+    return mix(rgb(0.6f, 0.7f, 0.9f), rgb(1, 1, 1), fluff) * (body * spriteEdge(u, v));
   });
 }
 
 Picture paintFog(int width, int height) {
-  return renderPicture(width, height, 2, [](float u, float v) {
-    float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
-    float cloud = fractalNoise(u * 4, v * 4, 4, 4, 31);
-    float c = smoothstep(1.0f, 0.0f, std::sqrt(x * x + y * y)) * (0.5f + cloud * 0.6f);
-    return rgb(0.75f, 0.82f, 0.95f) * c;
+  // Soft cloud banks, periodic in both directions so the layers can repeat.
+  return renderPicture(width, height, 3, [](float u, float v) {
+    float cloud = fractalNoise(u * 4, v * 4, 5, 4, 31);
+    float c = smoothstep(0.3f, 0.75f, cloud);
+    return rgb(0.72f, 0.8f, 0.95f) * (c * 0.85f + 0.05f);
   });
 }
 
 Picture paintYellowLight(int width, int height) {
   return renderPicture(width, height, 2, [](float u, float v) {
     float x = u - 0.5f, y = v - 0.5f;
-    float c = glow(x, y, 0.5f) * 0.9f + glow(x, y, 0.12f) * 0.5f;
+    float c = (glow(x, y, 0.5f) * 0.9f + glow(x, y, 0.12f) * 0.5f) * spriteEdge(u, v);
     return rgb(1.0f, 0.78f, 0.3f) * c;
   });
 }

@@ -37,9 +37,16 @@ float cellEdge(float u, float v, int cells, float phase, int seed) {
 Picture paintCaustic(int frame, int width, int height) {
   const float phase = static_cast<float>(frame) / 32.0f;
   return renderPicture(width, height, 4, [=](float u, float v) {
-    float net = std::exp(-cellEdge(u, v, 4, phase, 40) * 9.0f) + 0.5f * std::exp(-cellEdge(u, v, 7, phase, 50) * 12.0f);
-    net = net * net;
-    return rgb(0.02f, 0.07f, 0.22f) + rgb(0.5f, 0.8f, 1.0f) * net;
+    // Waves bend the net: offsets with whole numbers of periods across the
+    // picture and across the loop keep both the tiling and the loop.
+    const float turn = 2 * kPi * phase;
+    float wu = u + 0.025f * std::sin(2 * kPi * v * 2 + turn) + 0.012f * std::sin(2 * kPi * (u + v) * 3 - 2 * turn);
+    float wv = v + 0.025f * std::sin(2 * kPi * u * 2 - turn) + 0.012f * std::sin(2 * kPi * (u - v) * 3 + turn);
+    float coarse = std::exp(-cellEdge(wu, wv, 4, phase, 40) * 11.0f);
+    float fine = std::exp(-cellEdge(wv, wu, 7, phase, 50) * 14.0f);
+    float net = coarse * coarse * 1.1f + fine * fine * 0.35f + coarse * fine * 0.6f;
+    float depth = 0.8f + 0.2f * std::sin(2 * kPi * (u + v) + turn);
+    return rgb(0.01f, 0.05f, 0.18f) * depth + rgb(0.45f, 0.78f, 1.0f) * net;
   });
 }
 
@@ -93,11 +100,26 @@ Picture paintBumpHeight(int width, int height) {
 }
 
 Picture paintStripe(int width, int height) {
-  return renderPicture(width, height, 2, [](float u, float v) {
-    // A soft horizontal light streak that fades at both ends.
-    float across = std::exp(-std::pow((v - 0.5f) * 5.0f, 2.0f));
-    float along = std::sin(kPi * u);
-    return rgb(0.7f, 0.85f, 1.0f) * (across * along);
+  // Silver tinsel: a twisted cord along the middle with fine glittering
+  // strands fanning out to both sides. The scene blends it as twice the
+  // product with what lies behind, so its average is mid-grey (the ribbon
+  // neither darkens nor brightens the frame as a whole) and its edges are
+  // exactly mid-grey (no seam where the ribbon ends). Repeats along u.
+  return renderPicture(width, height, 3, [](float u, float v) {
+    float across = std::abs(v - 0.5f) * 2;
+    float side = v < 0.5f ? 1.0f : -1.0f;
+    float curl = 0.35f * std::sin(2 * kPi * (u * 16 + across * 1.7f));
+    float phase = u * 128 + side * across * 3 + curl;
+    float strand = std::pow(0.5f + 0.5f * std::cos(2 * kPi * phase), 4.0f);
+    int strandIndex = static_cast<int>(std::floor(phase));
+    float glitter = hash01(((strandIndex % 128) + 128) % 128, static_cast<int>(across * 6) + (side > 0 ? 0 : 8), 141);
+    float twist = 0.5f + 0.5f * std::sin(2 * kPi * (u * 48 - across * 1.5f));
+    float fringe = smoothstep(1.0f, 0.6f, across);
+    float cord = smoothstep(0.22f, 0.05f, across) * (0.55f + 0.45f * twist);
+    float sparkle = std::pow(glitter, 8.0f) * strand * 1.5f;
+    float f = clamp01((strand * (0.35f + 0.65f * glitter) * (0.6f + 0.4f * twist) + sparkle) * fringe + cord * 0.8f);
+    float level = 0.5f + (f - 0.24f * fringe) * 0.9f;
+    return rgb(0.96f, 0.99f, 1.04f) * level;
   });
 }
 
@@ -126,9 +148,15 @@ Picture paintIceBlocks(int width, int height) {
   });
 }
 
-Picture paintLogoSurface(int width, int height) {
+Picture paintBeechWood(int width, int height) {
+  // Beech wood: pale warm grain with fine rays and darker growth rings,
+  // periodic so the surface tiles.
   return renderPicture(width, height, 2, [](float u, float v) {
-    float n = fractalNoise(u * 8, v * 8, 4, 8, 101);
-    return mix(rgb(0.55f, 0.7f, 0.95f), rgb(1.0f, 0.95f, 0.8f), v) * (0.7f + 0.3f * n);
+    float warp = fractalNoise(u * 2, v * 8, 4, 2, 101);
+    float rings = 0.5f + 0.5f * std::sin(2 * kPi * (u * 12 + warp * 2.5f));
+    float rays = smoothstep(0.75f, 0.95f, fractalNoise(u * 64, v * 4, 2, 64, 102));
+    float grain = fractalNoise(u * 128, v * 2, 2, 128, 103);
+    Rgb wood = mix(rgb(0.78f, 0.58f, 0.42f), rgb(0.6f, 0.4f, 0.27f), std::pow(rings, 4.0f));
+    return wood * (0.85f + 0.15f * grain) + rgb(0.12f, 0.08f, 0.05f) * rays;
   });
 }

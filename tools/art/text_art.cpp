@@ -18,6 +18,14 @@ const char *fontPath(Typeface face) {
       return "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
     case Typeface::serifBold:
       return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+    case Typeface::script:
+      return "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf";
+    case Typeface::book:
+      return "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf";
+    case Typeface::bookItalic:
+      return "/usr/share/fonts/opentype/urw-base35/P052-Italic.otf";
+    case Typeface::bookBold:
+      return "/usr/share/fonts/opentype/urw-base35/P052-Bold.otf";
   }
   return "";
 }

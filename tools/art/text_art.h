@@ -1,6 +1,7 @@
 // Lettering for the pictures: a line of text rendered with FreeType into a
 // coverage mask, sampled by the painters at any scale. Needs FreeType and the
-// DejaVu fonts (Debian's fonts-dejavu-core).
+// DejaVu fonts (Debian's fonts-dejavu-core) and the URW base fonts
+// (fonts-urw-base35): a calligraphic script and a book face.
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ struct TextMask {
   float at(float x, float y) const;
 };
 
-enum class Typeface { sansBold, serif, serifBold };
+enum class Typeface { sansBold, serif, serifBold, script, book, bookItalic, bookBold };
 
 // Renders `text` with its glyphs `pixelHeight` pixels high (em size), with a
 // margin of `margin` pixels on every side. Throws std::runtime_error when the

@@ -14,6 +14,7 @@
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
+#include "tools/art/text_art.h"
 
 namespace {
 
@@ -78,8 +79,9 @@ void extractTexture(int entry, int, PixelLayout layout) {
   if (!written && writeError.empty()) writeError = "cannot write " + outputPath;
 }
 
-// The contact sheet: cells of 128 x 128, alpha shown over a grey checker.
-constexpr int kCell = 128, kColumns = 12, kGap = 4;
+// The contact sheet: cells of 128 x 128, alpha shown over a grey checker,
+// each with the texture's name on a strip below it.
+constexpr int kCell = 128, kColumns = 12, kGap = 4, kLabel = 14, kRowPitch = kCell + kLabel + kGap;
 std::vector<uint8_t> sheet;
 int sheetWidth = 0, sheetHeight = 0;
 
@@ -87,7 +89,14 @@ void addToSheet(int entry, int, PixelLayout layout) {
   std::vector<uint8_t> rgba = bufferAsRgba(layout);
   const int w = pixelBuffer.width, h = pixelBuffer.height;
   const int scale = std::max((w + kCell - 1) / kCell, (h + kCell - 1) / kCell);
-  const int left = (entry % kColumns) * (kCell + kGap), top = (entry / kColumns) * (kCell + kGap);
+  const int left = (entry % kColumns) * (kCell + kGap), top = (entry / kColumns) * kRowPitch;
+  const TextMask label = renderText(texturePackNames[entry], Typeface::sansBold, 11, 1);
+  for (int y = 0; y < kLabel; ++y)
+    for (int x = 0; x < kCell; ++x) {
+      const float c = label.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      uint8_t *q = &sheet[(static_cast<size_t>(top + kCell + y) * sheetWidth + left + x) * 4];
+      q[0] = q[1] = q[2] = static_cast<uint8_t>(40 + 215 * c);
+    }
   for (int y = 0; y < h / scale; ++y)
     for (int x = 0; x < w / scale; ++x) {
       // Box filter over scale x scale source pixels.
@@ -164,9 +173,10 @@ int main(int argc, char **argv) {
   } else {
     sheetHeight = 0;
     sheetWidth = kColumns * (kCell + kGap);
-    sheet.assign(static_cast<size_t>(sheetWidth) * (kTextureCapacity / kColumns + 1) * (kCell + kGap) * 4, 0);
+    sheet.assign(static_cast<size_t>(sheetWidth) * (kTextureCapacity / kColumns + 1) * kRowPitch * 4, 0);
+    for (size_t i = 3; i < sheet.size(); i += 4) sheet[i] = 255;
     if (loadTextures(bytes, addToSheet, textureError)) {
-      sheetHeight = ((texturePackEntryCount + kColumns - 1) / kColumns) * (kCell + kGap);
+      sheetHeight = ((texturePackEntryCount + kColumns - 1) / kColumns) * kRowPitch;
       std::string error;
       if (writePng(argv[3], sheetWidth, sheetHeight, sheet.data(), error)) return 0;
       std::fprintf(stderr, "packtool: %s\n", error.c_str());

@@ -1,0 +1,16 @@
+# Runs the pack builder into SCRATCH and fails unless both packs equal the
+# ones the build made in BUILT.
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${PACKBUILDER} ${SCRATCH} RESULT_VARIABLE painted OUTPUT_QUIET ERROR_QUIET)
+if(NOT painted EQUAL 0)
+  message(FATAL_ERROR "the pack builder failed: ${painted}")
+endif()
+foreach(pack textures.pack meshes.pack)
+  file(SHA256 ${BUILT}/${pack} built)
+  file(SHA256 ${SCRATCH}/${pack} again)
+  if(NOT built STREQUAL again)
+    message(FATAL_ERROR "${pack} differs between two runs of the pack builder")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${SCRATCH})

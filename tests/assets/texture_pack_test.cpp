@@ -3,6 +3,7 @@
 // names and the one loading picture.
 #include <gtest/gtest.h>
 
+#include "assets/load_assets.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
 #include "render/gl.h"
@@ -150,4 +151,20 @@ TEST(TexturePack, AMissingPackIsReported) {
   std::string error;
   EXPECT_FALSE(loadTexturePack(&error));
   EXPECT_EQ(error, "texture pack (resource 778), header: ends after 1 bytes, but 2 more are needed at byte 0");
+}
+
+TEST(LoadAssets, ADamagedPackStopsWithOneLineNamingIt) {
+  requireGlContext();
+  std::vector<uint8_t> cut = writeTexturePack(smallTextureEntries());
+  cut.resize(cut.size() - 1);
+  useResource(kTexturePackResource, cut);
+  testing::internal::CaptureStderr();
+  const bool loaded = loadAssets();
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(loaded);
+  const std::string start =
+      "vorlanth: texture pack (resource 778), entry 4 \"E.VKL\": ends after " + std::to_string(cut.size()) + " bytes";
+  EXPECT_EQ(printed.rfind(start, 0), 0u) << printed;
+  EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
+  clearResourceOverrides();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/mesh_pack.h"
+#include "tools/art/meshes_extrude.h"
 #include "tools/packbuilder/pack_directory.h"
 
 namespace {
@@ -229,4 +230,18 @@ TEST(ShipAndFish, AreSizedAndTurnedForTheLitMeshScene) {
   EXPECT_LT(fish.size(0), 4.0f);
   EXPECT_GE(mesh(7).faces.size(), 350u);
   EXPECT_LE(mesh(7).faces.size(), 450u);
+}
+
+TEST(Extrusion, RefusesOutlinesThatWouldNotCloseAndGlyphsTheFontLacks) {
+  // Two squares crossing each other, not merged first: the tessellator would
+  // have to add the crossing points, which the side walls do not have.
+  const std::vector<Contour> crossing = {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}};
+  const ExtrudeMaterials buk{"BUK.BMP", "BUK.BMP", "BUK.BMP"};
+  EXPECT_THROW(extrudeContours(crossing, 0.3, buk), std::runtime_error);
+  // Merged, the same squares make one closed solid.
+  const ArtMesh merged = extrudeContours(unionContours(Outline{crossing}), 0.3, buk);
+  EXPECT_EQ(closureFault(merged), "");
+  EXPECT_GT(volume(merged), 0.0);
+  EXPECT_NEAR(volume(merged), 7 * 0.3, 1e-4);
+  EXPECT_THROW(textOutline("\x01", false, 4), std::runtime_error);
 }

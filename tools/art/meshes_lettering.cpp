@@ -86,7 +86,7 @@ const char *kBmp = "BUK.BMP";
 const char *kJpg = "BUK.JPG";
 
 const Greeting kGreetings[] = {
-    {"KYV", Greeting::word, false, {kBmp, kBmp, kBmp}},     {"FROST", Greeting::word, true, {kBmp, kJpg, kBmp}},
+    {"KYV", Greeting::word, true, {kBmp, kBmp, kBmp}},     {"FROST", Greeting::word, true, {kBmp, kJpg, kBmp}},
     {"LOGO1", Greeting::logo1, false, {kBmp, kBmp, kBmp}},  {"LOGO2", Greeting::logo2, false, {kBmp, kJpg, kJpg}},
     {"LOGOS", Greeting::logos, false, {kBmp, kJpg, kBmp}},  {"PINE", Greeting::word, false, {kBmp, kJpg, kJpg}},
     {"ICE", Greeting::word, true, {kBmp, kBmp, kBmp}},      {"AURORA", Greeting::word, false, {kBmp, kJpg, kBmp}},

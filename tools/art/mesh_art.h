@@ -96,6 +96,6 @@ ArtMesh buildFlowers();                  // "FLOWERS"
 ArtMesh buildSnowShip();                 // "SNOWSHIP"
 ArtMesh buildFish(int pose);             // "PH00" .. "PH02": one topology, three poses
 // The greeting run, "KYV" to "WINTER": extruded words and the makers' logos
-// ("LOGO1", "LOGO2", both joined in "LOGOS").
+// ("LOGO1" the star, "LOGO2" both joined by a word, "LOGOS" the snowflake).
 bool isGreeting(const std::string &name);
 ArtMesh buildGreeting(const std::string &name);

@@ -1,9 +1,10 @@
 // The greeting meshes: invented names set in a real font and the makers'
-// logos drawn from code, extruded into closed solids. The orbit scene draws
-// them through a mirror (z scaled by -0.3) with the camera looking down -x,
-// so the front faces +x and the lines run along +z.
+// logos drawn from code, extruded into closed solids. The three logo entries
+// run star, both joined by a word, snowflake, so the joined one sits between
+// the two it joins. The orbit scene draws them through a mirror (z scaled by
+// -0.3) with the camera looking down -x, so the front faces +x and the lines
+// run along +z.
 #include <cmath>
-#include <functional>
 
 #include "tools/art/art_canvas.h"
 #include "tools/art/mesh_art.h"
@@ -87,8 +88,8 @@ const char *kJpg = "BUK.JPG";
 
 const Greeting kGreetings[] = {
     {"KYV", Greeting::word, true, {kBmp, kBmp, kBmp}},     {"FROST", Greeting::word, true, {kBmp, kJpg, kBmp}},
-    {"LOGO1", Greeting::logo1, false, {kBmp, kBmp, kBmp}},  {"LOGO2", Greeting::logo2, false, {kBmp, kJpg, kJpg}},
-    {"LOGOS", Greeting::logos, false, {kBmp, kJpg, kBmp}},  {"PINE", Greeting::word, false, {kBmp, kJpg, kJpg}},
+    {"LOGO1", Greeting::logo1, false, {kBmp, kBmp, kBmp}},  {"LOGO2", Greeting::logos, false, {kBmp, kJpg, kBmp}},
+    {"LOGOS", Greeting::logo2, false, {kBmp, kJpg, kJpg}},  {"PINE", Greeting::word, false, {kBmp, kJpg, kJpg}},
     {"ICE", Greeting::word, true, {kBmp, kBmp, kBmp}},      {"AURORA", Greeting::word, false, {kBmp, kJpg, kBmp}},
     {"DRIFT", Greeting::word, true, {kBmp, kJpg, kJpg}},    {"CRYSTAL", Greeting::word, false, {kBmp, kBmp, kBmp}},
     {"SLEIGH", Greeting::word, true, {kBmp, kJpg, kBmp}},   {"LANTERN", Greeting::word, false, {kBmp, kJpg, kJpg}},

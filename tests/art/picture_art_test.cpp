@@ -77,7 +77,7 @@ TEST(PictureArt, RepeatedSurfacesTile) {
     bool rowsToo;
   };
   const Case cases[] = {{"TUMAN.BMP", 64, 64, true},      {"BUMP.BMP", 512, 512, true}, {"BUMPMAP.BMP", 512, 512, true},
-                        {"NOISE-3D.BMP", 512, 512, true}, {"PROV.BMP", 128, 128, true}, {"FOREST.BMP", 512, 512, true},
+                        {"NOISE-3D.BMP", 512, 512, true}, {"PROV.BMP", 128, 128, true}, {"FOREST.BMP", 512, 512, true}, {"BUK.BMP", 256, 256, true},
                         {"POLOSKA.BMP", 1024, 32, false}, {"SPARKS.BMP", 512, 512, true}};
   for (const Case &c : cases) expectTiles(paintPicture(c.name, c.width, c.height), c.name, c.rowsToo);
 }

@@ -49,13 +49,17 @@ float crystalFlake(float x, float y, int design) {
     float length = design == 3 ? 0.3f * (1.0f - t) + 0.05f : 0.12f;
     d = std::min(d, segmentDistance(px, py, t, 0, t + length * 0.5f, length * 0.866f));
   }
-  float width = design == 3 ? 0.018f : 0.03f;
-  float lines = smoothstep(width, width * 0.3f, d) + std::exp(-d * 20.0f) * 0.3f;
-  if (design == 4) {
+  // The grid scene stacks over a thousand of the fourth flake additively
+  // and flies through them, so that one is drawn fine and without haze:
+  // thin arms, its plates in outline.
+  const bool fine = design == 4;
+  const float width = fine ? 0.011f : 0.018f;
+  float lines = smoothstep(width, width * 0.3f, d) + (fine ? 0.0f : std::exp(-d * 28.0f) * 0.2f);
+  if (fine) {
     float tx = px - 0.84f;
     float tip = std::max(std::abs(tx) * 0.866f + py * 0.5f, py);
-    lines += smoothstep(0.13f, 0.11f, tip) * (0.55f + 0.45f * smoothstep(0.06f, 0.1f, tip));
-    lines += smoothstep(0.2f, 0.17f, px * 0.866f + py * 0.5f) * 0.7f;
+    lines += smoothstep(0.012f, 0.004f, std::abs(tip - 0.11f));
+    lines += smoothstep(0.012f, 0.004f, std::abs(px * 0.866f + py * 0.5f - 0.17f));
   }
   return clamp01(lines) * smoothstep(1.12f, 0.95f, r);
 }
@@ -82,7 +86,8 @@ Picture paintBigFlake(int number, int width, int height) {
     float x = (u - 0.5f) * 2 / 0.94f, y = (v - 0.5f) * 2 / 0.94f;
     float r = std::sqrt(x * x + y * y);
     float c = number == 1 ? snowflake(x, y, 5, 0) : crystalFlake(x, y, number);
-    return (mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * (glow(x, y, 0.5f) * 0.2f)) * spriteEdge(u, v);
+    float haze = number == 4 ? 0.0f : glow(x, y, 0.5f) * 0.2f;
+    return (mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * haze) * spriteEdge(u, v);
   });
 }
 

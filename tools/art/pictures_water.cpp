@@ -149,14 +149,14 @@ Picture paintIceBlocks(int width, int height) {
 }
 
 Picture paintBeechWood(int width, int height) {
-  // Beech wood: pale warm grain with fine rays and darker growth rings,
-  // periodic so the surface tiles.
-  return renderPicture(width, height, 2, [](float u, float v) {
-    float warp = fractalNoise(u * 2, v * 8, 4, 2, 101);
-    float rings = 0.5f + 0.5f * std::sin(2 * kPi * (u * 12 + warp * 2.5f));
-    float rays = smoothstep(0.75f, 0.95f, fractalNoise(u * 64, v * 4, 2, 64, 102));
-    float grain = fractalNoise(u * 128, v * 2, 2, 128, 103);
-    Rgb wood = mix(rgb(0.78f, 0.58f, 0.42f), rgb(0.6f, 0.4f, 0.27f), std::pow(rings, 4.0f));
-    return wood * (0.85f + 0.15f * grain) + rgb(0.12f, 0.08f, 0.05f) * rays;
+  // Beech wood: pale warm grain running across, darker growth rings bent by
+  // a slow warp, small dark rays; periodic so the surface tiles.
+  return renderPicture(width, height, 3, [](float u, float v) {
+    float warp = fractalNoise(u * 2, v * 2, 4, 2, 101);
+    float rings = 0.5f + 0.5f * std::sin(2 * kPi * (v * 5 + warp * 1.6f));
+    float fibres = fractalNoise(u * 16, v * 64, 2, 16, 103);  // period 16 divides both scales
+    float rays = smoothstep(0.8f, 0.95f, fractalNoise(u * 32, v * 32, 2, 32, 102)) * smoothstep(0.3f, 0.7f, fibres);
+    Rgb wood = mix(rgb(0.8f, 0.62f, 0.46f), rgb(0.62f, 0.42f, 0.29f), std::pow(rings, 3.0f));
+    return wood * ((0.88f + 0.12f * fibres) * (1 - 0.18f * rays));
   });
 }

@@ -1,7 +1,8 @@
 // The procedural meshes of the mesh pack: vertices with texture
 // coordinates, triangles whose corners run clockwise seen from outside (the
 // side their face normal points to), and materials as runs of triangles.
-// buildMesh looks the builder up by mesh name.
+// buildMesh looks the builder up by mesh name. Needs FreeType, GLU and the
+// picture art (the snow patches are found in the painted pictures).
 #pragma once
 
 #include <array>

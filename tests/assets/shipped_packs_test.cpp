@@ -265,3 +265,36 @@ TEST(TextureBinding, AMissingNameBindsNothingAndEndsTheModes) {
   EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
   EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), 0);
 }
+
+TEST(LoadingPicture, PlacesBothPicturesOverTheTop512Rows) {
+  ASSERT_TRUE(ShippedPacks::loaded);
+  newFrame(0);
+  glViewport(0, 0, 800, 600);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPushMatrix();
+  showLoading();
+  glPopMatrix();
+  glFinish();
+  auto texels = [](uint32_t glName) {
+    std::vector<uint8_t> rgba(512 * 512 * 4);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  const std::vector<uint8_t> left = texels(2000), right = texels(2001);
+  forgetBoundTexture();
+  // Screen row y (from the bottom) shows texture row y - 88; screen column x
+  // shows column x of "LOADING1.BMP", or column x - 512 of "LOADING2.BMP".
+  struct Probe {
+    int x, y;
+  } probes[] = {{3, 590}, {100, 300}, {511, 100}, {512, 400}, {700, 200}, {799, 511}};
+  for (const Probe &p : probes) {
+    const std::vector<uint8_t> &texture = p.x < 512 ? left : right;
+    const uint8_t *texel = &texture[((p.y - 88) * 512 + (p.x < 512 ? p.x : p.x - 512)) * 4];
+    const auto pixel = readPixel(p.x, p.y);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], texel[c], 2) << p.x << "," << p.y;
+  }
+  for (int x : {0, 400, 799}) EXPECT_EQ(readPixel(x, 40)[0] | readPixel(x, 40)[1] | readPixel(x, 40)[2], 0) << x;
+}

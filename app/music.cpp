@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -31,6 +32,15 @@ void silent(const char *why, const char *detail) {
 
 }  // namespace
 
+bool looksLikeMp3(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[3] = {0, 0, 0};
+  if (!in.read(reinterpret_cast<char *>(head), 3)) return false;
+  bool id3 = head[0] == 'I' && head[1] == 'D' && head[2] == '3';
+  bool frameSync = head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
+  return id3 || frameSync;
+}
+
 void startMusic(const char *fileName) {
   quietenAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
@@ -40,13 +50,20 @@ void startMusic(const char *fileName) {
   }
   audioOpen = true;
   Mix_Init(MIX_INIT_MP3);
+  const std::string cannotPlay = std::string("cannot play ") + fileName;
+  // Checked first: the decoder would take a text file for a damaged MP3 and
+  // print lines of its own about it.
+  if (!looksLikeMp3(fileName)) {
+    silent(cannotPlay.c_str(), "missing, empty or not an MP3");
+    return;
+  }
   track = Mix_LoadMUS(fileName);
   if (!track) {
-    silent("cannot play music", Mix_GetError());
+    silent(cannotPlay.c_str(), Mix_GetError());
     return;
   }
   // -1: when the track ends it starts again from the beginning.
-  if (Mix_PlayMusic(track, -1) != 0) silent("cannot play music", Mix_GetError());
+  if (Mix_PlayMusic(track, -1) != 0) silent(cannotPlay.c_str(), Mix_GetError());
 }
 
 void seekMusic(int64_t ms) {

@@ -13,16 +13,26 @@ SDL_GLContext glContext = nullptr;
 WindowKind windowKind = WindowKind::Fullscreen;
 Uint32 displayChangeEvent = 0;
 bool videoStarted = false;
+// A close request posted by the program itself (Escape, the end of the show).
+bool closePosted = false;
 
 }  // namespace
 
 bool platformInit(WindowKind kind, std::string &error) {
   windowKind = kind;
-  if (kind == WindowKind::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // A window needs a real display: left to itself SDL would fall back to its
+  // offscreen driver and play the show into nothing. Wayland is tried only
+  // where a session names it. SDL_VIDEODRIVER, when set, still decides.
+  bool realDisplayOnly = kind != WindowKind::Offscreen && !SDL_getenv("SDL_VIDEODRIVER");
+  if (kind == WindowKind::Offscreen)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  else if (realDisplayOnly)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
   // The show must not pause when the window loses focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
+    error = realDisplayOnly ? "no X11, Wayland or KMSDRM display found" : SDL_GetError();
     return false;
   }
   videoStarted = true;
@@ -187,14 +197,19 @@ bool platformPollEvent(PlatformEvent &event) {
       }
     }
   }
+  // The posted close is the last event of the queue. It is kept here rather
+  // than pushed to SDL, which holds events pushed while its queue is being
+  // read back until the next frame: an Escape before the GL context exists
+  // would then let the whole start-up run before the close.
+  if (closePosted) {
+    closePosted = false;
+    event = {PlatformEventKind::Close};
+    return true;
+  }
   return false;
 }
 
-void platformPostClose() {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
-}
+void platformPostClose() { closePosted = true; }
 
 void platformPostDisplayChange(int depth, int width, int height) {
   SDL_Event e{};

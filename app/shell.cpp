@@ -84,7 +84,11 @@ void windowProc(const PlatformEvent &event) {
 }
 
 void firstFrameStartup() {
-  loadShaderPrograms();
+  // Missing or broken shaders leave the shader scenes in fixed-function
+  // drawing; the show goes on.
+  if (!loadShaderPrograms())
+    std::fprintf(stderr, "vorlanth: warning: %s; the shader scenes draw without shaders\n",
+                 shaderLoadProblem.c_str());
   if (!loadAssets()) {
     // A damaged pack: its line is printed and the show cannot start.
     tearDown();

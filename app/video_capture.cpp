@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -81,15 +80,6 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
   }
   a.insert(a.end(), {"-t", duration, s.file});
   return a;
-}
-
-bool looksLikeMp3(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char head[3] = {0, 0, 0};
-  if (!in.read(reinterpret_cast<char *>(head), 3)) return false;
-  bool id3 = head[0] == 'I' && head[1] == 'D' && head[2] == '3';
-  bool frameSync = head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
-  return id3 || frameSync;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/music.h"
+
 struct CaptureSettings {
   std::string file;
   std::string musicFile;  // empty: a silent video
@@ -24,7 +26,5 @@ int64_t captureFrameCount(int64_t fromMs, int64_t toMs, int fps);
 // The ffmpeg command as an argument vector (never a shell line). The codecs
 // follow the file's extension: H.264 and AAC by default, VP9 and Opus for .webm.
 std::vector<std::string> ffmpegArguments(const CaptureSettings &settings);
-// True when the file starts like an MP3 (an ID3 tag or an MPEG audio frame).
-bool looksLikeMp3(const std::string &path);
 
 int runCapture(const CaptureSettings &settings);

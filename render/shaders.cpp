@@ -11,6 +11,7 @@
 
 ShaderProgramSlot shaderProgramTable[shaderSlotCapacity];
 int shaderSlotCount = 5;
+std::string shaderLoadProblem;
 
 namespace {
 
@@ -33,22 +34,41 @@ bool shaderEntryPointsLoaded() {
          glGetUniformLocationARB && glUniform4fvARB && glUniform1iARB;
 }
 
+bool slotFails(const std::string &problem) {
+  shaderLoadProblem = problem;
+  return false;
+}
+
+// The first line of a compiler or linker log, for a one-line message.
+std::string firstLine(const std::string &log) {
+  size_t start = log.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return "no log";
+  return log.substr(start, log.find_first_of("\r\n", start) - start);
+}
+
 bool loadSlot(ShaderProgramSlot &slot) {
   slot.vertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
   slot.fragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
   shaderLog("Loading shaders\n");
-  if (!loadShaderSource(slot.vertexShader, slot.vertexPath)) return false;
-  if (!loadShaderSource(slot.fragmentShader, slot.fragmentPath)) return false;
-  if (!compileShader(slot.vertexShader)) return false;
-  if (!compileShader(slot.fragmentShader)) return false;
+  const char *paths[2] = {slot.vertexPath, slot.fragmentPath};
+  GLhandleARB shaders[2] = {slot.vertexShader, slot.fragmentShader};
+  for (int i = 0; i < 2; ++i)
+    if (!loadShaderSource(shaders[i], paths[i]))
+      return slotFails(std::string(paths[i]) + " is missing, empty or unreadable");
+  for (int i = 0; i < 2; ++i)
+    if (!compileShader(shaders[i]))
+      return slotFails(std::string(paths[i]) + " does not compile: " +
+                       firstLine(getInfoLog(shaders[i])));
   slot.program = glCreateProgramObjectARB();
   glAttachObjectARB(slot.program, slot.vertexShader);
   glAttachObjectARB(slot.program, slot.fragmentShader);
   if (linkProgram(slot.program)) return true;
+  std::string log = getInfoLog(slot.program);
   // A program that failed to link cannot be made current; the slot falls back
   // to fixed-function drawing like every other failure.
   slot.program = 0;
-  return false;
+  return slotFails(std::string(slot.vertexPath) + " and " + slot.fragmentPath +
+                   " do not link: " + firstLine(log));
 }
 
 GLint uniformLocation(int slot, const char *name) {
@@ -142,7 +162,11 @@ bool loadShaderPrograms() {
     std::strcpy(slot.fragmentPath, shaderPaths[i][1]);
     slot.program = 0;
   }
-  if (!shaderEntryPointsLoaded()) return false;
+  shaderLoadProblem.clear();
+  if (!shaderEntryPointsLoaded()) {
+    shaderLoadProblem = "this OpenGL has no shader objects";
+    return false;
+  }
   for (int i = 0; i < shaderSlotCount; ++i) {
     if (!loadSlot(shaderProgramTable[i])) return false;
   }

@@ -30,6 +30,9 @@ extern int shaderSlotCount;
 // Loads slots 0..4 in order; false at the first failure, leaving that slot and
 // every later one at program 0.
 bool loadShaderPrograms();
+// Why the last load stopped, in one line ("shaders/bump.vsp does not compile:
+// ..."); empty after a load of every slot.
+extern std::string shaderLoadProblem;
 
 // Look the uniform up in the slot's program and set it on the CURRENT program;
 // false (and nothing set) when the program has no such uniform.

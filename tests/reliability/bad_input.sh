@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The real program fed bad input: for each case the message, the exit status
+# and what still works. One group of cases per call:
+#   bad_input.sh GROUP EXE RELEASE_DIR SHADER_SCRAMBLER
+# shaders  missing folder, empty, binary, truncated, non-compiling files: one
+#          warning, and the shader scenes draw exactly the fixed-function picture
+# music    no music.mp3, an empty one, a text one, no audio device: the live
+#          show plays to its end, silent, with one warning line
+# display  no display at all: a clear error that names --capture and --still
+# times    --start and --still with times that are not times
+# ffmpeg   an ffmpeg that leaves without reading, or is killed mid-capture
+set -u
+group=$1
+exe=$(readlink -f "$2")
+release=$(readlink -f "$3")
+scrambler=$(readlink -f "$4")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL [$group${case_name:+ $case_name}]: $*"; [ -f err.txt ] && cat err.txt; exit 1; }
+lines() { grep -c . "$1"; }
+
+case $group in
+shaders)
+  # Frames in the shader-lit mesh scene (program 0), in the bump-mapped tube
+  # (program 2) and in a later scene without shaders.
+  stills="--still 78500 lit.png --still 155500 bump.png --still 190000 late.png"
+  printf 'void main() { gl_Position = notDeclaredAnywhere; }\n' > vertexshader.vsp
+  printf 'void main() { gl_FragColor = vec4(1.0) }\n' > clouds.fsp
+  "$scrambler" . vertexshader.vsp clouds.fsp || fail "cannot scramble the broken sources"
+  half=$(( $(stat -c %s "$release/shaders/vertexshader.vsp") / 2 ))
+  for case_name in good no_folder empty binary truncated not_compiling slot1_broken; do
+    dir="$work/$case_name"
+    mkdir "$dir"
+    [ "$case_name" = no_folder ] || cp -r "$release/shaders" "$dir/shaders"
+    target="$dir/shaders/vertexshader.vsp"
+    expect="shaders/vertexshader.vsp does not compile: "
+    case $case_name in
+      good) expect="" ;;
+      no_folder) expect="shaders/vertexshader.vsp is missing, empty or unreadable" ;;
+      empty) : > "$target"; expect="shaders/vertexshader.vsp is missing, empty or unreadable" ;;
+      binary) head -c 4096 "$exe" > "$target" ;;
+      truncated) head -c "$half" "$release/shaders/vertexshader.vsp" > "$target" ;;
+      not_compiling) cp vertexshader.vsp "$target" ;;
+      slot1_broken) cp clouds.fsp "$dir/shaders/clouds.fsp"
+                    expect="shaders/clouds.fsp does not compile: " ;;
+    esac
+    # shellcheck disable=SC2086
+    (cd "$dir" && "$exe" $stills 2> err.txt); status=$?
+    cp "$dir/err.txt" err.txt
+    [ $status -eq 0 ] || fail "exit status $status"
+    for f in lit bump late; do [ -s "$dir/$f.png" ] || fail "no $f.png"; done
+    if [ -z "$expect" ]; then
+      [ "$(lines err.txt)" -eq 0 ] || fail "a message with good shaders"
+    else
+      [ "$(lines err.txt)" -eq 1 ] || fail "not exactly one line"
+      grep -q "^vorlanth: warning: $expect.*; the shader scenes draw without shaders$" err.txt ||
+        fail "expected the warning '$expect'"
+    fi
+    echo "ok: $case_name: exit 0, $(cat err.txt)"
+  done
+  same() { cmp -s "$work/$1" "$work/$2"; }
+  # The fixed-function picture is what every broken slot 0 gives, and it is not
+  # the shaded one.
+  for case_name in empty binary truncated not_compiling; do
+    same "$case_name/lit.png" no_folder/lit.png || fail "lit mesh differs from fixed function"
+    same "$case_name/bump.png" no_folder/bump.png || fail "tube differs from fixed function"
+  done
+  case_name=""
+  same good/lit.png no_folder/lit.png && fail "the lit mesh looks the same without its shader"
+  same good/bump.png no_folder/bump.png && fail "the tube looks the same without its shader"
+  # A broken slot 1 keeps slot 0 and stops slots 2 to 4.
+  same slot1_broken/lit.png good/lit.png || fail "slot 1 broken: the lit mesh lost its shader"
+  same slot1_broken/bump.png no_folder/bump.png || fail "slot 1 broken: the tube kept its shader"
+  for c in no_folder empty binary truncated not_compiling slot1_broken; do
+    same "$c/late.png" good/late.png || fail "$c: a scene without shaders changed"
+  done
+  echo "ok: broken shaders draw the fixed-function picture, the rest of the show is unchanged" ;;
+
+music)
+  # The live show in a window from 204000 ms: it ends by itself at 205000.
+  # SDL's dummy audio driver stands in for a sound card.
+  printf 'this is not music\n' > text.mp3
+  : > empty.mp3
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    exe=$0; release=$1
+    fail() { echo "FAIL [$case_name]: $*"; cat err.txt; exit 1; }
+    for case_name in good none empty text no_device; do
+      rm -rf show; mkdir show; cp -r "$release/shaders" show/
+      driver=dummy
+      case $case_name in
+        good) cp "$release/music.mp3" show/; expect="" ;;
+        none) expect="cannot play music.mp3" ;;
+        empty) cp empty.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
+        text) cp text.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
+        no_device) cp "$release/music.mp3" show/; driver=no-such-device; expect="no audio device" ;;
+      esac
+      (cd show && SDL_AUDIODRIVER=$driver timeout 60 "$exe" --window --start 204000 2> ../err.txt)
+      status=$?
+      [ $status -ne 124 ] || fail "did not end by itself"
+      [ $status -eq 0 ] || fail "exit status $status"
+      count=$(grep -c . err.txt)
+      if [ -z "$expect" ]; then
+        [ "$count" -eq 0 ] || fail "a message with good music"
+      else
+        [ "$count" -eq 1 ] || fail "$count lines, expected one"
+        grep -q "^vorlanth: $expect (.*); the show runs silent$" err.txt || fail "expected: $expect"
+      fi
+      echo "ok: $case_name: played to the end, exit 0, $(cat err.txt)"
+    done
+  ' "$exe" "$release" ;;
+
+display)
+  for case_name in fullscreen window; do
+    args=""; [ "$case_name" = window ] && args="--window"
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 "$exe" $args 2> err.txt
+    status=$?
+    [ $status -ne 124 ] || fail "hung without a display"
+    [ $status -eq 1 ] || fail "exit status $status"
+    [ "$(lines err.txt)" -eq 1 ] || fail "not exactly one line"
+    grep -q "^vorlanth: no display" err.txt || fail "does not say there is no display"
+    grep -q -- "--still" err.txt && grep -q -- "--capture" err.txt || fail "names no way out"
+    echo "ok: $case_name: exit 1, $(cat err.txt)"
+  done
+  # What still works without a display: a still.
+  case_name=still
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$exe" --still 1000 a.png 2> err.txt ||
+    fail "a still needs a display"
+  file a.png | grep -q "PNG image data, 800 x 600" || fail "no PNG"
+  echo "ok: a still renders without a display" ;;
+
+times)
+  for args in "--start 99999999999999999999" "--start soon" "--start 205001" "--start +5" \
+              "--start 1.5" "--start" "--still 205001 a.png" "--still 0x10 a.png" \
+              "--still 100" "--still '' a.png" "--start -0"; do
+    case_name=$args
+    eval "set -- $args"
+    "$exe" "$@" > out.txt 2> err.txt
+    status=$?
+    [ $status -eq 2 ] || fail "exit status $status"
+    head -n 1 err.txt | grep -q "^vorlanth: --st" || fail "no one-line error about the option"
+    grep -q "^usage: vorlanth" err.txt || fail "no usage"
+    [ ! -e a.png ] || fail "wrote a picture"
+    [ ! -s out.txt ] || fail "wrote to standard output"
+    echo "ok: $args: exit 2, $(head -n 1 err.txt)"
+  done ;;
+
+ffmpeg)
+  # One that leaves with success without reading a byte, one killed by a
+  # signal after the first frame.
+  printf '#!/bin/sh\nexit 0\n' > leaving_ffmpeg
+  printf '#!/bin/sh\nhead -c 1920000 > /dev/null\nkill -KILL $$\n' > killed_ffmpeg
+  chmod +x leaving_ffmpeg killed_ffmpeg
+  for case_name in leaving killed; do
+    case $case_name in
+      leaving) expect="the capture failed: ffmpeg stopped reading frames" ;;
+      killed) expect="the capture failed: ffmpeg was killed by signal 9" ;;
+    esac
+    VORLANTH_FFMPEG=./${case_name}_ffmpeg timeout 60 "$exe" --capture out.mp4 --fps 30 --to 5000 \
+      2> err.txt
+    status=$?
+    [ $status -ne 124 ] || fail "hung"
+    [ $status -eq 1 ] || fail "exit status $status"
+    [ "$(tail -n 1 err.txt)" = "vorlanth: $expect" ] || fail "expected '$expect'"
+    echo "ok: $case_name: exit 1, $expect"
+  done ;;
+
+*) fail "unknown group" ;;
+esac

@@ -67,11 +67,28 @@ float crystalFlake(float x, float y, int design) {
 }  // namespace
 
 Picture paintSnowflakeTurning(int frame, int width, int height) {
-  // Eight steps of a quarter turn between two identical positions, with a
-  // twinkle of the centre.
-  float rotation = static_cast<float>(frame) * (kPi / 3) / 8;
-  return renderPicture(width, height, 3, [=](float u, float v) {
-    return flakeColour(u, v, 4, rotation, 0.92f) + kSnowWhite * (glow(u - 0.5f, v - 0.5f, 0.08f) * 0.3f * (frame % 2));
+  // The frames play 0 to 7 and back: the flake turns a little to and fro
+  // while glints flare and fade on its arm tips and side branches.
+  const float rotation = static_cast<float>(frame) * (kPi / 90);
+  struct Glint {
+    float x, y, strength;
+  };
+  std::vector<Glint> glints;
+  for (int arm = 0; arm < 6; ++arm)
+    for (int spot = 0; spot < 3; ++spot) {
+      float strength = std::pow(0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.9f + 6.3f * hash01(arm, spot, 21)), 3.0f);
+      float reach = 0.92f * (spot == 0 ? 0.95f : 0.45f + 0.2f * static_cast<float>(spot));
+      float a = rotation + static_cast<float>(arm) * kPi / 3 + (spot == 0 ? 0.0f : 0.12f);
+      glints.push_back({0.5f + 0.5f * reach * std::cos(a), 0.5f + 0.5f * reach * std::sin(a), strength});
+    }
+  return renderPicture(width, height, 3, [&](float u, float v) {
+    Rgb c = flakeColour(u, v, 4, rotation, 0.92f);
+    for (const Glint &g : glints) {
+      float dx = u - g.x, dy = v - g.y;
+      float rays = std::exp(-std::abs(dx) * 250) * std::exp(-std::abs(dy) * 22) + std::exp(-std::abs(dy) * 250) * std::exp(-std::abs(dx) * 22);
+      c = c + kSnowWhite * ((glow(dx, dy, 0.035f) + rays * 0.8f) * g.strength * spriteEdge(u, v));
+    }
+    return c;
   });
 }
 

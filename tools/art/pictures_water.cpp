@@ -60,17 +60,23 @@ Picture paintMetal(int width, int height) {
 }
 
 Picture paintFishScales(int width, int height) {
+  // A fish's flank: overlapping scales in offset rows, dark blue-green on
+  // the back, silver on the belly, and along the bottom a fin with rays.
   return renderPicture(width, height, 3, [](float u, float v) {
-    // Overlapping arcs in offset rows, silver on a blue-green back.
     float gx = u * 16, gy = v * 16;
     float row = std::floor(gy);
     float shifted = gx + (static_cast<int>(row) % 2) * 0.5f;
     float fx = fract(shifted) - 0.5f, fy = fract(gy);
     float arc = std::sqrt(fx * fx + fy * fy);
     float rim = smoothstep(0.08f, 0.0f, std::abs(arc - 0.55f));
-    float belly = smoothstep(0.0f, 1.0f, v);
-    Rgb base = mix(rgb(0.15f, 0.35f, 0.45f), rgb(0.75f, 0.8f, 0.85f), belly);
-    return base * (0.75f + 0.25f * fy) + rgb(0.9f, 0.95f, 1.0f) * (rim * 0.5f);
+    float belly = smoothstep(0.0f, 0.8f, v);
+    Rgb base = mix(rgb(0.1f, 0.3f, 0.38f), rgb(0.78f, 0.82f, 0.88f), belly);
+    Rgb scales = base * (0.7f + 0.3f * fy) + rgb(0.9f, 0.95f, 1.0f) * (rim * 0.45f);
+    // The fin: fine rays fanning from the left, a translucent web between.
+    float fin = smoothstep(0.8f, 0.83f, v);
+    float ray = std::pow(std::abs(std::cos(kPi * (u * 24 + (v - 0.8f) * 3))), 12.0f);
+    Rgb web = mix(rgb(0.35f, 0.5f, 0.6f), rgb(0.85f, 0.9f, 0.95f), ray) * (0.6f + 0.4f * (1 - v) * 5);
+    return mix(scales, web, fin);
   });
 }
 

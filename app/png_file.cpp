@@ -1,56 +1,58 @@
-// PNG output through libpng.
+// PNG reading and writing with libpng's simplified interface, which converts
+// every colour type and depth to the format asked for.
 #include "app/png_file.h"
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 
-// The libpng part on its own: libpng reports errors by longjmp, so no C++
-// object with a destructor may live in this frame.
-bool encodeRgba(FILE *file, int width, int height, const uint8_t *rgba) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
+png_uint_32 formatFor(int channels) { return channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB; }
+
+bool write(const std::string &path, int width, int height, int channels, const uint8_t *data,
+           std::string &error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = formatFor(channels);
+  if (!png_image_write_to_file(&image, path.c_str(), 0, data, 0, nullptr)) {
+    error = "cannot write " + path + ": " + image.message;
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   return true;
 }
 
 }  // namespace
 
-bool writePng(const std::string &path, int width, int height, const uint8_t *rgba,
-              std::string &error) {
-  std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+bool readPng(const std::string &path, int channels, PngPicture &picture, std::string &error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = path + ": " + image.message;
     return false;
   }
-  if (!encodeRgba(file.get(), width, height, rgba)) {
-    error = "cannot write " + path + " (disk full?)";
-    return false;
-  }
-  if (std::fflush(file.get()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  image.format = formatFor(channels);
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.channels = channels;
+  picture.data.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, picture.data.data(), 0, nullptr)) {
+    error = path + ": " + image.message;
+    png_image_free(&image);
     return false;
   }
   return true;
+}
+
+bool writePng(const std::string &path, const PngPicture &picture, std::string &error) {
+  return write(path, picture.width, picture.height, picture.channels, picture.data.data(), error);
+}
+
+bool writePng(const std::string &path, int width, int height, const uint8_t *rgba,
+              std::string &error) {
+  return write(path, width, height, 4, rgba, error);
 }

@@ -13,7 +13,7 @@
 
 #include "assets/picture_codec/picture_codec.h"
 #include "tools/picture_encoder/picture_encoder.h"
-#include "tools/vklp/png_io.h"
+#include "app/png_file.h"
 
 namespace {
 
@@ -90,13 +90,13 @@ int encodeCommand(const std::vector<std::string>& args) {
       return usage("bad option " + name + " " + text);
     }
   }
-  RgbPicture picture;
+  PngPicture picture;
   std::string error;
-  if (!readPng(args[0], picture, error)) return failure(error);
+  if (!readPng(args[0], 3, picture, error)) return failure(error);
   if (picture.width > int(kPictureMaxSide) || picture.height > int(kPictureMaxSide)) {
     return failure(args[0] + ": larger than 8192 pixels on a side");
   }
-  const std::vector<uint8_t> stream = encodePicture(picture.rgb.data(), picture.width, picture.height, options);
+  const std::vector<uint8_t> stream = encodePicture(picture.data.data(), picture.width, picture.height, options);
   if (!writeFile(args[1], stream, error)) return failure(error);
   std::printf("%s: %dx%d, %zu bytes\n", args[1].c_str(), picture.width, picture.height, stream.size());
   return 0;
@@ -113,11 +113,11 @@ int decodeCommand(const std::vector<std::string>& args) {
   PictureDecoder* decoder = createPictureDecoder();
   setOutputDepth(decoder, 24);
   setForceRedGreenBlue(decoder, true);  // red, green, blue whatever the stored order
-  RgbPicture picture;
+  PngPicture picture;
   picture.width = int(header.width);
   picture.height = int(header.height);
-  picture.rgb.resize(size_t(header.width) * header.height * 3);
-  const bool ok = decodePicture(decoder, stream.data(), stream.size(), picture.rgb.data(), picture.rgb.size());
+  picture.data.resize(size_t(header.width) * header.height * 3);
+  const bool ok = decodePicture(decoder, stream.data(), stream.size(), picture.data.data(), picture.data.size());
   if (!ok) error = args[0] + ": " + pictureDecoderError(decoder);
   destroyPictureDecoder(decoder);
   if (!ok || !writePng(args[1], picture, error)) return failure(error);

@@ -24,7 +24,10 @@ bool validIndex(int index) { return index >= 0 && index <= textureRegistry.lastI
 
 // Throws unless width x height pixels of `bytesPerPixel` fit the staging buffer.
 void requireFits(int64_t width, int64_t height, int bytesPerPixel) {
-  if (width <= 0 || height <= 0 || width * height * bytesPerPixel > static_cast<int64_t>(kPixelBufferBytes))
+  // Each side is bounded first, so the product cannot overflow.
+  const auto limit = static_cast<int64_t>(kPixelBufferBytes);
+  if (width <= 0 || height <= 0 || width > limit || height > limit ||
+      width * height * bytesPerPixel > limit)
     throw PackError("image of " + std::to_string(width) + " x " + std::to_string(height) + " at " +
                     std::to_string(bytesPerPixel) + " bytes per pixel does not fit the " +
                     std::to_string(kPixelBufferBytes) + "-byte pixel buffer");

@@ -33,6 +33,14 @@ chmod +x "$work/discard_ffmpeg"
 export VORLANTH_FFMPEG=$work/discard_ffmpeg
 # One rasteriser thread less to schedule: Valgrind runs threads one at a time.
 export LP_NUM_THREADS=0
+# Mesa's EGL and software driver libraries are unloaded with the context; what
+# their globals still held would then count as lost, with no stack to say
+# whose. Loaded up front they stay until exit (as in the sanitizer test).
+preload=""
+for lib in /usr/lib/*/libEGL_mesa.so.0 /usr/lib/*/dri/swrast_dri.so; do
+  [ -e "$lib" ] && preload="$preload $lib"
+done
+export LD_PRELOAD="${preload# }"
 
 cd "$(dirname "$exe")"
 # Bytes lost at exit, definitely + indirectly + possibly, from a memcheck log.

@@ -73,7 +73,8 @@ void buildLevel(const float* old, size_t oldStride, uint32_t s, const std::vecto
   constexpr uint32_t kColumns = 8;
   const bool present = !coefficients.empty();
   const uint32_t* pairs = coefficients.data();
-  const uint32_t* singles = pairs + size_t(half) * s;
+  // Without coefficients there is no array to point into (data() is null).
+  const uint32_t* singles = present ? pairs + size_t(half) * s : nullptr;
   for (uint32_t j0 = 0; j0 < half; j0 += kColumns) {
     const uint32_t j1 = std::min(half, j0 + kColumns);
     for (uint32_t i = 0; i < half; ++i) {

@@ -71,35 +71,35 @@ std::vector<TextureSpec> textureSpecs() {
 std::vector<TextureEntry> buildTextureEntries(void (*progress)(int done, int total)) {
   const std::vector<TextureSpec> specs = textureSpecs();
   std::vector<TextureEntry> entries;
-  for (const TextureSpec &spec : specs) {
+  for (const TextureSpec &planned : specs) {
     TextureEntry e;
-    e.name = spec.name;
-    if (spec.name == "METALL.BMP" || spec.name == "RIBA.BMP") {
+    e.name = planned.name;
+    if (planned.name == "METALL.BMP" || planned.name == "RIBA.BMP") {
       e.frameNames = causticFrameNames();
       e.framePeriod = 40;
       e.frameCombine = 1;
     }
-    if (spec.name == "SHAR.BMP") {
+    if (planned.name == "SHAR.BMP") {
       e.constantAlphaFlag = 1;
       e.alphaValue = 128;
     }
-    if (spec.name == "EDGES.BMP") e.inverseLuminanceFlag = 1;
-    if (spec.name == "SHIP2.BMP") e.colourKeyFlag = 1;
+    if (planned.name == "EDGES.BMP") e.inverseLuminanceFlag = 1;
+    if (planned.name == "SHIP2.BMP") e.colourKeyFlag = 1;
 
-    Picture picture = paintPicture(spec.name, spec.width, spec.height);
-    if (picture.width != spec.width || picture.height != spec.height)
-      throw std::runtime_error("no picture for \"" + spec.name + "\"");
-    if (spec.name.back() == 'L') {
+    Picture picture = paintPicture(planned.name, planned.width, planned.height);
+    if (picture.width != planned.width || picture.height != planned.height)
+      throw std::runtime_error("no picture for \"" + planned.name + "\"");
+    if (planned.name.back() == 'L') {
       // The stream's first row becomes the texture's first row (t = 0), the
       // bottom of the picture, as in a bitmap: hand the rows over bottom-up.
       std::vector<uint8_t> bottomUp(picture.rgb.size());
-      const size_t row = static_cast<size_t>(picture.width) * 3;
+      const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
       for (int y = 0; y < picture.height; ++y)
-        std::copy_n(&picture.rgb[static_cast<size_t>(picture.height - 1 - y) * row], row, &bottomUp[y * row]);
+        std::copy_n(&picture.rgb[static_cast<size_t>(picture.height - 1 - y) * rowBytes], rowBytes, &bottomUp[y * rowBytes]);
       EncodeOptions options;
       options.targetBytes = kCompressedFrameBytes;
       std::vector<uint8_t> stream = encodePicture(bottomUp.data(), picture.width, picture.height, options);
-      if (stream.empty()) throw std::runtime_error("the encoder refused \"" + spec.name + "\"");
+      if (stream.empty()) throw std::runtime_error("the encoder refused \"" + planned.name + "\"");
       e.image = compressedRecord(stream, picture.width, picture.height);
     } else {
       e.image = bitmapFile(picture);

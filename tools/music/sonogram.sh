@@ -1,7 +1,7 @@
 #!/bin/sh
-# spectrogram.sh — draws a spectrogram of a rendered track (decoded by ffmpeg,
+# sonogram.sh — draws a spectrogram of a rendered track (decoded by ffmpeg,
 # drawn by sox), to look at the sections of the music against the picture.
-#   tools/music/spectrogram.sh build/<dir>/release/music.mp3 spectrogram.png
+#   tools/music/sonogram.sh build/<dir>/release/music.mp3 spectrogram.png
 set -eu
 if [ $# -ne 2 ]; then
   echo "usage: $0 MUSIC.mp3 OUT.png" >&2

@@ -72,6 +72,14 @@ bool readPictureHeader(const uint8_t* stream, size_t size, PictureHeader& header
 int pictureOutputLayout(const PictureDecoder* decoder, uint32_t storedLayout);
 int pictureLayoutBytesPerPixel(int layout);
 
+// How a plane of pw x ph that is not square is cut: squares of side `side`
+// made of strips of the short side, one square or two.
+struct PlaneSquares {
+  uint32_t side;
+  uint32_t count;
+};
+PlaneSquares planeSquares(uint32_t pw, uint32_t ph);
+
 // Decodes one stream into `out` (width x height pixels of the output layout).
 // Returns false and writes nothing past `outSize` when the stream is malformed
 // (header or section lengths that cannot be right, sizes out of bounds) or

@@ -228,12 +228,8 @@ bool ShapeLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t heig
 
   // Strips of the short side s and length q, q / s of them side by side per square.
   const uint32_t s = std::min(pw, ph), longSide = std::max(pw, ph);
-  uint32_t q = s, h = longSide;
-  while (q < h / 2) {
-    q *= 2;
-    h /= 2;
-  }
-  const uint32_t squares = q == h ? 1 : 2;
+  const PlaneSquares cut = planeSquares(pw, ph);
+  const uint32_t q = cut.side, squares = cut.count;
   square_.resize(size_t(q) * q);
   for (uint32_t k = 0; k < squares; ++k) {
     if (!takeSection(in, square, "square", context) || !next_->decode(square, square_.data(), q, q, context)) {
@@ -268,4 +264,15 @@ bool SizeLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t heigh
   if (!next_->decode(shape, padded_.data(), pw, ph, context)) return false;
   copyRect(padded_.data(), pw, out, w, w, h);
   return true;
+}
+
+PlaneSquares planeSquares(uint32_t pw, uint32_t ph) {
+  // Strips of the short side are doubled in length while the long side halves,
+  // until the square holds them all (one square) or half of them (two).
+  uint32_t q = std::min(pw, ph), h = std::max(pw, ph);
+  while (q < h / 2) {
+    q *= 2;
+    h /= 2;
+  }
+  return {q, q == h ? 1u : 2u};
 }

@@ -142,12 +142,8 @@ PlaneCode analysePlane(const float* plane, uint32_t width, uint32_t height, floa
     return code;
   }
   const uint32_t s = std::min(pw, ph), longSide = std::max(pw, ph);
-  uint32_t q = s, h = longSide;
-  while (q < h / 2) {
-    q *= 2;
-    h /= 2;
-  }
-  const uint32_t squares = q == h ? 1 : 2;
+  const PlaneSquares cut = planeSquares(pw, ph);
+  const uint32_t q = cut.side, squares = cut.count;
   std::vector<float> square(size_t(q) * q);
   for (uint32_t k = 0; k < squares; ++k) {
     const uint32_t start = k * (longSide / 2);

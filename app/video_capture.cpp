@@ -74,7 +74,7 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
     a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1"});
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
   } else {
-    a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt",
+    a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt",
                        "yuv420p"});
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
   }

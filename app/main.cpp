@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/memory.h"
 #include "app/offscreen_render.h"
 #include "app/shell.h"
 #include "app/video_capture.h"
 
 int main(int argc, char **argv) {
+  reserveHugePageHeap();
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   std::string error;

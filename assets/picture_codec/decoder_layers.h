@@ -39,8 +39,9 @@ class PlaneLayer {
 };
 
 // Growable float storage that is never cleared: every value is written before
-// it is read, so growing it only allocates. Large buffers ask the system for
-// huge pages, which spares a decoder made for one picture thousands of page faults.
+// it is read, so growing it only allocates. Storage given back is kept for the
+// next buffer (up to a few blocks), so decoders made one after another reuse
+// memory that is already mapped; large buffers ask the system for huge pages.
 class FloatBuffer {
  public:
   FloatBuffer() = default;
@@ -48,6 +49,7 @@ class FloatBuffer {
   FloatBuffer& operator=(const FloatBuffer&) = delete;
   ~FloatBuffer();
   float* reserve(size_t count);
+  float* data() { return data_; }
   const float* data() const { return data_; }
 
  private:
@@ -125,6 +127,8 @@ struct OutputOptions {
 };
 
 // Picture layer: the header, the plane sections and the conversion to pixels.
+// The planes of a picture are independent, so they decode on two threads,
+// each plane through a chain of its own.
 class PictureLayer {
  public:
   PictureLayer();
@@ -135,7 +139,12 @@ class PictureLayer {
   const float* plane(int index) const { return present_[index] ? planes_.data() + offsets_[index] : nullptr; }
 
  private:
-  std::unique_ptr<PlaneLayer> next_;
+  // Decodes the first `count` of the stored planes from their sections; on a
+  // failure, context holds the error (and log) of the first failing plane.
+  bool decodePlanes(const std::vector<int>& stored, const ByteCursor* sections, size_t count,
+                    const PictureHeader& header, DecodeContext& context);
+
+  std::unique_ptr<PlaneLayer> chains_[4];
   FloatBuffer planes_;  // the stored planes one after another
   size_t offsets_[4] = {0, 0, 0, 0};
   bool present_[4] = {false, false, false, false};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "assets/picture_codec/decoder_layers.h"
@@ -45,23 +46,61 @@ namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 
-}  // namespace
+// Storage that a buffer gave back, kept for the next buffer: the texture pack
+// runs forty decoders one after another on pictures of one size, and memory
+// fresh from the system costs a page fault (and the zeroing of the page) on
+// its first touch, which took more time than the decoding itself.
+struct SpareBlock {
+  float* data;
+  size_t capacity;
+  size_t mapped;
+};
+constexpr int kSpareBlocks = 8;
+constexpr size_t kSpareBytes = size_t(64) << 20;  // a huge picture's planes are not kept
+std::mutex spareMutex;
+SpareBlock spareBlocks[kSpareBlocks];
+int spareCount = 0;
+size_t spareBytes = 0;
 
-FloatBuffer::~FloatBuffer() { release(); }
-
-void FloatBuffer::release() {
-  if (mapped_ != 0) {
-    munmap(data_, mapped_);
+void freeBlock(const SpareBlock& block) {
+  if (block.mapped != 0) {
+    munmap(block.data, block.mapped);
   } else {
-    std::free(data_);
+    std::free(block.data);
   }
-  data_ = nullptr;
-  mapped_ = 0;
 }
 
-float* FloatBuffer::reserve(size_t count) {
-  if (count <= capacity_) return data_;
-  release();
+// Keeps `block` for later, or frees it when the spares are full.
+void giveBack(const SpareBlock& block) {
+  const size_t bytes = block.capacity * sizeof(float);
+  {
+    std::lock_guard<std::mutex> lock(spareMutex);
+    if (spareCount < kSpareBlocks && spareBytes + bytes <= kSpareBytes) {
+      spareBlocks[spareCount++] = block;
+      spareBytes += bytes;
+      return;
+    }
+  }
+  freeBlock(block);
+}
+
+// The smallest spare block that holds `count` floats, if any.
+bool takeSpare(size_t count, SpareBlock& block) {
+  std::lock_guard<std::mutex> lock(spareMutex);
+  int best = -1;
+  for (int i = 0; i < spareCount; ++i) {
+    if (spareBlocks[i].capacity >= count && (best < 0 || spareBlocks[i].capacity < spareBlocks[best].capacity)) {
+      best = i;
+    }
+  }
+  if (best < 0) return false;
+  block = spareBlocks[best];
+  spareBlocks[best] = spareBlocks[--spareCount];
+  spareBytes -= block.capacity * sizeof(float);
+  return true;
+}
+
+SpareBlock allocateBlock(size_t count) {
   const size_t bytes = count * sizeof(float);
   if (bytes >= kHugePage) {
     // A mapping of whole huge pages, all of it marked for them.
@@ -71,13 +110,32 @@ float* FloatBuffer::reserve(size_t count) {
 #ifdef MADV_HUGEPAGE
     madvise(mapping, length, MADV_HUGEPAGE);
 #endif
-    data_ = static_cast<float*>(mapping);
-    mapped_ = length;
-  } else {
-    data_ = static_cast<float*>(std::malloc(bytes));
-    if (!data_) throw std::bad_alloc();
+    return {static_cast<float*>(mapping), count, length};
   }
-  capacity_ = count;
+  void* data = std::malloc(bytes);
+  if (!data) throw std::bad_alloc();
+  return {static_cast<float*>(data), count, 0};
+}
+
+}  // namespace
+
+FloatBuffer::~FloatBuffer() { release(); }
+
+void FloatBuffer::release() {
+  if (data_ != nullptr) giveBack({data_, capacity_, mapped_});
+  data_ = nullptr;
+  capacity_ = 0;
+  mapped_ = 0;
+}
+
+float* FloatBuffer::reserve(size_t count) {
+  if (count <= capacity_) return data_;
+  release();
+  SpareBlock block;
+  if (!takeSpare(count, block)) block = allocateBlock(count);
+  data_ = block.data;
+  capacity_ = block.capacity;
+  mapped_ = block.mapped;
   return data_;
 }
 

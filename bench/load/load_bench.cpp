@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/memory.h"
 #include "app/shell.h"
 #include "assets/load_assets.h"
 #include "assets/texture_pack.h"
@@ -51,6 +52,7 @@ void report(const char *what, std::vector<Timing> runs) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  reserveHugePageHeap();  // as the program does first
   const int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 7;
   if (!openShowWindow(WindowKind::Offscreen, 800, 600) || !contextReady) {
     std::fprintf(stderr, "load_bench: no offscreen GL context\n");

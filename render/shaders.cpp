@@ -104,6 +104,12 @@ bool descrambleShaderText(std::FILE *file, long size, char *out) {
 std::string readShaderFile(const char *path) {
   std::FILE *file = std::fopen(path, "rb");
   if (!file) return {};
+  std::string text = readShaderText(file);
+  std::fclose(file);
+  return text;
+}
+
+std::string readShaderText(std::FILE *file) {
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   std::string text;
@@ -111,7 +117,6 @@ std::string readShaderFile(const char *path) {
     std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
     if (descrambleShaderText(file, size, buffer.data())) text.assign(buffer.data(), size);
   }
-  std::fclose(file);
   return text;
 }
 

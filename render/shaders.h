@@ -48,6 +48,8 @@ void useFixedFunction();
 bool loadShaderSource(GLhandleARB shader, const char *path);
 // The decoded text of the file; empty when the file cannot be opened or read.
 std::string readShaderFile(const char *path);
+// The same for an open file, read from its start (the file stays open).
+std::string readShaderText(std::FILE *file);
 // Reads `size` bytes from the file and decodes them into `out`; false when the
 // file ends early.
 bool descrambleShaderText(std::FILE *file, long size, char *out);

@@ -1,9 +1,8 @@
-// Fuzz target for the shader file reader: any bytes, stored as a shader file
-// and read back through the descrambler. The reader must never fail other than
-// by an empty text, and a decoded text that the scrambler can encode must
-// scramble and descramble back to itself.
-#include <unistd.h>
-
+// Fuzz target for the shader file reader: any bytes, read as a shader file
+// (from memory, so that a run is not bound by file system calls) through the
+// descrambler. The reader must never fail other than by an empty text, and a
+// decoded text that the scrambler can encode must scramble and descramble back
+// to itself.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,40 +11,20 @@
 #include "render/shaders.h"
 #include "tools/shader_scrambler/scramble.h"
 
-namespace {
-
-// One scratch file for the whole run, removed at exit.
-char scratchName[] = "/tmp/vorlanth_fuzz_shader_XXXXXX";
-
-const char *scratchPath() {
-  static const bool made = [] {
-    int fd = mkstemp(scratchName);
-    if (fd < 0) return false;
-    close(fd);
-    std::atexit([] { unlink(scratchName); });
-    return true;
-  }();
-  return made ? scratchName : nullptr;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const char *path = scratchPath();
-  std::FILE *file = path ? std::fopen(path, "wb") : nullptr;
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
+  if (size == 0) return 0;  // a memory stream cannot be empty; readShaderFile covers empty files
+  std::string input(reinterpret_cast<const char *>(data), size);
+  std::FILE *file = fmemopen(input.data(), size, "rb");
+  if (!file) std::abort();
+  std::string text = readShaderText(file);
   std::fclose(file);
-
-  std::string text = readShaderFile(path);
   // Every stored byte decodes to one byte (files above a megabyte are refused).
   if (size <= (1u << 20) && text.size() != size) std::abort();
 
   std::string stored, error;
   if (scrambleShaderText(text, stored, error)) {
-    std::FILE *again = std::tmpfile();
-    std::fwrite(stored.data(), 1, stored.size(), again);
-    std::rewind(again);
+    std::FILE *again = fmemopen(stored.data(), stored.size(), "rb");
+    if (!again) std::abort();
     std::string back(stored.size(), '\0');
     bool read = descrambleShaderText(again, static_cast<long>(stored.size()), back.data());
     std::fclose(again);

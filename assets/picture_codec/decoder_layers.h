@@ -49,7 +49,6 @@ class FloatBuffer {
   FloatBuffer& operator=(const FloatBuffer&) = delete;
   ~FloatBuffer();
   float* reserve(size_t count);
-  float* data() { return data_; }
   const float* data() const { return data_; }
 
  private:
@@ -127,8 +126,6 @@ struct OutputOptions {
 };
 
 // Picture layer: the header, the plane sections and the conversion to pixels.
-// The planes of a picture are independent, so they decode on two threads,
-// each plane through a chain of its own.
 class PictureLayer {
  public:
   PictureLayer();
@@ -139,12 +136,7 @@ class PictureLayer {
   const float* plane(int index) const { return present_[index] ? planes_.data() + offsets_[index] : nullptr; }
 
  private:
-  // Decodes the first `count` of the stored planes from their sections; on a
-  // failure, context holds the error (and log) of the first failing plane.
-  bool decodePlanes(const std::vector<int>& stored, const ByteCursor* sections, size_t count,
-                    const PictureHeader& header, DecodeContext& context);
-
-  std::unique_ptr<PlaneLayer> chains_[4];
+  std::unique_ptr<PlaneLayer> next_;
   FloatBuffer planes_;  // the stored planes one after another
   size_t offsets_[4] = {0, 0, 0, 0};
   bool present_[4] = {false, false, false, false};

@@ -1,9 +1,6 @@
 // The picture layer: reads the 20-byte header, decodes each plane section
 // through the size layer, and converts the planes to the output layout.
-#include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "assets/picture_codec/decoder_layers.h"
 
@@ -125,59 +122,8 @@ bool readPictureHeader(const uint8_t* stream, size_t size, PictureHeader& header
   return true;
 }
 
-namespace {
-
-std::unique_ptr<PlaneLayer> makeChain() {
-  return std::make_unique<SizeLayer>(std::make_unique<ShapeLayer>(std::make_unique<PyramidLayer>()));
-}
-
-// Below this many pixels a plane decodes faster than a thread starts.
-constexpr size_t kThreadedPixels = 128 * 128;
-
-}  // namespace
-
-PictureLayer::PictureLayer() {
-  for (auto& chain : chains_) chain = makeChain();
-}
-
-bool PictureLayer::decodePlanes(const std::vector<int>& stored, const ByteCursor* sections, size_t count,
-                                const PictureHeader& header, DecodeContext& context) {
-  // One context per plane; merged in plane order afterwards, so errors and the
-  // log read as if the planes had been decoded one after another.
-  DecodeContext planeContexts[4];
-  std::vector<PictureLevelRecord> planeLogs[4];
-  bool ok[4] = {false, false, false, false};
-  float* planes = planes_.data();
-  std::atomic<size_t> next{0};
-  auto work = [&]() {
-    for (size_t i = next++; i < count; i = next++) {
-      const int p = stored[i];
-      planeContexts[i].plane = p;
-      planeContexts[i].log = context.log ? &planeLogs[i] : nullptr;
-      ok[i] = chains_[p]->decode(sections[i], planes + offsets_[p], header.width, header.height, planeContexts[i]);
-    }
-  };
-  std::thread helper;
-  if (count > 1 && size_t(header.width) * header.height >= kThreadedPixels) {
-    try {
-      helper = std::thread(work);
-    } catch (const std::system_error&) {
-      // No second thread: this one decodes every plane.
-    }
-  }
-  work();
-  if (helper.joinable()) helper.join();
-  for (size_t i = 0; i < count; ++i) {
-    if (context.log) context.log->insert(context.log->end(), planeLogs[i].begin(), planeLogs[i].end());
-    if (!ok[i]) {
-      context.plane = stored[i];
-      context.error = planeContexts[i].error;
-      return false;
-    }
-    present_[stored[i]] = true;
-  }
-  return true;
-}
+PictureLayer::PictureLayer()
+    : next_(std::make_unique<SizeLayer>(std::make_unique<ShapeLayer>(std::make_unique<PyramidLayer>()))) {}
 
 bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* out, size_t outSize,
                           DecodeContext& context) {
@@ -192,28 +138,17 @@ bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* 
   }
   for (bool& present : present_) present = false;
   const std::vector<int> stored = storedPlanes(header.layout);
-  planes_.reserve(stored.size() * pixels);
+  float* planes = planes_.reserve(stored.size() * pixels);
   for (size_t i = 0; i < stored.size(); ++i) offsets_[stored[i]] = i * pixels;
-  // The sections one after another; the planes before a broken one still
-  // decode first, so that their own errors come first.
-  ByteCursor sections[4];
-  size_t found = 0;
-  std::string framingError;
   for (int p : stored) {
+    context.plane = p;
     uint32_t length;
-    if (!in.readU32(length)) {
-      framingError = "section length missing";
-    } else if (!in.take(length, sections[found])) {
-      framingError = "section length " + std::to_string(length) + " runs past the stream";
-    }
-    if (!framingError.empty()) {
-      if (!decodePlanes(stored, sections, found, header, context)) return false;
-      context.plane = p;
-      return context.fail(framingError);
-    }
-    ++found;
+    ByteCursor section;
+    if (!in.readU32(length)) return context.fail("section length missing");
+    if (!in.take(length, section)) return context.fail("section length " + std::to_string(length) + " runs past the stream");
+    if (!next_->decode(section, planes + offsets_[p], header.width, header.height, context)) return false;
+    present_[p] = true;
   }
-  if (!decodePlanes(stored, sections, found, header, context)) return false;
   convert(header, layout, out);
   return true;
 }

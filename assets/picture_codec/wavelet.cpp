@@ -17,7 +17,7 @@ template <uint32_t kLanes>
 void inverseLift(float* rows, uint32_t n, uint32_t runtimeWidth) {
   if (n < 2) return;
   const uint32_t width = kLanes ? kLanes : runtimeWidth;
-  auto row = [rows, width](uint32_t i) { return rows + size_t(i) * width; };
+  auto row = [=](uint32_t i) { return rows + size_t(i) * width; };
   for (uint32_t i = 2; i + 2 <= n; i += 2) {
     float* x = row(i);
     const float* l = row(i - 1);

@@ -1,10 +1,7 @@
 // Damaged streams, built into a binary with AddressSanitizer: every cut of a
 // valid stream and thousands of deterministic byte changes must decode or fail
-// cleanly, never touching memory outside the stream or the output buffer. The
-// 128 x 128 stream decodes its planes on two threads.
+// cleanly, never touching memory outside the stream or the output buffer.
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "assets/picture_codec/picture_codec.h"
 #include "tests/codec/test_pictures.h"
@@ -39,9 +36,6 @@ std::vector<std::vector<uint8_t>> sampleStreams() {
   options.baseSide = 8;
   streams.push_back(encodePicture(square.data(), 32, 32, options));
   streams.push_back(encodePicture(wide.data(), 20, 7, options));
-  const std::vector<uint8_t> large = testPicture(128, 128);
-  options.targetBytes = 1500;
-  streams.push_back(encodePicture(large.data(), 128, 128, options));
   return streams;
 }
 
@@ -56,10 +50,7 @@ TEST(MalformedStreams, EveryCutFailsCleanly) {
   for (const std::vector<uint8_t>& stream : sampleStreams()) {
     const size_t outSize = outputSize(stream);
     ASSERT_TRUE(decodeGuarded(d, stream, outSize)) << pictureDecoderError(d);
-    // Every byte of the small streams; every third of the large one, whose
-    // decodes start a thread each (slow under the sanitizers).
-    const size_t step = stream.size() > 1000 ? 3 : 1;
-    for (size_t cut = 0; cut < stream.size(); cut += step) {
+    for (size_t cut = 0; cut < stream.size(); ++cut) {
       std::vector<uint8_t> part(stream.begin(), stream.begin() + cut);
       EXPECT_FALSE(decodeGuarded(d, part, outSize)) << "cut at " << cut;
     }
@@ -92,58 +83,6 @@ TEST(MalformedStreams, ChangedBytesNeverEscapeTheirBuffers) {
   EXPECT_GT(decoded, 0);
   EXPECT_GT(refused, 0);
   destroyPictureDecoder(d);
-}
-
-// Planes decoded side by side still report as if decoded in order: the first
-// failing plane's error, and the log of the planes up to it in plane order.
-TEST(MalformedStreams, PlanesSideBySideReportTheFirstFailingPlane) {
-  const std::vector<uint8_t> rgb = testPicture(128, 128);
-  EncodeOptions options;
-  options.targetBytes = 6000;
-  const std::vector<uint8_t> good = encodePicture(rgb.data(), 128, 128, options);
-  // Where each plane's section length sits: after the 20-byte header, one by one.
-  size_t lengthAt[3];
-  size_t at = 20;
-  for (size_t& position : lengthAt) {
-    position = at;
-    uint32_t length;
-    std::memcpy(&length, &good[at], 4);
-    at += 4 + length;
-  }
-  ASSERT_EQ(at, good.size());
-  auto putU32 = [](std::vector<uint8_t>& stream, size_t pos, uint32_t v) { std::memcpy(&stream[pos], &v, 4); };
-
-  struct Case {
-    const char* what;
-    std::vector<int> wrongWidth;  // planes whose inner width field says 7
-    bool cutThirdLength;          // plane 2's section length runs past the stream
-    const char* error;            // the error starts with this
-    int lastLoggedPlane;
-  } cases[] = {
-      {"intact", {}, false, "", 2},
-      {"plane 1 wrong", {1}, false, "plane 1: plane of 7x128 in a picture of 128x128", 0},
-      {"planes 0 and 1 wrong", {0, 1}, false, "plane 0: plane of 7x128", -1},
-      {"plane 2 runs past", {}, true, "plane 2: section length", 1},
-      {"plane 0 wrong, plane 2 runs past", {0}, true, "plane 0: plane of 7x128", -1},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> stream = good;
-    for (int p : c.wrongWidth) putU32(stream, lengthAt[p] + 4, 7);
-    if (c.cutThirdLength) putU32(stream, lengthAt[2], 0x7FFFFFFF);
-    PictureDecoder* d = createPictureDecoder();
-    std::vector<PictureLevelRecord> log;
-    setLevelLog(d, &log);
-    const bool ok = decodeGuarded(d, stream, 128 * 128 * 3);
-    EXPECT_EQ(ok, std::string(c.error).empty()) << c.what;
-    EXPECT_EQ(pictureDecoderError(d).rfind(c.error, 0), 0u) << c.what << ": " << pictureDecoderError(d);
-    int lastPlane = -1;
-    for (const PictureLevelRecord& record : log) {
-      EXPECT_GE(record.plane, lastPlane) << c.what << ": the log is in plane order";
-      lastPlane = record.plane;
-    }
-    EXPECT_EQ(lastPlane, c.lastLoggedPlane) << c.what;
-    destroyPictureDecoder(d);
-  }
 }
 
 }  // namespace

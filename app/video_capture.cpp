@@ -265,6 +265,7 @@ int runCapture(const CaptureSettings &requested) {
     return 1;
   }
   int64_t total = captureFrameCount(settings.fromMs, settings.toMs, settings.fps);
+  const auto started = std::chrono::steady_clock::now();
   Progress progress(total);
   bool pipeOk = true;
   {
@@ -284,7 +285,9 @@ int runCapture(const CaptureSettings &requested) {
                  ended.empty() ? "ffmpeg stopped reading frames" : ended.c_str());
     return 1;
   }
-  std::fprintf(stderr, "vorlanth: wrote %s (%lld frames)\n", settings.file.c_str(),
-               static_cast<long long>(total));
+  // From the first frame to the finished file, the loading left out.
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "vorlanth: wrote %s (%lld frames in %.1f s, %.1f fps)\n", settings.file.c_str(),
+               static_cast<long long>(total), seconds, seconds > 0 ? static_cast<double>(total) / seconds : 0.0);
   return 0;
 }

@@ -41,7 +41,7 @@ if grep -E -q "AddressSanitizer|LeakSanitizer|runtime error:|UndefinedBehaviorSa
   fail "sanitizer report"
 fi
 [ "$status" -eq 0 ] || fail "exit status $status"
-frames=$(sed -n 's/^vorlanth: wrote .* (\([0-9]*\) frames)$/\1/p' "$work/stderr.txt")
+frames=$(sed -n 's/^vorlanth: wrote .* (\([0-9]*\) frames in .*$/\1/p' "$work/stderr.txt")
 expected=$(( 205 * fps + 1 ))
 [ "$frames" = "$expected" ] || fail "wrote '$frames' frames, expected $expected"
 echo "ok: $frames frames at $fps fps under the sanitizers in $seconds s, no report"

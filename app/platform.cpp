@@ -24,9 +24,13 @@ bool platformInit(WindowKind kind, std::string &error) {
   // offscreen driver and play the show into nothing. Wayland is tried only
   // where a session names it. SDL_VIDEODRIVER, when set, still decides.
   bool realDisplayOnly = kind != WindowKind::Offscreen && !SDL_getenv("SDL_VIDEODRIVER");
-  if (kind == WindowKind::Offscreen)
+  if (kind == WindowKind::Offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  else if (realDisplayOnly)
+    // No window to close: Ctrl-C and SIGTERM stop a still or a capture as they
+    // stop any command-line program, instead of becoming close requests that
+    // nothing offscreen reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  } else if (realDisplayOnly)
     SDL_SetHint(SDL_HINT_VIDEODRIVER,
                 SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
   // The show must not pause when the window loses focus.

@@ -67,6 +67,17 @@ capture_ffmpeg_dies)
   [ "$status" -ne 124 ] || fail "hung after ffmpeg died"
   expect_status 1
   expect_err "ffmpeg failed with exit status 3" ;;
+capture_interrupted)
+  # SIGTERM (as Ctrl-C) stops a long capture at once.
+  printf '#!/bin/sh\nexec cat > /dev/null\n' > discard_ffmpeg && chmod +x discard_ffmpeg
+  VORLANTH_FFMPEG=./discard_ffmpeg "$exe" --capture out.mp4 --fps 60 2>err.txt &
+  pid=$!
+  for _ in $(seq 100); do grep -q "frame" err.txt && break; sleep 0.2; done
+  kill -TERM "$pid"
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "still capturing 5 s after SIGTERM"; fi
+  wait "$pid"; status=$?
+  [ "$status" -eq 143 ] || fail "exit status $status after SIGTERM, expected 143" ;;
 capture_silent_warning)
   echo "not music" > music.mp3
   VORLANTH_FFMPEG=./fake_ffmpeg run --capture out.raw --to 100

@@ -6,20 +6,25 @@
 # suppressions (tests/reliability/valgrind.supp: Mesa, llvmpipe, LLVM, SDL and
 # the X and EGL libraries' own findings) and the whole show loses no more
 # memory than the short stretch: no leak grows with frames.
-#   scripts/valgrind_show.sh [--exe EXE] [--to MS] [--keep DIR]
+#   scripts/valgrind_show.sh [--exe EXE] [--to MS] [--size WxH] [--keep DIR]
 # EXE defaults to build/reliability/release/vorlanth (run in its folder, for
-# music.mp3 and shaders/). Too slow for every test run (hours on llvmpipe).
+# music.mp3 and shaders/). Too slow for every test run: at 800x600 memcheck
+# takes 5 to 15 s a frame in the layered scenes, so the whole show at that size
+# takes hours; --size 160x120 runs the same frames (every draw call and every
+# line of the program's own code) with a 25th of the pixels to fill.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 exe=$top/build/reliability/release/vorlanth
 whole_to=205000
+size=800x600
 logs=""
 while [ $# -gt 0 ]; do
   case $1 in
     --exe) exe=$2; shift 2 ;;
     --to) whole_to=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
     --keep) logs=$2; shift 2 ;;
-    *) echo "usage: $0 [--exe EXE] [--to MS] [--keep DIR]"; exit 2 ;;
+    *) echo "usage: $0 [--exe EXE] [--to MS] [--size WxH] [--keep DIR]"; exit 2 ;;
   esac
 done
 exe=$(readlink -f "$exe")
@@ -55,11 +60,11 @@ run() {
     --errors-for-leak-kinds=definite --num-callers=40 --track-origins=no \
     --suppressions="$top/tests/reliability/valgrind.supp" --gen-suppressions=all \
     --log-file="$log" \
-    "$exe" --capture "$work/$name.raw" --fps 10 --to "$to" 2> "$logs/$name.stderr"
+    "$exe" --capture "$work/$name.raw" --fps 10 --to "$to" --size "$size" 2> "$logs/$name.stderr"
   local status=$?
   local errors; errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9,]*\) errors.*/\1/p' "$log" | tail -n 1)
-  local frames; frames=$(sed -n 's/^vorlanth: wrote .* (\([0-9]*\) frames)$/\1/p' "$logs/$name.stderr")
-  echo "$name: 0..$to ms, ${frames:-no} frames, exit $status, memcheck errors: ${errors:-?}," \
+  local frames; frames=$(sed -n 's/^vorlanth: wrote .* (\([0-9]*\) frames in .*$/\1/p' "$logs/$name.stderr")
+  echo "$name: 0..$to ms at $size, ${frames:-no} frames, exit $status, memcheck errors: ${errors:-?}," \
        "lost at exit: $(lost_bytes "$log") bytes, $(( $(date +%s) - began )) s (log $log)"
   [ "$status" -eq 0 ] && [ "${errors:-1}" = 0 ]
 }

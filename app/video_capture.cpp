@@ -287,7 +287,7 @@ int runCapture(const CaptureSettings &requested) {
   }
   // From the first frame to the finished file, the loading left out.
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::fprintf(stderr, "vorlanth: wrote %s (%lld frames in %.1f s, %.1f fps)\n", settings.file.c_str(),
+  std::fprintf(stderr, "vorlanth: wrote %s (%lld frames in %.2f s, %.1f fps)\n", settings.file.c_str(),
                static_cast<long long>(total), seconds, seconds > 0 ? static_cast<double>(total) / seconds : 0.0);
   return 0;
 }

@@ -67,6 +67,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   echo "peak resident (VmHWM): $peak kB"
   echo "resident after start-up: $rss_ready kB, at the end: $rss_end kB, growth: $growth kB"
   echo "resident after start-up ranged $rss_min to $rss_max kB over $samples samples"
+  echo "resident every 20 samples (MB): $(awk "NR % 20 == 1 { printf \"%d \", \$2 / 1024 }" "$work/samples.txt")"
   [ $status -eq 0 ] || exit 1
   if [ -n "$max_growth" ] && [ $growth -gt "$max_growth" ]; then
     echo "FAIL: grew by $growth kB, more than $max_growth kB"

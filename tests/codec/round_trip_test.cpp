@@ -124,3 +124,20 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PlaneLayouts,
                                            PlaneLayoutCase{7, 2}));
 
 }  // namespace
+
+// Decoders keep the buffers earlier decoders gave back; a decode must not
+// depend on what an earlier picture left in them.
+TEST(Decoder, ReusedBuffersLeaveNoTrace) {
+  EncodeOptions options;
+  options.baseSide = 32;
+  const std::vector<uint8_t> large = testPicture(512, 512);
+  const std::vector<uint8_t> largeStream = encodePicture(large.data(), 512, 512, options);
+  for (const SizeCase& c : {SizeCase{256, 256, 1}, SizeCase{300, 17, 0}, SizeCase{37, 200, 1}}) {
+    const std::vector<uint8_t> rgb = testPicture(c.width, c.height);
+    options.mode = c.mode;
+    const std::vector<uint8_t> stream = encodePicture(rgb.data(), c.width, c.height, options);
+    const std::vector<uint8_t> first = decodeRgb(stream, c.width, c.height);
+    decodeRgb(largeStream, 512, 512);  // fills the kept buffers with another picture
+    EXPECT_EQ(decodeRgb(stream, c.width, c.height), first) << c.width << "x" << c.height;
+  }
+}

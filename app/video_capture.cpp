@@ -1,5 +1,6 @@
-// The video capture: ffmpeg started with an argument vector, frames written to
-// its standard input by a writer thread so that rendering and encoding overlap.
+// The video capture: ffmpeg started with an argument vector, frames converted
+// to YUV and written to its standard input by a writer thread, so that
+// rendering, conversion and encoding overlap.
 #include "app/video_capture.h"
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "app/offscreen_render.h"
+#include "app/yuv_frame.h"
 
 extern char **environ;
 
@@ -61,21 +63,21 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
   // The video lasts frames / fps seconds; the audio is cut to the same length.
   std::string duration = seconds(frames * 1000 / s.fps);
   std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-loglevel", "error", "-y",
-                                "-f", "rawvideo", "-pix_fmt", "rgba",
+                                "-f", "rawvideo", "-pix_fmt", "yuv420p",
                                 "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
                                 "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
   if (!s.musicFile.empty())
     a.insert(a.end(), {"-ss", seconds(s.fromMs), "-t", duration, "-i", s.musicFile});
-  // GL hands the rows bottom first.
   a.insert(a.end(), {"-map", "0:v"});
   if (!s.musicFile.empty()) a.insert(a.end(), {"-map", "1:a"});
-  a.insert(a.end(), {"-vf", "vflip"});
+  // The frames are BT.601, limited range; said so, players do not guess
+  // BT.709 for the larger sizes.
+  a.insert(a.end(), {"-colorspace", "smpte170m", "-color_range", "tv"});
   if (endsWith(s.file, ".webm")) {
     a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1"});
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
   } else {
-    a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt",
-                       "yuv420p"});
+    a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18"});
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
   }
   a.insert(a.end(), {"-t", duration, s.file});
@@ -140,12 +142,14 @@ bool writeAll(int fd, const uint8_t *data, size_t size) {
   return true;
 }
 
-// Hands finished frames to a thread that writes them into the pipe, so the
-// next frame renders while ffmpeg takes the last one. Two buffers: the one
-// being rendered into and the one being written.
+// Hands finished frames to a thread that converts them to YUV and writes them
+// into the pipe, so the next frame renders while ffmpeg takes the last one.
+// Two RGBA buffers: the one being rendered into and the one being converted.
 class FrameWriter {
  public:
-  explicit FrameWriter(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  FrameWriter(int fd, int width, int height)
+      : fd_(fd), width_(width), height_(height),
+        yuv_(i420FrameSize(width, height)), thread_([this] { run(); }) {}
   ~FrameWriter() { finish(); }
 
   // Swaps `frame` with the idle buffer once the writer is free; false when
@@ -178,7 +182,8 @@ class FrameWriter {
       busy_.wait(lock, [this] { return pending_ || done_; });
       if (!pending_) return;
       lock.unlock();
-      bool ok = writeAll(fd_, buffer_.data(), buffer_.size());
+      rgbaToI420(buffer_.data(), width_, height_, yuv_.data());
+      bool ok = writeAll(fd_, yuv_.data(), yuv_.size());
       lock.lock();
       pending_ = false;
       failed_ = failed_ || !ok;
@@ -187,8 +192,8 @@ class FrameWriter {
     }
   }
 
-  int fd_;
-  std::vector<uint8_t> buffer_;
+  int fd_, width_, height_;
+  std::vector<uint8_t> buffer_, yuv_;
   bool pending_ = false, done_ = false, failed_ = false;
   std::mutex mutex_;
   std::condition_variable idle_, busy_;
@@ -269,7 +274,9 @@ int runCapture(const CaptureSettings &requested) {
   Progress progress(total);
   bool pipeOk = true;
   {
-    FrameWriter writer(encoder.input);
+    int width = 0, height = 0;
+    offscreenSize(width, height);
+    FrameWriter writer(encoder.input, width, height);
     std::vector<uint8_t> frame;
     for (int64_t k = 0; k < total && pipeOk; ++k) {
       renderFrameAt(captureFrameTime(settings.fromMs, k, settings.fps), &frame);

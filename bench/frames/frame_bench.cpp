@@ -1,10 +1,10 @@
 // Renders every scene window of the show at 60 fps offscreen and prints, per
 // window, the median and worst frame time and the frame rate; with --range it
-// renders one stretch of the show and prints the throughput (the peer of a
-// capture of the same stretch).
+// renders one stretch of the show, reading every frame back, and prints the
+// throughput (the peer of a capture of the same frames).
 //
-//   frame_bench [--scale N]          every window, every Nth frame (default 1)
-//   frame_bench --range FROM TO      every 60 fps frame of [FROM, TO]
+//   frame_bench [--scale N]                   every window, every Nth frame (default 1)
+//   frame_bench --range FROM TO [--fps N]     every frame of [FROM, TO] at N fps (default 60)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,28 +27,29 @@ double renderMs(int64_t t) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  int scale = 1;
+  int scale = 1, fps = 60;
   int64_t from = -1, to = -1;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) scale = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--fps") && i + 1 < argc) fps = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--range") && i + 2 < argc) {
       from = std::atoll(argv[++i]);
       to = std::atoll(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: frame_bench [--scale N] | [--range FROM TO]\n");
+      std::fprintf(stderr, "usage: frame_bench [--scale N] | [--range FROM TO [--fps N]]\n");
       return 2;
     }
   }
   if (!openOffscreenShow(800, 600)) return 1;
   if (from >= 0) {
-    int64_t frames = captureFrameCount(from, to, 60);
+    int64_t frames = captureFrameCount(from, to, fps);
     std::vector<uint8_t> pixels;
     auto start = std::chrono::steady_clock::now();
-    for (int64_t k = 0; k < frames; ++k) renderFrameAt(captureFrameTime(from, k, 60), &pixels);
+    for (int64_t k = 0; k < frames; ++k) renderFrameAt(captureFrameTime(from, k, fps), &pixels);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("rendered %lld frames of %lld..%lld ms with read-back in %.2f s: %.1f fps\n",
+    std::printf("rendered %lld frames of %lld..%lld ms at %d fps with read-back in %.2f s: %.1f fps\n",
                 static_cast<long long>(frames), static_cast<long long>(from),
-                static_cast<long long>(to), s, static_cast<double>(frames) / s);
+                static_cast<long long>(to), fps, s, static_cast<double>(frames) / s);
     closeOffscreenShow();
     return 0;
   }

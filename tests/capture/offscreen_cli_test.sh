@@ -24,7 +24,7 @@ SH
 # One that reads one frame and dies.
 cat > dying_ffmpeg <<'SH'
 #!/bin/sh
-head -c 1920000 > /dev/null
+head -c 720000 > /dev/null
 exit 3
 SH
 chmod +x fake_ffmpeg dying_ffmpeg
@@ -48,7 +48,7 @@ capture_frames_repeat)
   for n in 1 2; do
     VORLANTH_FFMPEG=./fake_ffmpeg "$exe" --capture "out $n.raw" --fps 20 --from 1500 --to 2500 \
       2>err.txt || fail "capture $n: $(cat err.txt)"
-    split -b 1920000 -d -a 3 "out $n.raw" "frames$n."
+    split -b 720000 -d -a 3 "out $n.raw" "frames$n."
   done
   count=$(ls frames1.* | wc -l)
   [ "$count" -eq 21 ] || fail "expected 21 frames, got $count"

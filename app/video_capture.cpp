@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -56,6 +57,8 @@ std::string ffmpegProgram() {
   return over && *over ? over : "ffmpeg";
 }
 
+int encoderThreads() { return std::max(1u, std::thread::hardware_concurrency() / 2); }
+
 }  // namespace
 
 std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
@@ -77,11 +80,15 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
     a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1"});
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
   } else {
-    a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18"});
-    // The native AAC encoder's fast coder: at 192 kbit/s as close to the MP3
-    // as its default coder, for 60 % of the CPU time.
-    if (!s.musicFile.empty())
-      a.insert(a.end(), {"-c:a", "aac", "-aac_coder", "fast", "-b:a", "192k"});
+    // The encoder gets half the cores: the software rasterizer fills the
+    // others, and every encoder thread it has to share a core with costs the
+    // capture more than the thread gains.
+    a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-threads",
+                       std::to_string(encoderThreads())});
+    // The music goes in as it is: MP4 carries MP3, nothing is lost to a second
+    // encoding, and the start stays exact (the container's edit list skips
+    // the part of the first MP3 frame before it).
+    if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "copy"});
   }
   a.insert(a.end(), {"-t", duration, s.file});
   return a;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/memory.h"
 #include "app/offscreen_render.h"
 #include "app/video_capture.h"
 #include "demo/show_schedule.h"
@@ -27,6 +28,7 @@ double renderMs(int64_t t) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  reserveHugePageHeap();  // as the program does first
   int scale = 1, fps = 60;
   int64_t from = -1, to = -1;
   for (int i = 1; i < argc; ++i) {

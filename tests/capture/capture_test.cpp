@@ -39,7 +39,8 @@ TEST(CaptureCommand, FileNamesStayOneArgumentWhateverTheyHold) {
   };
   EXPECT_EQ(at("-ss"), "60.000");  // the music starts at the captured range
   EXPECT_EQ(at("-c:v"), "libx264");
-  EXPECT_EQ(at("-c:a"), "aac");
+  EXPECT_EQ(at("-c:a"), "copy");  // the MP3 as it is
+  EXPECT_GE(std::stoi(at("-threads")), 1);
   EXPECT_EQ(at("-s"), "800x600");
   EXPECT_EQ(at("-t"), "1.033");  // 31 frames at 30 fps
 

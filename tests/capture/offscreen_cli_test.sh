@@ -78,6 +78,22 @@ capture_interrupted)
   if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "still capturing 5 s after SIGTERM"; fi
   wait "$pid"; status=$?
   [ "$status" -eq 143 ] || fail "exit status $status after SIGTERM, expected 143" ;;
+capture_music_in_step)
+  # A late range through the real ffmpeg: 11 frames and the music from the
+  # range's first frame, sample for sample, as long as the video.
+  command -v ffmpeg > /dev/null || fail "ffmpeg is not installed"
+  ln -s "$(dirname "$exe")/music.mp3" music.mp3
+  run --capture "late range.mp4" --fps 10 --from 150000 --to 151000
+  expect_status 0
+  frames=$(ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames \
+             -of csv=p=0 "late range.mp4")
+  [ "$frames" = 11 ] || fail "expected 11 frames, got $frames"
+  ffmpeg -v error -i "late range.mp4" -map 0:a -f s16le -ac 2 got.raw || fail "no audio stream"
+  ffmpeg -v error -ss 150.000 -t 1.1 -i music.mp3 -f s16le -ac 2 want.raw
+  want=$(stat -c %s want.raw) got=$(stat -c %s got.raw)
+  cmp -s -n "$want" got.raw want.raw || fail "the audio is not the music from 150 s"
+  # At most one MP3 frame (1152 samples of 4 bytes) longer than the video.
+  [ "$got" -le $(( want + 4608 )) ] || fail "audio of $got bytes for a 1.1 s video ($want)" ;;
 capture_silent_warning)
   echo "not music" > music.mp3
   VORLANTH_FFMPEG=./fake_ffmpeg run --capture out.raw --to 100

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Idempotent: when all are
+# Installs the Debian packages the project needs. Idempotent: when all are
 # present it only checks and returns.
+#   scripts/setup.sh [play|test]
+# play: what building and playing the show needs (packages-play.txt).
+# test (the default): that and what the tests and benchmarks need beyond it
+# (packages-test.txt). Installs with apt-get as root, through sudo otherwise.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(sed -e 's/#.*//' "$here/packages.txt" | tr ' ' '\n' | grep -v '^$')
+case ${1:-test} in
+  play) lists=("$here/packages-play.txt") ;;
+  test) lists=("$here/packages-play.txt" "$here/packages-test.txt") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
+mapfile -t wanted < <(sed -e 's/#.*//' "${lists[@]}" | tr ' ' '\n' | grep -v '^$')
 
 missing=()
 for p in "${wanted[@]}"; do
@@ -13,8 +22,15 @@ for p in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "setup: ${#missing[@]} packages are missing and there is no sudo; as root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
 echo "setup: installing ${missing[*]}" >&2
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -27,7 +27,7 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1; then
   sudo=(sudo)
 else
-  echo "setup: ${#missing[@]} packages are missing and there is no sudo; as root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+  echo "setup: missing ${missing[*]}, and neither root nor sudo to install them; as root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 echo "setup: installing ${missing[*]}" >&2

@@ -31,7 +31,16 @@ export VORLANTH_FFMPEG="$work/discard_ffmpeg"
 # The show reads music.mp3 and shaders/ from its working directory.
 cd "$release"
 start=$(date +%s)
-"$exe" --capture "$work/show.raw" --fps "$fps" 2> "$work/stderr.txt"
+"$exe" --capture "$work/show.raw" --fps "$fps" 2> "$work/stderr.txt" &
+pid=$!
+# The capture writes a progress line every few seconds; scripts/test.sh shows
+# the latest while the suite runs.
+progress=${VORLANTH_TEST_PROGRESS:+$VORLANTH_TEST_PROGRESS/sanitized_whole_show}
+while kill -0 $pid 2>/dev/null; do
+  [ -z "$progress" ] || grep '^vorlanth: frame' "$work/stderr.txt" | tail -n 1 > "$progress"
+  sleep 2
+done
+wait $pid
 status=$?
 seconds=$(( $(date +%s) - start ))
 

@@ -4,12 +4,12 @@
 # status, the peak (VmHWM), the resident size once start-up is over and at the
 # end, and the growth in between.
 #   scripts/live_memory.sh [--exe EXE] [--start MS] [--max-growth-kb KB]
-# EXE defaults to build/reliability/release/vorlanth; the show runs in its
+# EXE defaults to build/main/release/vorlanth; the show runs in its
 # folder (music.mp3, shaders/). With --max-growth-kb the script fails when the
 # memory grows by more than that after start-up.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
-exe=$top/build/reliability/release/vorlanth
+exe=$top/build/main/release/vorlanth
 start=0
 max_growth=""
 while [ $# -gt 0 ]; do

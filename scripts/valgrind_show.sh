@@ -7,14 +7,14 @@
 # the X and EGL libraries' own findings) and the whole show loses no more
 # memory than the short stretch: no leak grows with frames.
 #   scripts/valgrind_show.sh [--exe EXE] [--to MS] [--size WxH] [--keep DIR]
-# EXE defaults to build/reliability/release/vorlanth (run in its folder, for
+# EXE defaults to build/main/release/vorlanth (run in its folder, for
 # music.mp3 and shaders/). Too slow for every test run: at 800x600 memcheck
 # takes 5 to 15 s a frame in the layered scenes, so the whole show at that size
 # takes hours; --size 160x120 runs the same frames (every draw call and every
 # line of the program's own code) with a 25th of the pixels to fill.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
-exe=$top/build/reliability/release/vorlanth
+exe=$top/build/main/release/vorlanth
 whole_to=205000
 size=800x600
 logs=""

@@ -32,7 +32,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   began=$(date +%s.%N)
   "$exe" --window --start "$start" 2> "$work/err.txt" &
   pid=$!
-  # Start-up is over once the title shows the first frame-rate number.
+  # Start-up is over a few seconds after the title shows the first frame-rate
+  # number: on a loaded machine the loading screen itself runs long enough to
+  # show one, while the packs are still being uploaded.
   ready=""
   rss_ready="" rss_end="" peak="" rss_min="" rss_max=""
   samples=0
@@ -44,8 +46,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
       peak=$hwm
       if [ -z "$ready" ] && xdotool search --name "^[0-9]+$" >/dev/null 2>&1; then
         ready=$(date +%s.%N)
-      elif [ -n "$ready" ]; then
-        # The first sample a second after the first readout is the base line.
+      elif [ -n "$ready" ] && [ "$(date +%s)" -ge $(( ${ready%.*} + 5 )) ]; then
+        # The first sample five seconds after the first readout is the base line.
         [ -n "$rss_ready" ] || rss_ready=$rss
         rss_end=$rss
         samples=$((samples + 1))

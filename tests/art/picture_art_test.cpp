@@ -40,15 +40,22 @@ double pictureDifference(const Picture &a, const Picture &b) {
   return sum / static_cast<double>(a.rgb.size());
 }
 
-// Checks that the picture wraps across its edges as smoothly as its
-// neighbouring columns and rows differ inside it.
+// Checks that the picture wraps across its edges like any other place in it,
+// by the difference between its last and first column (row) over the mean
+// difference between neighbouring columns (rows) inside it. About 1 where the
+// edge is like any other place; a seam gives the difference between
+// unrelated pixels, about 3 for the caustic net and far more for smoother
+// pictures; structure that lines up with the edge (a straight line where the
+// copies meet) shows in both directions together once it passes 2.
 void expectTiles(const Picture &p, const std::string &name, bool rowsToo = true) {
-  double insideColumns = 0, insideRows = 0;
-  for (int x = 0; x + 1 < p.width; ++x) insideColumns = std::max(insideColumns, columnDifference(p, x, x + 1));
-  for (int y = 0; y + 1 < p.height; ++y) insideRows = std::max(insideRows, rowDifference(p, y, y + 1));
-  EXPECT_LE(columnDifference(p, p.width - 1, 0), insideColumns) << name << ": seam between right and left edge";
+  double meanColumns = 0, meanRows = 0;
+  for (int x = 0; x + 1 < p.width; ++x) meanColumns += columnDifference(p, x, x + 1) / (p.width - 1);
+  for (int y = 0; y + 1 < p.height; ++y) meanRows += rowDifference(p, y, y + 1) / (p.height - 1);
+  const double wrapColumns = columnDifference(p, p.width - 1, 0), wrapRows = rowDifference(p, p.height - 1, 0);
+  EXPECT_LE(wrapColumns / meanColumns, 2.5) << name << ": seam between right and left edge";
   if (rowsToo) {
-    EXPECT_LE(rowDifference(p, p.height - 1, 0), insideRows) << name << ": seam between bottom and top edge";
+    EXPECT_LE(wrapRows / meanRows, 2.5) << name << ": seam between bottom and top edge";
+    EXPECT_LE((wrapColumns + wrapRows) / (meanColumns + meanRows), 2.0) << name << ": the wrap-around edges stand out";
   }
 }
 
@@ -59,11 +66,13 @@ std::string numbered(const char *prefix, int number, int digits, const char *suf
 }
 
 TEST(PictureArt, CausticFramesTileAndLoop) {
-  // Tiling is checked at twice the pack's size, where a step between
-  // neighbouring rows is clearly smaller than a jump between unrelated ones.
-  for (int i : {0, 11, 20, 31}) expectTiles(paintPicture(numbered("CAUST", i, 2, ".BMP"), 128, 128), numbered("CAUST", i, 2, ".BMP"));
+  // Every frame at its size in the pack.
   std::vector<Picture> frames;
-  for (int i = 0; i < 32; ++i) frames.push_back(paintPicture(numbered("CAUST", i, 2, ".BMP"), 64, 64));
+  for (int i = 0; i < 32; ++i) {
+    const std::string name = numbered("CAUST", i, 2, ".BMP");
+    frames.push_back(paintPicture(name, 64, 64));
+    expectTiles(frames.back(), name);
+  }
   double largestStep = 0;
   for (int i = 0; i + 1 < 32; ++i) largestStep = std::max(largestStep, pictureDifference(frames[i], frames[i + 1]));
   EXPECT_GT(largestStep, 1.0) << "the caustics do not move";
@@ -76,9 +85,11 @@ TEST(PictureArt, RepeatedSurfacesTile) {
     int width, height;
     bool rowsToo;
   };
-  const Case cases[] = {{"TUMAN.BMP", 64, 64, true},      {"BUMP.BMP", 512, 512, true}, {"BUMPMAP.BMP", 512, 512, true},
-                        {"NOISE-3D.BMP", 512, 512, true}, {"PROV.BMP", 128, 128, true}, {"FOREST.BMP", 512, 512, true}, {"BUK.BMP", 256, 256, true},
-                        {"POLOSKA.BMP", 1024, 32, false}, {"SPARKS.BMP", 512, 512, true}};
+  const Case cases[] = {{"TUMAN.BMP", 64, 64, true},      {"BUMP.BMP", 512, 512, true},
+                        {"BUMPMAP.BMP", 512, 512, true},  {"NOISE-3D.BMP", 512, 512, true},
+                        {"PROV.BMP", 128, 128, true},     {"FOREST.BMP", 512, 512, true},
+                        {"BUK.BMP", 256, 256, true},      {"POLOSKA.BMP", 1024, 32, false},
+                        {"SPARKS.BMP", 512, 512, true},   {"METALL.BMP", 256, 256, false}};
   for (const Case &c : cases) expectTiles(paintPicture(c.name, c.width, c.height), c.name, c.rowsToo);
 }
 

@@ -1,6 +1,7 @@
 // The picture generators' invariants that the scenes rely on: the caustic
 // frames tile and loop, additive sprites sit on pure black, the keyed
-// rigging has key pixels, the tinsel averages mid-grey, the captions stay in
+// rigging has key pixels, the fir keeps its shape where the canopy draws it
+// small and dim, the tinsel averages mid-grey, the captions stay in
 // the rows that are drawn, the title halves join, and every painter gives a
 // picture of its size.
 #include <gtest/gtest.h>
@@ -114,6 +115,31 @@ TEST(PictureArt, AdditiveSpritesHaveBlackBorders) {
     EXPECT_EQ(brightest, 0) << name << ": the border is not black";
     EXPECT_GT(inside, 160) << name << ": nothing bright inside";
   }
+}
+
+TEST(PictureArt, FirSpriteKeepsItsShapeAtTheCanopysSizeAndColour) {
+  // The canopy adds the fir at colour (48, 48, 64), the whole picture about
+  // 64 pixels across, many times over: what carries the tree's shape there
+  // is the snow on its edges, which must stay bright and well above the
+  // body once the picture is averaged down to that size.
+  const Picture p = paintPicture("ELO4KA.BMP", 512, 512);
+  const int side = 64, box = 512 / side;
+  const double colour[3] = {48 / 255.0, 48 / 255.0, 64 / 255.0};
+  std::vector<double> levels;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      double sum = 0;
+      for (int dy = 0; dy < box; ++dy)
+        for (int dx = 0; dx < box; ++dx)
+          for (int c = 0; c < 3; ++c) sum += at(p, x * box + dx, y * box + dy, c) * colour[c];
+      const double level = sum / (box * box * 3);
+      if (level > 1) levels.push_back(level);  // the tree, not the black around it
+    }
+  ASSERT_GT(levels.size(), static_cast<size_t>(side * side / 10)) << "hardly any tree";
+  std::sort(levels.begin(), levels.end());
+  const double body = levels[levels.size() / 2], edges = levels[levels.size() * 9 / 10];
+  EXPECT_GE(edges, 30.0) << "the snow fades at the canopy's colour";
+  EXPECT_GE(edges, 3 * body) << "the edges do not stand out from the body";
 }
 
 TEST(PictureArt, KeyedRiggingHasKeyPixelsAndRigging) {

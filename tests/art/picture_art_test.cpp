@@ -1,6 +1,7 @@
 // The picture generators' invariants that the scenes rely on: the caustic
 // frames tile and loop, additive sprites sit on pure black, the keyed
-// rigging has key pixels, the tinsel averages mid-grey, the captions stay in
+// rigging has key pixels, the fir keeps its shape where the canopy draws it
+// small and dim, the tinsel averages mid-grey, the captions stay in
 // the rows that are drawn, the title halves join, and every painter gives a
 // picture of its size.
 #include <gtest/gtest.h>
@@ -40,15 +41,22 @@ double pictureDifference(const Picture &a, const Picture &b) {
   return sum / static_cast<double>(a.rgb.size());
 }
 
-// Checks that the picture wraps across its edges as smoothly as its
-// neighbouring columns and rows differ inside it.
+// Checks that the picture wraps across its edges like any other place in it,
+// by the difference between its last and first column (row) over the mean
+// difference between neighbouring columns (rows) inside it. About 1 where the
+// edge is like any other place; a seam gives the difference between
+// unrelated pixels, about 3 for the caustic net and far more for smoother
+// pictures; structure that lines up with the edge (a straight line where the
+// copies meet) shows in both directions together once it passes 2.
 void expectTiles(const Picture &p, const std::string &name, bool rowsToo = true) {
-  double insideColumns = 0, insideRows = 0;
-  for (int x = 0; x + 1 < p.width; ++x) insideColumns = std::max(insideColumns, columnDifference(p, x, x + 1));
-  for (int y = 0; y + 1 < p.height; ++y) insideRows = std::max(insideRows, rowDifference(p, y, y + 1));
-  EXPECT_LE(columnDifference(p, p.width - 1, 0), insideColumns) << name << ": seam between right and left edge";
+  double meanColumns = 0, meanRows = 0;
+  for (int x = 0; x + 1 < p.width; ++x) meanColumns += columnDifference(p, x, x + 1) / (p.width - 1);
+  for (int y = 0; y + 1 < p.height; ++y) meanRows += rowDifference(p, y, y + 1) / (p.height - 1);
+  const double wrapColumns = columnDifference(p, p.width - 1, 0), wrapRows = rowDifference(p, p.height - 1, 0);
+  EXPECT_LE(wrapColumns / meanColumns, 2.5) << name << ": seam between right and left edge";
   if (rowsToo) {
-    EXPECT_LE(rowDifference(p, p.height - 1, 0), insideRows) << name << ": seam between bottom and top edge";
+    EXPECT_LE(wrapRows / meanRows, 2.5) << name << ": seam between bottom and top edge";
+    EXPECT_LE((wrapColumns + wrapRows) / (meanColumns + meanRows), 2.0) << name << ": the wrap-around edges stand out";
   }
 }
 
@@ -59,11 +67,13 @@ std::string numbered(const char *prefix, int number, int digits, const char *suf
 }
 
 TEST(PictureArt, CausticFramesTileAndLoop) {
-  // Tiling is checked at twice the pack's size, where a step between
-  // neighbouring rows is clearly smaller than a jump between unrelated ones.
-  for (int i : {0, 11, 20, 31}) expectTiles(paintPicture(numbered("CAUST", i, 2, ".BMP"), 128, 128), numbered("CAUST", i, 2, ".BMP"));
+  // Every frame at its size in the pack.
   std::vector<Picture> frames;
-  for (int i = 0; i < 32; ++i) frames.push_back(paintPicture(numbered("CAUST", i, 2, ".BMP"), 64, 64));
+  for (int i = 0; i < 32; ++i) {
+    const std::string name = numbered("CAUST", i, 2, ".BMP");
+    frames.push_back(paintPicture(name, 64, 64));
+    expectTiles(frames.back(), name);
+  }
   double largestStep = 0;
   for (int i = 0; i + 1 < 32; ++i) largestStep = std::max(largestStep, pictureDifference(frames[i], frames[i + 1]));
   EXPECT_GT(largestStep, 1.0) << "the caustics do not move";
@@ -76,9 +86,11 @@ TEST(PictureArt, RepeatedSurfacesTile) {
     int width, height;
     bool rowsToo;
   };
-  const Case cases[] = {{"TUMAN.BMP", 64, 64, true},      {"BUMP.BMP", 512, 512, true}, {"BUMPMAP.BMP", 512, 512, true},
-                        {"NOISE-3D.BMP", 512, 512, true}, {"PROV.BMP", 128, 128, true}, {"FOREST.BMP", 512, 512, true}, {"BUK.BMP", 256, 256, true},
-                        {"POLOSKA.BMP", 1024, 32, false}, {"SPARKS.BMP", 512, 512, true}};
+  const Case cases[] = {{"TUMAN.BMP", 64, 64, true},      {"BUMP.BMP", 512, 512, true},
+                        {"BUMPMAP.BMP", 512, 512, true},  {"NOISE-3D.BMP", 512, 512, true},
+                        {"PROV.BMP", 128, 128, true},     {"FOREST.BMP", 512, 512, true},
+                        {"BUK.BMP", 256, 256, true},      {"POLOSKA.BMP", 1024, 32, false},
+                        {"SPARKS.BMP", 512, 512, true},   {"METALL.BMP", 256, 256, false}};
   for (const Case &c : cases) expectTiles(paintPicture(c.name, c.width, c.height), c.name, c.rowsToo);
 }
 
@@ -103,6 +115,31 @@ TEST(PictureArt, AdditiveSpritesHaveBlackBorders) {
     EXPECT_EQ(brightest, 0) << name << ": the border is not black";
     EXPECT_GT(inside, 160) << name << ": nothing bright inside";
   }
+}
+
+TEST(PictureArt, FirSpriteKeepsItsShapeAtTheCanopysSizeAndColour) {
+  // The canopy adds the fir at colour (48, 48, 64), the whole picture about
+  // 64 pixels across, many times over: what carries the tree's shape there
+  // is the snow on its edges, which must stay bright and well above the
+  // body once the picture is averaged down to that size.
+  const Picture p = paintPicture("ELO4KA.BMP", 512, 512);
+  const int side = 64, box = 512 / side;
+  const double colour[3] = {48 / 255.0, 48 / 255.0, 64 / 255.0};
+  std::vector<double> levels;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      double sum = 0;
+      for (int dy = 0; dy < box; ++dy)
+        for (int dx = 0; dx < box; ++dx)
+          for (int c = 0; c < 3; ++c) sum += at(p, x * box + dx, y * box + dy, c) * colour[c];
+      const double level = sum / (box * box * 3);
+      if (level > 1) levels.push_back(level);  // the tree, not the black around it
+    }
+  ASSERT_GT(levels.size(), static_cast<size_t>(side * side / 10)) << "hardly any tree";
+  std::sort(levels.begin(), levels.end());
+  const double body = levels[levels.size() / 2], edges = levels[levels.size() * 9 / 10];
+  EXPECT_GE(edges, 30.0) << "the snow fades at the canopy's colour";
+  EXPECT_GE(edges, 3 * body) << "the edges do not stand out from the body";
 }
 
 TEST(PictureArt, KeyedRiggingHasKeyPixelsAndRigging) {

@@ -6,48 +6,67 @@
 
 namespace {
 
-// How much of a fir tree covers (x, y): x in [-1, 1] across, y in [0, 1]
-// from the tip down. Also tells how much snow lies there (upper edges of
-// the tiers).
+// A fir of five tiers: x in [-1, 1] across, y in [0, 1] from the tip down.
+// The scenes add it at a dim colour and overlap it many times, so what
+// carries its shape is light at its edges: snow along the sloping sides of
+// every tier, a fainter rim along each tier's drooping skirt, and a dark
+// body between them.
 struct FirSample {
-  float cover = 0;
-  float snow = 0;
+  float cover = 0;  // 0 to 1, antialiased
+  float snow = 0;   // on the sloping sides
+  float rim = 0;    // along the skirts
+  float depth = 0;  // 0 at a tier's top, 1 at its skirt
   float trunk = 0;
 };
 
+constexpr int kFirTiers = 5;
+constexpr float kFirScale = 0.72f;  // of the picture
+
 FirSample firAt(float x, float y) {
   FirSample s;
-  const int tiers = 5;
-  for (int i = 0; i < tiers; ++i) {
-    float top = 0.04f + 0.15f * static_cast<float>(i);
-    float bottom = top + 0.24f + 0.02f * static_cast<float>(i);
-    if (y < top || y > bottom) continue;
-    float t = (y - top) / (bottom - top);
-    float maxWidth = 0.22f + 0.16f * static_cast<float>(i);
-    // The branch tips droop and are ragged.
-    float ragged = 0.06f * valueNoise(y * 60, static_cast<float>(i) * 7 + (x > 0 ? 3.0f : 0.0f), 0, 5);
-    float half = maxWidth * std::pow(t, 0.8f) + ragged * t;
-    float edge = (half - std::abs(x)) * 80;
-    float cover = clamp01(edge);
-    if (cover > s.cover) {
-      s.cover = cover;
-      // Snow sits on the upper surface of each tier.
-      float surface = y - top - (std::abs(x) / std::max(maxWidth, 0.01f)) * (bottom - top) * 0.85f;
-      s.snow = smoothstep(0.035f, 0.0f, std::abs(surface)) * 0.9f;
-    }
+  // The topmost tier that covers the point hangs in front of the ones below.
+  for (int i = 0; i < kFirTiers && s.cover < 1; ++i) {
+    const float top = 0.04f + 0.155f * static_cast<float>(i);
+    const float bottom = top + 0.23f + 0.025f * static_cast<float>(i);
+    const float maxWidth = 0.24f + 0.165f * static_cast<float>(i);
+    // The skirt rises a little towards the trunk, and between its branch
+    // tips (three on each side, the last at the tier's outer corner).
+    const float across = std::min(std::abs(x) / maxWidth, 1.0f);
+    const float between = std::pow(std::abs(fract(across * 3 + 0.5f) - 0.5f) * 2, 0.7f);
+    const float skirt = bottom - 0.03f * (1 - across * across) - 0.035f * between;
+    if (y < top || y > skirt) continue;
+    const float t = (y - top) / (bottom - top);
+    const float half = maxWidth * std::pow(t, 0.85f);
+    const float side = half - std::abs(x);  // inside distance to the sloping side
+    const float cover = clamp01(side * 90) * clamp01((skirt - y) * 90);
+    if (cover <= s.cover) continue;
+    s.cover = cover;
+    // Measured across the slope, not along x: the snow band keeps its width
+    // on the steep upper tiers and the flat lower ones.
+    const float slope = maxWidth * 0.85f / (bottom - top);
+    const float acrossSlope = side / std::sqrt(1 + slope * slope);
+    s.snow = smoothstep(0.07f, 0.012f, acrossSlope);
+    s.rim = smoothstep(0.045f, 0.006f, skirt - y) * (1 - 0.6f * between);
+    s.depth = clamp01(t);
   }
   if (std::abs(x) < 0.05f && y > 0.8f && y < 0.97f) s.trunk = 1;
   return s;
 }
 
 Rgb firColour(float u, float v) {
-  float x = (u - 0.5f) * 2, y = v;
-  FirSample s = firAt(x, y);
-  float needles = 0.6f + 0.4f * fractalNoise(u * 40, v * 40, 2, 0, 7);
-  Rgb green = rgb(0.05f, 0.28f, 0.14f) * needles;
-  Rgb body = mix(green, rgb(0.9f, 0.95f, 1.0f), clamp01(s.snow)) * s.cover;
-  Rgb trunk = rgb(0.25f, 0.15f, 0.08f) * (s.trunk * (1 - s.cover));
-  return body + trunk;
+  // The tree fills the middle of the picture: where the canopy overlaps its
+  // sprites, neighbouring trees then only just touch.
+  const float x = (u - 0.5f) * 2 / kFirScale, y = (v - 0.5f) / kFirScale + 0.5f;
+  const FirSample s = firAt(x, y);
+  // Broad needle texture only: fine detail would shimmer when the sprite is
+  // drawn small.
+  const float needles = 0.7f + 0.3f * fractalNoise(u * 12, v * 12, 2, 0, 7);
+  // Each tier darkens towards its skirt, where the next one shades it.
+  const Rgb body = rgb(0.06f, 0.3f, 0.26f) * (needles * (1.1f - 0.6f * s.depth));
+  const Rgb snow = rgb(0.92f, 0.97f, 1.0f);
+  const Rgb tree = mix(mix(body, snow * 0.55f, s.rim), snow, s.snow) * s.cover;
+  const Rgb trunk = rgb(0.25f, 0.15f, 0.08f) * (s.trunk * (1 - s.cover));
+  return tree + trunk;
 }
 
 }  // namespace

@@ -3,50 +3,80 @@
 #include "tools/art/picture_art.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-// The gap between the nearest and second-nearest feature point of a
-// periodic cell pattern with `cells` cells across; the points circle their
-// cells, a whole number of turns per loop, so `phase` 0 and 1 agree.
-float cellEdge(float u, float v, int cells, float phase, int seed) {
-  float gx = u * static_cast<float>(cells), gy = v * static_cast<float>(cells);
-  int cx = static_cast<int>(std::floor(gx)), cy = static_cast<int>(std::floor(gy));
-  float f1 = 1e9f, f2 = 1e9f;
-  for (int oy = -1; oy <= 1; ++oy)
-    for (int ox = -1; ox <= 1; ++ox) {
-      int x = cx + ox, y = cy + oy;
-      int hx = ((x % cells) + cells) % cells, hy = ((y % cells) + cells) % cells;
-      float turns = 1.0f + std::floor(hash01(hx, hy, seed + 3) * 2.0f);
-      float angle = 2 * kPi * (phase * turns + hash01(hx, hy, seed + 4));
-      float px = static_cast<float>(x) + 0.5f + 0.3f * (hash01(hx, hy, seed) - 0.5f) + 0.22f * std::cos(angle);
-      float py = static_cast<float>(y) + 0.5f + 0.3f * (hash01(hx, hy, seed + 1) - 0.5f) + 0.22f * std::sin(angle);
-      float d = std::sqrt((gx - px) * (gx - px) + (gy - py) * (gy - py));
-      if (d < f1) {
-        f2 = f1;
-        f1 = d;
-      } else if (d < f2) {
-        f2 = d;
-      }
-    }
-  return f2 - f1;
+// One wave of the water surface: kx and ky whole periods across the picture,
+// `turns` whole periods per loop of the 32 frames, and how far (in pictures)
+// its slope bends the light at most.
+struct SurfaceWave {
+  int kx, ky, turns;
+  float reach, phase;
+};
+
+// Long swells in several directions, travelling both ways; each alone bends
+// the light just past focus, so together they draw a net of bright folds.
+constexpr SurfaceWave kSurfaceWaves[] = {
+    {2, 1, 1, 0.046f, 0.10f},   {-1, 3, -1, 0.032f, 0.70f}, {3, -2, 1, 0.029f, 0.30f},
+    {-4, -1, 2, 0.025f, 0.55f}, {1, 4, -2, 0.025f, 0.90f},  {4, 3, 1, 0.020f, 0.20f},
+    {-3, 4, 1, 0.020f, 0.45f},  {5, -1, -1, 0.019f, 0.80f}, {2, -5, 2, 0.018f, 0.65f},
+};
+
+// Where light falling straight down through the surface at (u, v) meets the
+// floor, at `loop` (0 to 1) through the loop of frames.
+void bentRay(float u, float v, float loop, float &landU, float &landV) {
+  landU = u;
+  landV = v;
+  for (const SurfaceWave &w : kSurfaceWaves) {
+    const float kx = static_cast<float>(w.kx), ky = static_cast<float>(w.ky);
+    const float push = w.reach / std::sqrt(kx * kx + ky * ky) *
+                       std::sin(2 * kPi * (kx * u + ky * v + static_cast<float>(w.turns) * loop + w.phase));
+    landU += push * kx;
+    landV += push * ky;
+  }
 }
 
 }  // namespace
 
 Picture paintCaustic(int frame, int width, int height) {
-  const float phase = static_cast<float>(frame) / 32.0f;
-  return renderPicture(width, height, 4, [=](float u, float v) {
-    // Waves bend the net: offsets with whole numbers of periods across the
-    // picture and across the loop keep both the tiling and the loop.
-    const float turn = 2 * kPi * phase;
-    float wu = u + 0.025f * std::sin(2 * kPi * v * 2 + turn) + 0.012f * std::sin(2 * kPi * (u + v) * 3 - 2 * turn);
-    float wv = v + 0.025f * std::sin(2 * kPi * u * 2 - turn) + 0.012f * std::sin(2 * kPi * (u - v) * 3 + turn);
-    float coarse = std::exp(-cellEdge(wu, wv, 4, phase, 40) * 11.0f);
-    float fine = std::exp(-cellEdge(wv, wu, 7, phase, 50) * 14.0f);
-    float net = coarse * coarse * 1.1f + fine * fine * 0.35f + coarse * fine * 0.6f;
-    float depth = 0.8f + 0.2f * std::sin(2 * kPi * (u + v) + turn);
-    return rgb(0.01f, 0.05f, 0.18f) * depth + rgb(0.45f, 0.78f, 1.0f) * net;
+  // Light through a wavy water surface onto the floor: many rays per pixel,
+  // each bent by the surface and counted where it lands; where the rays
+  // bunch up the floor is bright. The surface repeats across the picture and
+  // over the loop, and landing places wrap round the edges, so every frame
+  // tiles exactly and frame 32 would be frame 0.
+  const float loop = static_cast<float>(frame) / 32.0f;
+  constexpr int kRays = 8;  // per pixel along each axis
+  std::vector<float> light(static_cast<size_t>(width) * height, 0.0f);
+  auto add = [&](int x, int y, float amount) {
+    x = ((x % width) + width) % width;
+    y = ((y % height) + height) % height;
+    light[static_cast<size_t>(y) * width + x] += amount;
+  };
+  const float perRay = 1.0f / (kRays * kRays);
+  for (int j = 0; j < height * kRays; ++j)
+    for (int i = 0; i < width * kRays; ++i) {
+      float landU, landV;
+      bentRay((static_cast<float>(i) + 0.5f) / static_cast<float>(width * kRays),
+              (static_cast<float>(j) + 0.5f) / static_cast<float>(height * kRays), loop, landU, landV);
+      // Shared between the four nearest pixel centres.
+      const float px = landU * static_cast<float>(width) - 0.5f, py = landV * static_cast<float>(height) - 0.5f;
+      const float fx = std::floor(px), fy = std::floor(py);
+      const float ax = px - fx, ay = py - fy;
+      const int x = static_cast<int>(fx), y = static_cast<int>(fy);
+      add(x, y, perRay * (1 - ax) * (1 - ay));
+      add(x + 1, y, perRay * ax * (1 - ay));
+      add(x, y + 1, perRay * (1 - ax) * ay);
+      add(x + 1, y + 1, perRay * ax * ay);
+    }
+  return renderPicture(width, height, 1, [&](float u, float v) {
+    const int x = std::min(width - 1, static_cast<int>(u * static_cast<float>(width)));
+    const int y = std::min(height - 1, static_cast<int>(v * static_cast<float>(height)));
+    // 1 is the light of a flat surface; the folds reach many times that.
+    const float gathered = light[static_cast<size_t>(y) * width + x];
+    const float net = 1 - std::exp(-0.45f * std::max(0.0f, gathered - 0.55f));
+    const Rgb seabed = rgb(0.01f, 0.05f, 0.18f) * (0.6f + 0.4f * std::min(gathered, 1.5f));
+    return seabed + rgb(0.45f, 0.78f, 1.0f) * (1.15f * net);
   });
 }
 

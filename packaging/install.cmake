@@ -65,17 +65,21 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time winter demo with music")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vorlanth plays a hand-timed show of 205 seconds: \
-falling snow, fir trees, water caustics, tunnels, a lit ship, greetings and an end \
-picture, cut to its own music, fullscreen in OpenGL. It also renders any moment of \
-the show into a PNG picture, or the show into a video with its music, without a \
+# Lines of at most 80 characters, as Debian wants them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
+Vorlanth plays a hand-timed show of 205 seconds: falling snow, fir trees,
+water caustics, tunnels, a lit ship, greetings and an end picture, cut to
+its own music, fullscreen in OpenGL. It also renders any moment of the show
+into a PNG picture, or the show into a video with its music, without a
 display.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORLANTH_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the program links, as dpkg-shlibdeps finds them.
+# The libraries the program links, as dpkg-shlibdeps finds them, and EGL, which
+# SDL opens at run time for stills and captures without a display.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libegl1)
 # Only --capture runs ffmpeg.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

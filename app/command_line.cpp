@@ -126,7 +126,7 @@ const char *usageText() {
   return "usage: vorlanth [--window] [--start MS]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
-         "       vorlanth --help | --version\n"
+         "       vorlanth --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
          "  --start MS        start the show at MS milliseconds (0 to 205000)\n"
          "  --still MS FILE   render the frame at MS offscreen into a PNG file\n"

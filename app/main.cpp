@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/data_files.h"
 #include "app/memory.h"
 #include "app/offscreen_render.h"
 #include "app/shell.h"
@@ -28,8 +29,12 @@ int main(int argc, char **argv) {
   }
   if (!options.stills.empty()) return runStills(options.stills, options.width, options.height);
   if (!options.captureFile.empty()) {
-    CaptureSettings capture{options.captureFile, "music.mp3", options.fps, options.fromMs,
-                            options.toMs, options.width, options.height};
+    DataFile music = findDataFile("music.mp3");
+    if (!music.found)
+      std::fprintf(stderr, "vorlanth: warning: music.mp3 %s; the video is silent\n",
+                   music.problem.c_str());
+    CaptureSettings capture{options.captureFile, music.found ? music.path : "", options.fps,
+                            options.fromMs, options.toMs, options.width, options.height};
     return runCapture(capture);
   }
   return runShow(options);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/data_files.h"
+
 namespace {
 
 bool audioOpen = false;
@@ -51,13 +53,18 @@ void startMusic(const char *fileName) {
   audioOpen = true;
   Mix_Init(MIX_INIT_MP3);
   const std::string cannotPlay = std::string("cannot play ") + fileName;
-  // Checked first: the decoder would take a text file for a damaged MP3 and
-  // print lines of its own about it.
-  if (!looksLikeMp3(fileName)) {
-    silent(cannotPlay.c_str(), "missing, empty or not an MP3");
+  DataFile music = findDataFile(fileName);
+  if (!music.found) {
+    silent(cannotPlay.c_str(), music.problem.c_str());
     return;
   }
-  track = Mix_LoadMUS(fileName);
+  // Checked first: the decoder would take a text file for a damaged MP3 and
+  // print lines of its own about it.
+  if (!looksLikeMp3(music.path)) {
+    silent(cannotPlay.c_str(), "empty or not an MP3");
+    return;
+  }
+  track = Mix_LoadMUS(music.path.c_str());
   if (!track) {
     silent(cannotPlay.c_str(), Mix_GetError());
     return;

@@ -1,10 +1,13 @@
-// The music track: "music.mp3" from the working directory, looped, stopped at
-// teardown. Without the file or without an audio device the show runs silent.
+// The music track: "music.mp3", found like every data file (app/data_files.h),
+// looped, stopped at teardown. Without the file or without an audio device the
+// show runs silent.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+// `fileName` is looked up in the working directory, beside the executable and
+// in the data folder.
 void startMusic(const char *fileName);
 // Moves the playing track to `ms` (the --start option).
 void seekMusic(int64_t ms);

@@ -166,6 +166,17 @@ void platformMessageBox(const char *caption, const char *text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
+std::string platformExecutableFolder() {
+  // On Linux SDL follows /proc/self/exe, so a symbolic link to the program
+  // leads to the folder of the real file.
+  char *base = SDL_GetBasePath();
+  if (!base) return "";
+  std::string folder = base;
+  SDL_free(base);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
 int64_t platformCounter() { return static_cast<int64_t>(SDL_GetPerformanceCounter()); }
 
 int64_t platformCounterFrequency() {

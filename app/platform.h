@@ -62,6 +62,10 @@ std::string platformTitle();
 // A modal message box where a display exists; always also one line on stderr.
 void platformMessageBox(const char *caption, const char *text);
 
+// The folder that holds the running executable, without a trailing slash;
+// empty when the system cannot tell.
+std::string platformExecutableFolder();
+
 int64_t platformCounter();
 int64_t platformCounterFrequency();
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/clock.h"
+#include "app/data_files.h"
 #include "app/display.h"
 #include "app/music.h"
 #include "assets/load_assets.h"
@@ -86,9 +87,11 @@ void windowProc(const PlatformEvent &event) {
 void firstFrameStartup() {
   // Missing or broken shaders leave the shader scenes in fixed-function
   // drawing; the show goes on.
-  if (!loadShaderPrograms())
+  DataFile shaders = findDataFile("shaders");
+  if (!loadShaderPrograms(shaders.path))
     std::fprintf(stderr, "vorlanth: warning: %s; the shader scenes draw without shaders\n",
-                 shaderLoadProblem.c_str());
+                 shaders.found ? shaderLoadProblem.c_str()
+                               : ("shaders/ " + shaders.problem).c_str());
   if (!loadAssets()) {
     // A damaged pack: its line is printed and the show cannot start.
     tearDown();

@@ -15,12 +15,12 @@ std::string shaderLoadProblem;
 
 namespace {
 
-const char *const shaderPaths[5][2] = {
-    {"shaders/vertexshader.vsp", "shaders/fragmentshader.fsp"},
-    {"shaders/clouds.vsp", "shaders/clouds.fsp"},
-    {"shaders/bump.vsp", "shaders/bump.fsp"},
-    {"shaders/watercolor.vsp", "shaders/watercolor.fsp"},
-    {"shaders/rim.vsp", "shaders/rim.fsp"},
+const char *const shaderFileNames[5][2] = {
+    {"vertexshader.vsp", "fragmentshader.fsp"},
+    {"clouds.vsp", "clouds.fsp"},
+    {"bump.vsp", "bump.fsp"},
+    {"watercolor.vsp", "watercolor.fsp"},
+    {"rim.vsp", "rim.fsp"},
 };
 
 // Shader sources are a few kilobytes; anything far larger is not a shader and
@@ -50,14 +50,14 @@ bool loadSlot(ShaderProgramSlot &slot) {
   slot.vertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
   slot.fragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
   shaderLog("Loading shaders\n");
-  const char *paths[2] = {slot.vertexPath, slot.fragmentPath};
+  const std::string *paths[2] = {&slot.vertexPath, &slot.fragmentPath};
   GLhandleARB shaders[2] = {slot.vertexShader, slot.fragmentShader};
   for (int i = 0; i < 2; ++i)
-    if (!loadShaderSource(shaders[i], paths[i]))
-      return slotFails(std::string(paths[i]) + " is missing, empty or unreadable");
+    if (!loadShaderSource(shaders[i], paths[i]->c_str()))
+      return slotFails(*paths[i] + " is missing, empty or unreadable");
   for (int i = 0; i < 2; ++i)
     if (!compileShader(shaders[i]))
-      return slotFails(std::string(paths[i]) + " does not compile: " +
+      return slotFails(*paths[i] + " does not compile: " +
                        firstLine(getInfoLog(shaders[i])));
   slot.program = glCreateProgramObjectARB();
   glAttachObjectARB(slot.program, slot.vertexShader);
@@ -67,7 +67,7 @@ bool loadSlot(ShaderProgramSlot &slot) {
   // A program that failed to link cannot be made current; the slot falls back
   // to fixed-function drawing like every other failure.
   slot.program = 0;
-  return slotFails(std::string(slot.vertexPath) + " and " + slot.fragmentPath +
+  return slotFails(slot.vertexPath + " and " + slot.fragmentPath +
                    " do not link: " + firstLine(log));
 }
 
@@ -160,11 +160,11 @@ bool linkProgram(GLhandleARB program) {
   return status == 1;
 }
 
-bool loadShaderPrograms() {
+bool loadShaderPrograms(const std::string &folder) {
   for (int i = 0; i < shaderSlotCount; ++i) {
     ShaderProgramSlot &slot = shaderProgramTable[i];
-    std::strcpy(slot.vertexPath, shaderPaths[i][0]);
-    std::strcpy(slot.fragmentPath, shaderPaths[i][1]);
+    slot.vertexPath = folder + "/" + shaderFileNames[i][0];
+    slot.fragmentPath = folder + "/" + shaderFileNames[i][1];
     slot.program = 0;
   }
   shaderLoadProblem.clear();

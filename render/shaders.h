@@ -1,5 +1,5 @@
-// The shader program table: five GLSL programs read from scrambled files under
-// "shaders/" in the working directory, loaded in slot order at start-up, and the
+// The shader program table: five GLSL programs read from scrambled files in
+// one shaders folder (the shell finds it), loaded in slot order at start-up, and the
 // two uniform setters. A slot whose files are missing or broken keeps program
 // handle 0, which is fixed-function drawing.
 #pragma once
@@ -16,8 +16,8 @@ struct Vector4 {
 constexpr int shaderSlotCapacity = 20;
 
 struct ShaderProgramSlot {
-  char vertexPath[50] = {};
-  char fragmentPath[50] = {};
+  std::string vertexPath;
+  std::string fragmentPath;
   GLhandleARB vertexShader = 0;
   GLhandleARB fragmentShader = 0;
   GLhandleARB program = 0;
@@ -27,9 +27,9 @@ extern ShaderProgramSlot shaderProgramTable[shaderSlotCapacity];
 // The number of slots the show uses (5).
 extern int shaderSlotCount;
 
-// Loads slots 0..4 in order; false at the first failure, leaving that slot and
-// every later one at program 0.
-bool loadShaderPrograms();
+// Loads slots 0..4 in order from the files in `folder`; false at the first
+// failure, leaving that slot and every later one at program 0.
+bool loadShaderPrograms(const std::string &folder = "shaders");
 // Why the last load stopped, in one line ("shaders/bump.vsp does not compile:
 // ..."); empty after a load of every slot.
 extern std::string shaderLoadProblem;

@@ -116,8 +116,8 @@ TEST(ShaderFiles, UnreadableFilesGiveAnEmptyText) {
 TEST_F(ShaderFolder, AllFiveProgramsCompileAndLink) {
   EXPECT_TRUE(loadShaderPrograms());
   for (GLhandleARB p : programs()) EXPECT_NE(p, 0u);
-  EXPECT_STREQ(shaderProgramTable[2].vertexPath, "shaders/bump.vsp");
-  EXPECT_STREQ(shaderProgramTable[2].fragmentPath, "shaders/bump.fsp");
+  EXPECT_EQ(shaderProgramTable[2].vertexPath, "shaders/bump.vsp");
+  EXPECT_EQ(shaderProgramTable[2].fragmentPath, "shaders/bump.fsp");
 }
 
 TEST_F(ShaderFolder, LoadingStopsAtTheFirstBrokenSlot) {

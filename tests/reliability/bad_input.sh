@@ -3,20 +3,26 @@
 # and what still works. One group of cases per call:
 #   bad_input.sh GROUP EXE RELEASE_DIR SHADER_SCRAMBLER
 # shaders  missing folder, empty, binary, truncated, non-compiling files: one
-#          warning, and the shader scenes draw exactly the fixed-function picture
+#          warning, and the shader scenes draw exactly the fixed-function picture;
+#          the shaders beside the executable when the working directory has none
 # music    no music.mp3, an empty one, a text one, no audio device: the live
-#          show plays to its end, silent, with one warning line
+#          show plays to its end, silent, with one warning line; the music
+#          beside the executable when the working directory has none
 # display  no display at all: a clear error that names --capture and --still
 # times    --start and --still with times that are not times
 # ffmpeg   an ffmpeg that leaves without reading, or is killed mid-capture
 set -u
 group=$1
-exe=$(readlink -f "$2")
+built=$(readlink -f "$2")
 release=$(readlink -f "$3")
 scrambler=$(readlink -f "$4")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# A copy with nothing beside it: the program also looks for its music and
+# shaders in its own folder, and the cases here are about the working directory.
+mkdir bin && cp "$built" bin/vorlanth
+exe=$work/bin/vorlanth
 
 fail() { echo "FAIL [$group${case_name:+ $case_name}]: $*"; [ -f err.txt ] && cat err.txt; exit 1; }
 lines() { grep -c . "$1"; }
@@ -30,15 +36,18 @@ shaders)
   printf 'void main() { gl_FragColor = vec4(1.0) }\n' > clouds.fsp
   "$scrambler" . vertexshader.vsp clouds.fsp || fail "cannot scramble the broken sources"
   half=$(( $(stat -c %s "$release/shaders/vertexshader.vsp") / 2 ))
-  for case_name in good no_folder empty binary truncated not_compiling slot1_broken; do
+  for case_name in good beside_exe no_folder empty binary truncated not_compiling slot1_broken; do
     dir="$work/$case_name"
     mkdir "$dir"
-    [ "$case_name" = no_folder ] || cp -r "$release/shaders" "$dir/shaders"
+    case $case_name in no_folder|beside_exe) ;; *) cp -r "$release/shaders" "$dir/shaders" ;; esac
     target="$dir/shaders/vertexshader.vsp"
     expect="shaders/vertexshader.vsp does not compile: "
+    run=$exe
     case $case_name in
       good) expect="" ;;
-      no_folder) expect="shaders/vertexshader.vsp is missing, empty or unreadable" ;;
+      # The program of the release folder finds the shaders beside itself.
+      beside_exe) expect=""; run=$built ;;
+      no_folder) expect="shaders/ not found in the working directory $dir, the executable's folder $work/bin or the data folder /" ;;
       empty) : > "$target"; expect="shaders/vertexshader.vsp is missing, empty or unreadable" ;;
       binary) head -c 4096 "$exe" > "$target" ;;
       truncated) head -c "$half" "$release/shaders/vertexshader.vsp" > "$target" ;;
@@ -47,7 +56,7 @@ shaders)
                     expect="shaders/clouds.fsp does not compile: " ;;
     esac
     # shellcheck disable=SC2086
-    (cd "$dir" && "$exe" $stills 2> err.txt); status=$?
+    (cd "$dir" && "$run" $stills 2> err.txt); status=$?
     cp "$dir/err.txt" err.txt
     [ $status -eq 0 ] || fail "exit status $status"
     for f in lit bump late; do [ -s "$dir/$f.png" ] || fail "no $f.png"; done
@@ -70,6 +79,7 @@ shaders)
   case_name=""
   same good/lit.png no_folder/lit.png && fail "the lit mesh looks the same without its shader"
   same good/bump.png no_folder/bump.png && fail "the tube looks the same without its shader"
+  same beside_exe/lit.png good/lit.png || fail "the shaders beside the executable were not used"
   # A broken slot 1 keeps slot 0 and stops slots 2 to 4.
   same slot1_broken/lit.png good/lit.png || fail "slot 1 broken: the lit mesh lost its shader"
   same slot1_broken/bump.png no_folder/bump.png || fail "slot 1 broken: the tube kept its shader"
@@ -84,19 +94,21 @@ music)
   printf 'this is not music\n' > text.mp3
   : > empty.mp3
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    exe=$0; release=$1
+    exe=$0; release=$1; built=$2
     fail() { echo "FAIL [$case_name]: $*"; cat err.txt; exit 1; }
-    for case_name in good none empty text no_device; do
+    for case_name in good beside_exe none empty text no_device; do
       rm -rf show; mkdir show; cp -r "$release/shaders" show/
       driver=dummy
+      run=$exe
       case $case_name in
         good) cp "$release/music.mp3" show/; expect="" ;;
-        none) expect="cannot play music.mp3" ;;
+        beside_exe) run=$built; expect="" ;;
+        none) expect="cannot play music.mp3 (not found in the working directory .*/show, the executable.s folder .*/bin or the data folder /.*)" ;;
         empty) cp empty.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
         text) cp text.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
         no_device) cp "$release/music.mp3" show/; driver=no-such-device; expect="no audio device" ;;
       esac
-      (cd show && SDL_AUDIODRIVER=$driver timeout 60 "$exe" --window --start 204000 2> ../err.txt)
+      (cd show && SDL_AUDIODRIVER=$driver timeout 60 "$run" --window --start 204000 2> ../err.txt)
       status=$?
       [ $status -ne 124 ] || fail "did not end by itself"
       [ $status -eq 0 ] || fail "exit status $status"
@@ -105,11 +117,11 @@ music)
         [ "$count" -eq 0 ] || fail "a message with good music"
       else
         [ "$count" -eq 1 ] || fail "$count lines, expected one"
-        grep -q "^vorlanth: $expect (.*); the show runs silent$" err.txt || fail "expected: $expect"
+        grep -q "^vorlanth: $expect.*; the show runs silent$" err.txt || fail "expected: $expect"
       fi
       echo "ok: $case_name: played to the end, exit 0, $(cat err.txt)"
     done
-  ' "$exe" "$release" ;;
+  ' "$exe" "$release" "$built" ;;
 
 display)
   for case_name in fullscreen window; do

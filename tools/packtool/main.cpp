@@ -3,6 +3,9 @@
 //   packtool list FILE              one line per entry
 //   packtool extract FILE NAME OUT.png   one texture as PNG
 //   packtool sheet FILE OUT.png     every texture on one contact sheet
+//   packtool icon FILE NAME SIZE OUT.png  a round SIZE x SIZE icon cut from one texture
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,7 +25,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: packtool list FILE\n"
                "       packtool extract FILE NAME OUT.png\n"
-               "       packtool sheet FILE OUT.png\n");
+               "       packtool sheet FILE OUT.png\n"
+               "       packtool icon FILE NAME SIZE OUT.png\n");
   return 2;
 }
 
@@ -76,6 +80,65 @@ void extractTexture(int entry, int, PixelLayout layout) {
   if (written || wantedName != texturePackNames[entry]) return;
   std::vector<uint8_t> rgba = bufferAsRgba(layout);
   written = writePng(outputPath, pixelBuffer.width, pixelBuffer.height, rgba.data(), writeError);
+  if (!written && writeError.empty()) writeError = "cannot write " + outputPath;
+}
+
+// The icon: the centred square of the texture scaled down to iconSize by
+// area averaging (each source pixel counts by how much of it an icon pixel
+// covers), round: transparent outside the inscribed circle, with an
+// anti-aliased edge.
+int iconSize = 0;
+
+// For each of `to` cells over `from` source pixels: the first source pixel
+// and the weights of the pixels it covers (summing to 1).
+struct Span {
+  int first = 0;
+  std::vector<double> weights;
+};
+std::vector<Span> areaSpans(int from, int to) {
+  std::vector<Span> spans(static_cast<size_t>(to));
+  const double step = static_cast<double>(from) / to;
+  for (int i = 0; i < to; ++i) {
+    const double start = i * step, end = (i + 1) * step;
+    Span &span = spans[static_cast<size_t>(i)];
+    span.first = static_cast<int>(start);
+    for (int p = span.first; p < end && p < from; ++p)
+      span.weights.push_back((std::min(end, p + 1.0) - std::max(start, static_cast<double>(p))) / step);
+  }
+  return spans;
+}
+
+void makeIcon(int entry, int, PixelLayout layout) {
+  if (written || wantedName != texturePackNames[entry]) return;
+  const std::vector<uint8_t> rgba = bufferAsRgba(layout);
+  const int w = pixelBuffer.width, h = pixelBuffer.height, side = std::min(w, h);
+  if (side < iconSize) {
+    writeError = wantedName + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                 ", smaller than the icon";
+    return;
+  }
+  const int left = (w - side) / 2, top = (h - side) / 2;
+  const std::vector<Span> spans = areaSpans(side, iconSize);
+  std::vector<uint8_t> icon(static_cast<size_t>(iconSize) * iconSize * 4);
+  const double centre = iconSize / 2.0;
+  for (int y = 0; y < iconSize; ++y)
+    for (int x = 0; x < iconSize; ++x) {
+      double sum[4] = {0, 0, 0, 0};
+      const Span &sy = spans[static_cast<size_t>(y)], &sx = spans[static_cast<size_t>(x)];
+      for (size_t j = 0; j < sy.weights.size(); ++j)
+        for (size_t i = 0; i < sx.weights.size(); ++i) {
+          const uint8_t *p = &rgba[(static_cast<size_t>(top + sy.first + static_cast<int>(j)) * w + left + sx.first +
+                                    static_cast<int>(i)) * 4];
+          for (int c = 0; c < 4; ++c) sum[c] += sy.weights[j] * sx.weights[i] * p[c];
+        }
+      // Coverage of the circle: 1 inside, 0 outside, a one-pixel ramp across the edge.
+      const double distance = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+      const double coverage = std::clamp(centre - distance + 0.5, 0.0, 1.0);
+      uint8_t *q = &icon[(static_cast<size_t>(y) * iconSize + x) * 4];
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(std::lround(sum[c]));
+      q[3] = static_cast<uint8_t>(std::lround(sum[3] * coverage));
+    }
+  written = writePng(outputPath, iconSize, iconSize, icon.data(), writeError);
   if (!written && writeError.empty()) writeError = "cannot write " + outputPath;
 }
 
@@ -145,8 +208,18 @@ void listMeshes() {
 int main(int argc, char **argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
-  if (!((command == "list" && argc == 3) || (command == "extract" && argc == 5) || (command == "sheet" && argc == 4)))
+  if (!((command == "list" && argc == 3) || (command == "extract" && argc == 5) || (command == "sheet" && argc == 4) ||
+        (command == "icon" && argc == 6)))
     return usage();
+  if (command == "icon") {
+    const std::string size = argv[4];
+    if (size.empty() || size.size() > 4 || size.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(size) < 16 || std::stoi(size) > 1024) {
+      std::fprintf(stderr, "packtool: icon size '%s' is not a number from 16 to 1024\n", argv[4]);
+      return 2;
+    }
+    iconSize = std::stoi(size);
+  }
   std::ifstream in(argv[2], std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "packtool: cannot read %s\n", argv[2]);
@@ -161,10 +234,10 @@ int main(int argc, char **argv) {
       listMeshes();
       return 0;
     }
-  } else if (command == "extract") {
+  } else if (command == "extract" || command == "icon") {
     wantedName = argv[3];
-    outputPath = argv[4];
-    if (loadTextures(bytes, extractTexture, textureError)) {
+    outputPath = argv[command == "icon" ? 5 : 4];
+    if (loadTextures(bytes, command == "icon" ? makeIcon : extractTexture, textureError)) {
       if (written) return 0;
       std::fprintf(stderr, "packtool: %s\n",
                    writeError.empty() ? ("no texture \"" + wantedName + "\" in " + argv[2]).c_str() : writeError.c_str());

@@ -70,6 +70,19 @@ void seekMusic(int64_t ms) {
   if (track) Mix_SetMusicPosition(static_cast<double>(ms) / 1000.0);
 }
 
+void pauseMusic() {
+  if (track) Mix_PauseMusic();
+}
+
+void resumeMusic() {
+  if (track) Mix_ResumeMusic();
+}
+
+int64_t musicPositionMs() {
+  const double seconds = track ? Mix_GetMusicPosition(track) : -1.0;
+  return seconds < 0 ? -1 : static_cast<int64_t>(seconds * 1000.0 + 0.5);
+}
+
 void stopMusic() {
   if (!audioOpen) return;
   Mix_HaltMusic();

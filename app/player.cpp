@@ -31,8 +31,9 @@ PlayerState player;
 
 constexpr int kStepFramesPerSecond = 60;
 
-void moveTo(int64_t ms) {
-  ms = clampShowTime(ms);
+// The clock (and the music when playing) to `ms`; paused, the music follows
+// on resume.
+void moveClock(int64_t ms) {
   if (player.paused) {
     player.heldMs = ms;
     seekClock(ms);
@@ -79,17 +80,20 @@ void startPlayer(const PlayerSettings &settings) {
 
 bool playerPaused() { return player.paused; }
 
+void playerMoveTo(int64_t ms) { moveClock(clampShowTime(ms)); }
+
 void playerKey(int code, int modifiers, bool repeat) {
   const int64_t now = elapsedMs();
   const bool shift = (modifiers & modifierShift) != 0;
   switch (code) {
-    case keyLeft: moveTo(now - (shift ? kShortSeekMs : kSeekMs)); return;
-    case keyRight: moveTo(now + (shift ? kShortSeekMs : kSeekMs)); return;
-    case keyPageUp: moveTo(previousWindowStart(now)); return;
-    case keyPageDown: moveTo(nextWindowStart(now)); return;
-    case keyHome: moveTo(0); return;
+    case keyLeft: playerMoveTo(now - (shift ? kShortSeekMs : kSeekMs)); return;
+    case keyRight: playerMoveTo(now + (shift ? kShortSeekMs : kSeekMs)); return;
+    case keyPageUp: playerMoveTo(previousWindowStart(now)); return;
+    case keyPageDown: playerMoveTo(nextWindowStart(now)); return;
+    case keyHome: playerMoveTo(0); return;
+    // Not clamped: from the end, one frame passes it (and the show ends or loops).
     case '.':
-      if (player.paused) moveTo(nextFrameTime(player.heldMs));
+      if (player.paused) moveClock(nextFrameTime(player.heldMs));
       return;
     default: break;
   }
@@ -110,7 +114,7 @@ void playerFrameDone() {
   // again instead, with the music.
   if (player.settings.loop && demoTime > show::kCloseAfterMs) {
     platformWithdrawClose();
-    moveTo(0);
+    playerMoveTo(0);
   }
   player.rateFrames += 1;
   const int64_t now = platformCounter(), frequency = platformCounterFrequency();

@@ -24,6 +24,9 @@ void playerKey(int code, int modifiers, bool repeat);
 // After every frame: the loop past the end, the readout's frame rate.
 void playerFrameDone();
 bool playerPaused();
+// Where every move goes: the clock and the music to `ms` (clamped to the
+// show); paused, the clock only, and the music follows on resume.
+void playerMoveTo(int64_t ms);
 
 // The rules behind the keys. Times are milliseconds of the show.
 constexpr int64_t kSeekMs = 5000;

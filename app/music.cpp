@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/music_buffers.h"
+
 namespace {
 
 bool audioOpen = false;
@@ -64,10 +66,13 @@ void startMusic(const char *fileName) {
   }
   // -1: when the track ends it starts again from the beginning.
   if (Mix_PlayMusic(track, -1) != 0) silent(cannotPlay.c_str(), Mix_GetError());
+  watchMusicBuffers();
 }
 
+// The track is moved on by the wait for the next buffer, so it is in step
+// with the clock when that buffer sounds.
 void seekMusic(int64_t ms) {
-  if (track) Mix_SetMusicPosition(static_cast<double>(ms) / 1000.0);
+  if (track) Mix_SetMusicPosition(static_cast<double>(ms + msUntilNextMusicBuffer()) / 1000.0);
 }
 
 void pauseMusic() {

@@ -48,7 +48,18 @@ start_show() {
   fail "no frame-rate title after loading"
 }
 key() { xdotool key --delay 60 --window "$win" "$@"; sleep 0.4; }
-grab() { xwd -silent -id "$win" -out "$work/$1.xwd" || fail "no grab $1"; }
+# Keys are read between frames, and a loaded machine may draw few frames a
+# second: a grab waits until two grabs 0.3 s apart agree (a paused picture has
+# settled), or takes the last of ten.
+grab() {
+  xwd -silent -id "$win" -out "$work/$1.xwd" || fail "no grab $1"
+  for _ in $(seq 1 10); do
+    sleep 0.3
+    xwd -silent -id "$win" -out "$work/$1.next.xwd" || fail "no grab $1"
+    "$compare" same "$work/$1.xwd" "$work/$1.next.xwd" >/dev/null && return
+    mv "$work/$1.next.xwd" "$work/$1.xwd"
+  done
+}
 still() { "$exe" --still "$1" "$work/still_$1.png" ${2:+--size "$2"} 2>/dev/null || fail "no still at $1"; }
 # The grab matches the still of that time (at an offset within the grab).
 like() { still "$2" "${3:-}"; "$compare" like "$work/$1.xwd" "$work/still_$2.png" ${4:-} || fail "$1 is not the frame at $2 ms"; }

@@ -23,6 +23,7 @@ ClockCounter counter = {platformCounter, platformCounterFrequency};
 int64_t counterFrequency = 0;
 int64_t zeroPoint = 0;
 void (*frameReadyHook)() = nullptr;
+void (*topLayerHook)() = nullptr;
 
 }  // namespace
 
@@ -42,6 +43,8 @@ void resetClock() {
 void seekClock(int64_t ms) {
   if (counterFrequency == 0) counterFrequency = 1;
   zeroPoint = counter.read() - ms * counterFrequency / 1000;
+  // The jump is not show time gone by: the title goes on counting real frames.
+  frameRateReadout.previousFrameTime = ms;
 }
 
 int64_t elapsedMs() {
@@ -64,6 +67,7 @@ bool countPresentedFrame(FrameRateReadout &readout, int32_t &titleCount) {
 }
 
 void setFrameReadyHook(void (*hook)()) { frameReadyHook = hook; }
+void setTopLayerHook(void (*hook)()) { topLayerHook = hook; }
 
 void beginFrame() {
   glClearColor(0, 0, 0, 0);
@@ -79,6 +83,7 @@ void beginFrame() {
 void endFrame() {
   forgetBoundTexture();
   glPopMatrix();
+  if (topLayerHook) topLayerHook();
   glFinish();
   if (frameReadyHook) frameReadyHook();
   platformSwapBuffers();

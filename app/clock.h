@@ -2,8 +2,8 @@
 // and `endFrame` with the frame-rate readout in the window title.
 //
 // The clock reads its counter through one seam: the live show reads the
-// performance counter, stills and capture read a stepped counter whose time
-// they set before each frame. Nothing else knows the difference.
+// performance counter, stills, capture and the paused show read a stepped
+// counter whose time they set. Nothing else knows the difference.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,8 @@ void setSteppedClockMs(int64_t ms);
 
 void initClock();
 void resetClock();
-// Moves the zero point so that elapsedMs() reads `ms` now (the --start option).
+// Moves the zero point so that elapsedMs() reads `ms` now (--start, the
+// player's seeks).
 void seekClock(int64_t ms);
 int64_t elapsedMs();
 
@@ -33,6 +34,9 @@ void endFrame();
 // Called by endFrame once the frame is finished and before it is presented,
 // while the back buffer still holds it (stills and capture read it there).
 void setFrameReadyHook(void (*hook)());
+// Called by endFrame after the whole frame, overlays included: draws on top
+// of it (the live show's readout). Null draws nothing.
+void setTopLayerHook(void (*hook)());
 
 // The readout rule: gathers the frame's milliseconds, counts the frame, and
 // when a second is full returns true with the count in `titleCount`.

@@ -38,8 +38,10 @@ bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, std::
   bool offscreen = !o.stills.empty() || !o.captureFile.empty();
   if (!o.stills.empty() && !o.captureFile.empty()) {
     error = "--still and --capture cannot be combined";
-  } else if (offscreen && (o.windowed || o.startMs != 0)) {
-    error = "--window and --start are for the live show, not for --still or --capture";
+  } else if (offscreen && (o.windowed || o.desktop || o.loop || o.startMs != 0)) {
+    error = "--window, --desktop, --loop and --start are for the live show, not for --still or --capture";
+  } else if (o.windowed && o.desktop) {
+    error = "--window and --desktop cannot be combined";
   } else if (sawCaptureOnly && o.captureFile.empty()) {
     error = "--fps, --from and --to need --capture";
   } else if (sawSize && !offscreen) {
@@ -71,6 +73,10 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
       options.version = true;
     } else if (arg == "--window") {
       options.windowed = true;
+    } else if (arg == "--desktop") {
+      options.desktop = true;
+    } else if (arg == "--loop") {
+      options.loop = true;
     } else if (arg == "--start") {
       const std::string *ms = value("a time in milliseconds");
       if (!ms) return false;
@@ -123,16 +129,27 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
 }
 
 const char *usageText() {
-  return "usage: vorlanth [--window] [--start MS]\n"
+  return "usage: vorlanth [--window | --desktop] [--start MS] [--loop]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
          "       vorlanth --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
+         "  --desktop         fullscreen at the desktop's own resolution, no mode switch\n"
+         "                    (the picture is the largest 4:3 rectangle, with black bars)\n"
          "  --start MS        start the show at MS milliseconds (0 to 205000)\n"
+         "  --loop            start again from the beginning after the end\n"
          "  --still MS FILE   render the frame at MS offscreen into a PNG file\n"
          "  --capture FILE    render the show offscreen into a video with its music (ffmpeg)\n"
          "  --fps N           frames per second of the capture (default 60)\n"
          "  --from, --to MS   the captured range (default 0 to 205000)\n"
          "  --size WxH        a 4:3 size for stills and capture (default 800x600)\n"
-         "Escape leaves the show.\n";
+         "Keys in the show:\n"
+         "  Space             pause and resume (the music too)\n"
+         "  Left, Right       5 s back, forward (with Shift: 1 s)\n"
+         "  Page Up, Down     the start of the previous, next scene\n"
+         "  Home              the start of the show\n"
+         "  .                 one frame (1/60 s) forward while paused\n"
+         "  F, Alt+Enter      fullscreen or window\n"
+         "  Tab               the readout: time, scenes, frames per second\n"
+         "  Escape            leave\n";
 }

@@ -14,6 +14,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool windowed = false;
+  bool desktop = false;  // fullscreen at the desktop's resolution, no mode switch
+  bool loop = false;     // start again after the end
   int64_t startMs = 0;
   // Offscreen rendering: stills, or a video capture.
   std::vector<StillRequest> stills;

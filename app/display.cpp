@@ -12,6 +12,8 @@ DisplayModeInfo savedDisplayMode;
 void enterFullscreen(WindowKind kind) {
   platformHideCursor();
   platformDesktopMode(savedDisplayMode);
+  // The desktop's own resolution: the picture is letterboxed into it.
+  if (kind == WindowKind::Desktop) platformSetDesktopFullscreen();
   if (kind != WindowKind::Fullscreen) {
     createGlContext(32, screenWidth, screenHeight);
     return;
@@ -27,6 +29,16 @@ void enterFullscreen(WindowKind kind) {
   // is then letterboxed rather than leaving the screen black.
   if (!platformSetFullscreenMode(screenWidth, screenHeight)) platformSetDesktopFullscreen();
   platformPostDisplayChange(32, screenWidth, screenHeight);
+}
+
+void toggleFullscreen(WindowKind fullscreenKind) {
+  if (platformIsFullscreen()) {
+    platformLeaveFullscreen();
+    return;
+  }
+  if (fullscreenKind == WindowKind::Fullscreen && platformSetFullscreenMode(screenWidth, screenHeight))
+    return;
+  platformSetDesktopFullscreen();
 }
 
 void createGlContext(int colourDepth, int width, int height) {

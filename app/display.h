@@ -8,6 +8,10 @@
 extern DisplayModeInfo savedDisplayMode;
 
 void enterFullscreen(WindowKind kind);
+// Between a window and fullscreen, back and forth: fullscreen is the 800x600
+// mode (desktop fullscreen where it cannot be set) or, for Desktop, the
+// desktop's own resolution. The resize that follows moves the viewport.
+void toggleFullscreen(WindowKind fullscreenKind);
 void createGlContext(int colourDepth, int width, int height);
 bool setUpPixelFormat();
 bool initGlDefaults(int width, int height);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/data_files.h"
+#include "app/music_buffers.h"
 
 namespace {
 
@@ -71,10 +72,26 @@ void startMusic(const char *fileName) {
   }
   // -1: when the track ends it starts again from the beginning.
   if (Mix_PlayMusic(track, -1) != 0) silent(cannotPlay.c_str(), Mix_GetError());
+  watchMusicBuffers();
 }
 
+// The track is moved on by the wait for the next buffer, so it is in step
+// with the clock when that buffer sounds.
 void seekMusic(int64_t ms) {
-  if (track) Mix_SetMusicPosition(static_cast<double>(ms) / 1000.0);
+  if (track) Mix_SetMusicPosition(static_cast<double>(ms + msUntilNextMusicBuffer()) / 1000.0);
+}
+
+void pauseMusic() {
+  if (track) Mix_PauseMusic();
+}
+
+void resumeMusic() {
+  if (track) Mix_ResumeMusic();
+}
+
+int64_t musicPositionMs() {
+  const double seconds = track ? Mix_GetMusicPosition(track) : -1.0;
+  return seconds < 0 ? -1 : static_cast<int64_t>(seconds * 1000.0 + 0.5);
 }
 
 void stopMusic() {

@@ -9,8 +9,13 @@
 // `fileName` is looked up in the working directory, beside the executable and
 // in the data folder.
 void startMusic(const char *fileName);
-// Moves the playing track to `ms` (the --start option).
+// Moves the playing track to `ms` (--start, the player's seeks).
 void seekMusic(int64_t ms);
+// The player's pause and resume; the track keeps its place.
+void pauseMusic();
+void resumeMusic();
+// Where the decoder stands in the track, -1 without a track.
+int64_t musicPositionMs();
 void stopMusic();
 // True when the file starts like an MP3 (an ID3 tag or an MPEG audio frame).
 bool looksLikeMp3(const std::string &path);

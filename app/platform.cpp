@@ -16,6 +16,25 @@ bool videoStarted = false;
 // A close request posted by the program itself (Escape, the end of the show).
 bool closePosted = false;
 
+bool keyEvent(const SDL_KeyboardEvent &key, PlatformEvent &event) {
+  const SDL_Keycode sym = key.keysym.sym;
+  int code = 0;
+  switch (sym) {
+    case SDLK_LEFT: code = keyLeft; break;
+    case SDLK_RIGHT: code = keyRight; break;
+    case SDLK_PAGEUP: code = keyPageUp; break;
+    case SDLK_PAGEDOWN: code = keyPageDown; break;
+    case SDLK_HOME: code = keyHome; break;
+    default:
+      if (sym <= 0 || sym >= 128) return false;
+  }
+  const int modifiers = ((key.keysym.mod & KMOD_SHIFT) ? modifierShift : 0) |
+                        ((key.keysym.mod & KMOD_ALT) ? modifierAlt : 0);
+  event = {code ? PlatformEventKind::Key : PlatformEventKind::Character, code ? code : static_cast<int>(sym),
+           modifiers, key.repeat ? 1 : 0};
+  return true;
+}
+
 }  // namespace
 
 bool platformInit(WindowKind kind, std::string &error) {
@@ -106,7 +125,12 @@ bool platformSetDesktopFullscreen() {
 }
 
 void platformLeaveFullscreen() {
-  if (window && windowKind == WindowKind::Fullscreen) SDL_SetWindowFullscreen(window, 0);
+  if (window && windowKind != WindowKind::Offscreen) SDL_SetWindowFullscreen(window, 0);
+}
+
+bool platformIsFullscreen() {
+  return window && (SDL_GetWindowFlags(window) &
+                    (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 bool platformChoosePixelFormat() {
@@ -196,10 +220,7 @@ bool platformPollEvent(PlatformEvent &event) {
                static_cast<int>(reinterpret_cast<intptr_t>(e.user.data2))};
       return true;
     }
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym > 0 && e.key.keysym.sym < 128) {
-      event = {PlatformEventKind::Character, static_cast<int>(e.key.keysym.sym)};
-      return true;
-    }
+    if (e.type == SDL_KEYDOWN && keyEvent(e.key, event)) return true;
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         event = {PlatformEventKind::Close};
@@ -225,6 +246,8 @@ bool platformPollEvent(PlatformEvent &event) {
 }
 
 void platformPostClose() { closePosted = true; }
+
+void platformWithdrawClose() { closePosted = false; }
 
 void platformPostDisplayChange(int depth, int width, int height) {
   SDL_Event e{};

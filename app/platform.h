@@ -9,6 +9,7 @@
 enum class WindowKind {
   Fullscreen,  // 800x600 exclusive fullscreen, desktop fullscreen as fallback
   Windowed,    // a resizable window of the requested size
+  Desktop,     // fullscreen at the desktop's own resolution, no mode switch
   Offscreen,   // no window system at all (tests, stills, capture)
 };
 
@@ -18,14 +19,20 @@ struct DisplayModeInfo {
   int refreshRate = 0;
 };
 
-// What the event pump hands the window procedure.
-enum class PlatformEventKind { Resize, DisplayChange, Character, Close };
+// What the event pump hands the window procedure. A key that stands for a
+// character arrives as Character with that code; the navigation keys, which
+// have none, arrive as Key.
+enum class PlatformEventKind { Resize, DisplayChange, Character, Key, Close };
+
+enum PlatformKey : int { keyLeft = 256, keyRight, keyPageUp, keyPageDown, keyHome };
+// Modifier bits of a key event.
+enum PlatformModifier : int { modifierShift = 1, modifierAlt = 2 };
 
 struct PlatformEvent {
   PlatformEventKind kind;
-  int a = 0;  // Resize: drawable width; DisplayChange: colour depth; Character: code
-  int b = 0;  // Resize: drawable height; DisplayChange: width
-  int c = 0;  // DisplayChange: height
+  int a = 0;  // Resize: drawable width; DisplayChange: colour depth; Character: code; Key: PlatformKey
+  int b = 0;  // Resize: drawable height; DisplayChange: width; Character, Key: modifiers
+  int c = 0;  // DisplayChange: height; Character, Key: 1 for a repeat of a held key
 };
 
 // Starts SDL's video part. Offscreen selects SDL's offscreen driver, which
@@ -47,6 +54,7 @@ bool platformSetFullscreenMode(int width, int height);
 bool platformSetDesktopFullscreen();
 // Leaves fullscreen; SDL puts the desktop mode back.
 void platformLeaveFullscreen();
+bool platformIsFullscreen();
 
 // Pixel format and GL context. platformChoosePixelFormat states the wanted
 // format (double buffer, 16-bit depth, RGBA) before the context exists.
@@ -72,4 +80,7 @@ int64_t platformCounterFrequency();
 // The event queue. Posted events go to the back of the queue.
 bool platformPollEvent(PlatformEvent &event);
 void platformPostClose();
+// Takes back a close posted since the queue was last read (the looping show
+// turns the end of the show into a new start).
+void platformWithdrawClose();
 void platformPostDisplayChange(int depth, int width, int height);

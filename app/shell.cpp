@@ -10,6 +10,7 @@
 #include "app/data_files.h"
 #include "app/display.h"
 #include "app/music.h"
+#include "app/player.h"
 #include "assets/load_assets.h"
 #include "assets/mesh_pack.h"
 #include "demo/timeline.h"
@@ -79,7 +80,14 @@ void windowProc(const PlatformEvent &event) {
       createGlContext(event.a, event.b, event.c);
       break;
     case PlatformEventKind::Character:
-      if ((event.a & 0xFF) == 27) platformPostClose();
+      if ((event.a & 0xFF) == 27) {
+        platformPostClose();
+        break;
+      }
+      [[fallthrough]];
+    case PlatformEventKind::Key:
+      // The player's keys act on a running show only.
+      if (startupDone) playerKey(event.a, event.b, event.c != 0);
       break;
   }
 }
@@ -128,7 +136,9 @@ bool openShowWindow(WindowKind kind, int width, int height) {
 
 int runShow(const Options &options) {
   showStartMs = options.startMs;
-  WindowKind kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
+  const WindowKind fullscreenKind = options.desktop ? WindowKind::Desktop : WindowKind::Fullscreen;
+  const WindowKind kind = options.windowed ? WindowKind::Windowed : fullscreenKind;
+  startPlayer({options.loop, fullscreenKind});
   if (!openShowWindow(kind, screenWidth, screenHeight)) {
     platformShutdown();
     return 1;
@@ -147,6 +157,7 @@ int runShow(const Options &options) {
         startupDone = true;
       }
       playTimelineFrame();
+      playerFrameDone();
     }
   }
   if (!quitPosted) tearDown();

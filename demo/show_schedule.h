@@ -47,6 +47,11 @@ inline constexpr SceneWindow kSceneWindows[] = {
 };
 inline constexpr int kSceneWindowCount = int(sizeof(kSceneWindows) / sizeof(kSceneWindows[0]));
 
+// Whether the window's scenes run at time T.
+constexpr bool windowShows(const SceneWindow& w, int64_t T) {
+    return T > w.startMs && (w.endInclusive ? T <= w.endMs : T < w.endMs);
+}
+
 // ---------------------------------------------------------------------------
 // Overlay cues, in the timeline's call order; every row is called on every
 // frame. A row is a series: cue k (k = 0 … count − 1) starts at

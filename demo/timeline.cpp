@@ -57,10 +57,7 @@ struct Frame {
   void call(Step step, int32_t a = 0, int32_t b = 0) const { sink({step, a, b}); }
 
   // Open at both ends, except the loading picture's window, closed at the top.
-  bool showing(SceneRow row) const {
-    const show::SceneWindow &w = show::kSceneWindows[row];
-    return T > w.startMs && (w.endInclusive ? T <= w.endMs : T < w.endMs);
-  }
+  bool showing(SceneRow row) const { return show::windowShows(show::kSceneWindows[row], T); }
   // T minus an offset, as the low 32 bits of the difference.
   int32_t since(int64_t offset) const { return low32(T - offset); }
   int32_t sinceStart(SceneRow row) const { return since(show::kSceneWindows[row].startMs); }

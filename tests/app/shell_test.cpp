@@ -57,6 +57,10 @@ TEST(CommandLine, AcceptsAndRejects) {
       {{"--start", ""}, false, false, 0},
       {{"--frobnicate"}, false, false, 0},
       {{"window"}, false, false, 0},
+      {{"--desktop", "--loop", "--start", "1000"}, true, false, 1000},
+      {{"--window", "--desktop"}, false, false, 0},
+      {{"--loop", "--still", "5", "a.png"}, false, false, 0},
+      {{"--capture", "a.mp4", "--desktop"}, false, false, 0},
   };
   for (const Case &c : cases) {
     Options options;
@@ -76,6 +80,9 @@ TEST(CommandLine, AcceptsAndRejects) {
   std::string error;
   ASSERT_TRUE(parseCommandLine({"--help"}, options, error));
   EXPECT_TRUE(options.help);
+  ASSERT_TRUE(parseCommandLine({"--loop", "--desktop"}, options, error));
+  EXPECT_TRUE(options.loop);
+  EXPECT_TRUE(options.desktop);
 }
 
 TEST(FrameRateReadout, TitleOnlyOnceAFullSecondIsGathered) {

@@ -1,11 +1,13 @@
 // packbuilder OUTDIR: paints every picture and mesh and writes the texture
 // pack (textures.pack, resource 778) and the mesh pack (meshes.pack, resource
-// 777) into OUTDIR. The same bytes on every run.
+// 777) into OUTDIR, and beside them the readout's font atlas (readout.font).
+// The same bytes on every run.
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <string>
 
+#include "tools/art/font_atlas.h"
 #include "tools/packbuilder/pack_directory.h"
 
 namespace {
@@ -36,7 +38,8 @@ int main(int argc, char **argv) {
   try {
     const std::vector<uint8_t> meshes = writeMeshPack(buildMeshEntries());
     const std::vector<uint8_t> textures = writeTexturePack(buildTextureEntries(showProgress));
-    if (!writeFile(dir + "/meshes.pack", meshes) || !writeFile(dir + "/textures.pack", textures)) {
+    if (!writeFile(dir + "/meshes.pack", meshes) || !writeFile(dir + "/textures.pack", textures) ||
+        !writeFile(dir + "/readout.font", buildReadoutFontAtlas())) {
       std::fprintf(stderr, "packbuilder: cannot write the packs into %s\n", dir.c_str());
       return 1;
     }

@@ -1,0 +1,167 @@
+// The player: its keys, the paused clock, the loop and the readout's lines.
+// Paused, the clock reads the stepped counter held at the paused time; moves
+// then only change that time, and resuming puts the live counter and the
+// music at it together.
+#include "app/player.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/display.h"
+#include "app/music.h"
+#include "app/video_capture.h"
+#include "demo/show_schedule.h"
+#include "render/readout.h"
+
+namespace {
+
+struct PlayerState {
+  PlayerSettings settings;
+  bool paused = false;
+  int64_t heldMs = 0;
+  bool readoutOn = false;
+  // Frames presented over real time, for the readout.
+  int64_t rateStart = 0;
+  int rateFrames = 0;
+  int framesPerSecond = 0;
+};
+PlayerState player;
+
+constexpr int kStepFramesPerSecond = 60;
+
+// The clock (and the music when playing) to `ms`; paused, the music follows
+// on resume.
+void moveClock(int64_t ms) {
+  if (player.paused) {
+    player.heldMs = ms;
+    seekClock(ms);
+    return;
+  }
+  seekMusic(ms);
+  seekClock(ms);
+}
+
+void pause() {
+  player.paused = true;
+  player.heldMs = clampShowTime(demoTime);  // the frame on the screen stays
+  pauseMusic();
+  useSteppedClock();
+  setSteppedClockMs(0);
+  initClock();
+  seekClock(player.heldMs);
+}
+
+void resume() {
+  player.paused = false;
+  useLiveClock();
+  initClock();
+  seekMusic(player.heldMs);
+  resumeMusic();
+  seekClock(player.heldMs);
+}
+
+void drawPlayerReadout() {
+  if (!player.readoutOn) return;
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%d fps", player.framesPerSecond);
+  drawReadout({formatShowTime(demoTime) + (player.paused ? "  paused" : ""), sceneNamesAt(demoTime), rate});
+}
+
+}  // namespace
+
+void startPlayer(const PlayerSettings &settings) {
+  player = PlayerState{};
+  player.settings = settings;
+  player.rateStart = platformCounter();
+  setTopLayerHook(drawPlayerReadout);
+}
+
+bool playerPaused() { return player.paused; }
+
+void playerMoveTo(int64_t ms) { moveClock(clampShowTime(ms)); }
+
+void playerKey(int code, int modifiers, bool repeat) {
+  const int64_t now = elapsedMs();
+  const bool shift = (modifiers & modifierShift) != 0;
+  switch (code) {
+    case keyLeft: playerMoveTo(now - (shift ? kShortSeekMs : kSeekMs)); return;
+    case keyRight: playerMoveTo(now + (shift ? kShortSeekMs : kSeekMs)); return;
+    case keyPageUp: playerMoveTo(previousWindowStart(now)); return;
+    case keyPageDown: playerMoveTo(nextWindowStart(now)); return;
+    case keyHome: playerMoveTo(0); return;
+    // Not clamped: from the end, one frame passes it (and the show ends or loops).
+    case '.':
+      if (player.paused) moveClock(nextFrameTime(player.heldMs));
+      return;
+    default: break;
+  }
+  if (repeat) return;
+  switch (code) {
+    case ' ': player.paused ? resume() : pause(); break;
+    case '\t': player.readoutOn = !player.readoutOn; break;
+    case '\r':
+      if (modifiers & modifierAlt) toggleFullscreen(player.settings.fullscreenKind);
+      break;
+    case 'f': toggleFullscreen(player.settings.fullscreenKind); break;
+    default: break;
+  }
+}
+
+void playerFrameDone() {
+  // The frame past the end asked for the close; looping, the show starts
+  // again instead, with the music.
+  if (player.settings.loop && demoTime > show::kCloseAfterMs) {
+    platformWithdrawClose();
+    playerMoveTo(0);
+  }
+  player.rateFrames += 1;
+  const int64_t now = platformCounter(), frequency = platformCounterFrequency();
+  if (now - player.rateStart >= frequency) {
+    player.framesPerSecond = static_cast<int>((player.rateFrames * frequency + (now - player.rateStart) / 2) /
+                                              (now - player.rateStart));
+    player.rateFrames = 0;
+    player.rateStart = now;
+  }
+}
+
+int64_t clampShowTime(int64_t ms) { return std::clamp<int64_t>(ms, 0, show::kCloseAfterMs); }
+
+int64_t nextWindowStart(int64_t ms) {
+  int64_t next = -1;
+  for (const show::SceneWindow &w : show::kSceneWindows)
+    if (w.startMs > ms && (next < 0 || w.startMs < next)) next = w.startMs;
+  return next < 0 ? ms : next;
+}
+
+int64_t previousWindowStart(int64_t ms) {
+  int64_t previous = 0;
+  for (const show::SceneWindow &w : show::kSceneWindows)
+    if (w.startMs <= ms - kPreviousWindowGraceMs) previous = std::max<int64_t>(previous, w.startMs);
+  return previous;
+}
+
+int64_t nextFrameTime(int64_t ms) {
+  int64_t k = std::max<int64_t>(0, ms) * kStepFramesPerSecond / 1000;
+  while (captureFrameTime(0, k, kStepFramesPerSecond) <= ms) ++k;
+  return captureFrameTime(0, k, kStepFramesPerSecond);
+}
+
+std::string formatShowTime(int64_t ms) {
+  ms = std::max<int64_t>(0, ms);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld.%03lld", static_cast<long long>(ms / 60000),
+                static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+  return text;
+}
+
+std::string sceneNamesAt(int64_t ms) {
+  std::string names;
+  for (const show::SceneWindow &w : show::kSceneWindows) {
+    if (!show::windowShows(w, ms)) continue;
+    if (!names.empty()) names += ", ";
+    names += w.calls;
+  }
+  return names.empty() ? "no scene" : names;
+}

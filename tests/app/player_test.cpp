@@ -1,0 +1,163 @@
+// The player: its rules (window starts, frame steps, clamping, the readout's
+// texts) and its keys acting on the clock through the seam, without a window.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "app/clock.h"
+#include "app/platform.h"
+#include "app/player.h"
+#include "app/video_capture.h"
+
+TEST(PlayerRules, WindowStartsForPageUpAndPageDown) {
+  struct Case {
+    int64_t ms, next, previous;
+  };
+  const Case cases[] = {
+      {0, 2000, 0},           // Page Up at the start stays there
+      {500, 2000, 0},
+      {2000, 20000, 0},       // a second's grace: from a window's start, Page Up goes further back
+      {2999, 20000, 0},
+      {3000, 20000, 2000},
+      {20500, 34500, 2000},
+      {21000, 34500, 20000},
+      {34500, 52000, 20000},  // two windows start at 34500: one stop
+      {40000, 52000, 34500},
+      {201999, 202000, 195000},
+      {202000, 202000, 195000},  // no window after the end picture's: Page Down does nothing
+      {205000, 205000, 202000},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(nextWindowStart(c.ms), c.next) << c.ms;
+    EXPECT_EQ(previousWindowStart(c.ms), c.previous) << c.ms;
+  }
+}
+
+TEST(PlayerRules, FrameStepsFollowTheSixtyFramesCapture) {
+  EXPECT_EQ(nextFrameTime(0), 17);
+  EXPECT_EQ(nextFrameTime(16), 17);
+  EXPECT_EQ(nextFrameTime(17), 33);
+  EXPECT_EQ(nextFrameTime(999), 1000);
+  // From any time, steps land on the capture's frames; sixty make a second.
+  int64_t t = 12345;
+  t = nextFrameTime(t);
+  int64_t k = 0;
+  while (captureFrameTime(0, k, 60) < t) ++k;
+  EXPECT_EQ(captureFrameTime(0, k, 60), t);
+  for (int i = 0; i < 60; ++i) t = nextFrameTime(t);
+  EXPECT_EQ(t, captureFrameTime(0, k + 60, 60));
+  EXPECT_EQ(t - captureFrameTime(0, k, 60), 1000);
+}
+
+TEST(PlayerRules, ClampAndReadoutTexts) {
+  EXPECT_EQ(clampShowTime(-5000), 0);
+  EXPECT_EQ(clampShowTime(205001), 205000);
+  EXPECT_EQ(clampShowTime(1234), 1234);
+  EXPECT_EQ(formatShowTime(0), "00:00.000");
+  EXPECT_EQ(formatShowTime(61234), "01:01.234");
+  EXPECT_EQ(formatShowTime(205000), "03:25.000");
+  EXPECT_EQ(sceneNamesAt(0), "no scene");
+  EXPECT_EQ(sceneNamesAt(2000), "loadingScreen");  // the loading window is closed at the top
+  EXPECT_EQ(sceneNamesAt(20000), "no scene");       // every other window is open at both ends
+  EXPECT_EQ(sceneNamesAt(34800), "snowSheetsIntroScene, snowflakeRingScene");
+  EXPECT_EQ(sceneNamesAt(204600), "no scene");
+}
+
+namespace {
+
+// The clock as the live show runs it, at `ms`, with the frame drawn there.
+void liveShowAt(int64_t ms) {
+  useLiveClock();
+  initClock();
+  resetClock();
+  seekClock(ms);
+  demoTime = elapsedMs();
+}
+
+bool closeQueued() {
+  PlatformEvent event;
+  bool close = false;
+  while (platformPollEvent(event))
+    if (event.kind == PlatformEventKind::Close) close = true;
+  return close;
+}
+
+}  // namespace
+
+TEST(PlayerKeys, PausedClockHoldsAndMovesExactly) {
+  startPlayer({});
+  liveShowAt(30000);
+  const int64_t held = demoTime;
+  playerKey(' ', 0, false);
+  ASSERT_TRUE(playerPaused());
+  SDL_Delay(30);
+  EXPECT_EQ(elapsedMs(), held);
+  struct Step {
+    int code, modifiers;
+    int64_t expected;
+  };
+  const Step steps[] = {
+      {keyHome, 0, 0},
+      {keyLeft, 0, 0},  // no time before the start
+      {keyRight, 0, 5000},
+      {keyRight, modifierShift, 6000},
+      {keyLeft, modifierShift, 5000},
+      {keyPageDown, 0, 20000},
+      {'.', 0, 20017},
+      {'.', 0, 20033},
+      {keyPageUp, 0, 2000},
+      {keyPageUp, 0, 0},
+      {keyRight, 0, 5000},
+  };
+  for (const Step &s : steps) {
+    playerKey(s.code, s.modifiers, false);
+    EXPECT_EQ(elapsedMs(), s.expected) << "key " << s.code;
+  }
+  for (int i = 0; i < 41; ++i) playerKey(keyRight, 0, true);  // a held key repeats
+  EXPECT_EQ(elapsedMs(), 205000);
+  playerKey('.', 0, false);  // one frame passes the end
+  EXPECT_EQ(elapsedMs(), 205017);
+  playerKey(' ', 0, true);  // a repeat of Space switches nothing
+  EXPECT_TRUE(playerPaused());
+  playerKey(' ', 0, false);
+  EXPECT_FALSE(playerPaused());
+  SDL_Delay(20);
+  EXPECT_GE(elapsedMs(), 205017 + 15);
+  EXPECT_LT(elapsedMs(), 205017 + 1000);
+}
+
+TEST(PlayerKeys, PlayingClockMovesFromNowAndDotWaitsForAPause) {
+  startPlayer({});
+  liveShowAt(60000);
+  playerKey(keyLeft, 0, false);
+  EXPECT_GE(elapsedMs(), 55000);
+  EXPECT_LT(elapsedMs(), 55500);
+  playerKey(keyPageDown, 0, false);
+  EXPECT_GE(elapsedMs(), 60000);
+  EXPECT_LT(elapsedMs(), 60500);
+  const int64_t before = elapsedMs();
+  playerKey('.', 0, false);
+  EXPECT_LT(elapsedMs() - before, 10);  // not a frame step: the show is playing
+  // The title's readout gathers real frame time, not the jump.
+  EXPECT_EQ(frameRateReadout.previousFrameTime, 60000);
+}
+
+TEST(PlayerLoop, PastTheEndTheShowStartsAgainOnlyWhenLooping) {
+  for (bool loop : {false, true}) {
+    startPlayer({loop, WindowKind::Fullscreen});
+    liveShowAt(205001);
+    platformPostClose();  // what the frame past the end does
+    playerFrameDone();
+    EXPECT_EQ(closeQueued(), !loop) << loop;
+    if (loop) {
+      EXPECT_LT(elapsedMs(), 500);
+    }
+  }
+  // Before the end nothing is taken back: Escape still leaves a looping show.
+  startPlayer({true, WindowKind::Fullscreen});
+  liveShowAt(204000);
+  platformPostClose();
+  playerFrameDone();
+  EXPECT_TRUE(closeQueued());
+  useLiveClock();
+}

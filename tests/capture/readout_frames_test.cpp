@@ -1,0 +1,34 @@
+// The readout over whole frames of the show: a frame drawn after a frame with
+// the readout is the same, pixel for pixel, as after the same frame without it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/offscreen_render.h"
+#include "render/readout.h"
+
+namespace {
+
+void drawSomeReadout() { drawReadout({"02:34.567  paused", "firTunnelScene, furSnowScene", "60 fps"}); }
+
+}  // namespace
+
+TEST(ReadoutFrames, TheNextFrameIsUnchanged) {
+  ASSERT_TRUE(openOffscreenShow(800, 600));
+  // The tunnel (two texture units), the lit ship, the bump tube, the four
+  // scenes at nine tenths of the pace, the greetings.
+  for (int64_t t : {26500, 78500, 155500, 165000, 198500}) {
+    std::vector<uint8_t> plain, afterReadout, withReadout, without;
+    renderFrameAt(t - 16, &without);
+    renderFrameAt(t, &plain);
+    setTopLayerHook(drawSomeReadout);
+    renderFrameAt(t - 16, &withReadout);
+    setTopLayerHook(nullptr);
+    renderFrameAt(t, &afterReadout);
+    EXPECT_NE(withReadout, without) << "the readout shows at " << t - 16;
+    EXPECT_EQ(afterReadout, plain) << "the frame at " << t << " changed";
+  }
+  closeOffscreenShow();
+}

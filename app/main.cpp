@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/memory.h"
 #include "app/offscreen_render.h"
+#include "app/safe_file.h"
 #include "app/shell.h"
 #include "app/video_capture.h"
 
@@ -20,13 +21,14 @@ int main(int argc, char **argv) {
   }
   if (options.help) {
     std::fputs(usageText(), stdout);
-    return 0;
+    return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (options.version) {
     std::printf("vorlanth %s\n", VORLANTH_VERSION);
-    return 0;
+    return finishStandardOutput("vorlanth") ? 0 : 1;
   }
-  if (!options.stills.empty()) return runStills(options.stills, options.width, options.height);
+  if (!options.stills.empty())
+    return runStills(options.stills, options.width, options.height, "music.mp3");
   if (!options.captureFile.empty()) {
     CaptureSettings capture{options.captureFile, "music.mp3", options.fps, options.fromMs,
                             options.toMs, options.width, options.height};

@@ -7,7 +7,10 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <fstream>
+#include <string>
+
+#include "app/library_output.h"
+#include "app/mp3_probe.h"
 
 namespace {
 
@@ -32,15 +35,6 @@ void silent(const char *why, const char *detail) {
 
 }  // namespace
 
-bool looksLikeMp3(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char head[3] = {0, 0, 0};
-  if (!in.read(reinterpret_cast<char *>(head), 3)) return false;
-  bool id3 = head[0] == 'I' && head[1] == 'D' && head[2] == '3';
-  bool frameSync = head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
-  return id3 || frameSync;
-}
-
 void startMusic(const char *fileName) {
   quietenAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
@@ -57,7 +51,11 @@ void startMusic(const char *fileName) {
     silent(cannotPlay.c_str(), "missing, empty or not an MP3");
     return;
   }
-  track = Mix_LoadMUS(fileName);
+  {
+    // The decoder prints its own lines about a damaged file; ours follows.
+    QuietStandardError quiet;
+    track = Mix_LoadMUS(fileName);
+  }
   if (!track) {
     silent(cannotPlay.c_str(), Mix_GetError());
     return;

@@ -9,5 +9,3 @@ void startMusic(const char *fileName);
 // Moves the playing track to `ms` (the --start option).
 void seekMusic(int64_t ms);
 void stopMusic();
-// True when the file starts like an MP3 (an ID3 tag or an MPEG audio frame).
-bool looksLikeMp3(const std::string &path);

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 
+// In platform_x11.cpp: one line of ours for an X error instead of Xlib's dump.
+void platformCatchX11Errors();
+
 namespace {
 
 SDL_Window *window = nullptr;
@@ -40,6 +43,7 @@ bool platformInit(WindowKind kind, std::string &error) {
     return false;
   }
   videoStarted = true;
+  if (kind != WindowKind::Offscreen) platformCatchX11Errors();
   if (displayChangeEvent == 0) displayChangeEvent = SDL_RegisterEvents(1);
   return true;
 }

@@ -2,8 +2,8 @@
 // dump of several lines and ends the process (a window destroyed by another
 // program, a visual the server cannot give). Ours prints one line, lets the
 // show close as after a failure, and keeps the dump for VORLANTH_DEBUG=1.
-// Xlib is reached through the library SDL has already loaded, so the
-// program does not link it.
+// Xlib is reached through the library SDL loads too, so the program does not
+// link it.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -39,7 +39,8 @@ int onXError(Display *display, XErrorEvent *event) {
 }  // namespace
 
 void platformCatchX11Errors() {
-  void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  // The same library SDL loads for its X11 driver; without it there is no X.
+  void *xlib = dlopen("libX11.so.6", RTLD_LAZY);
   if (!xlib) return;
   auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
   x11.getErrorText = reinterpret_cast<GetErrorText>(dlsym(xlib, "XGetErrorText"));

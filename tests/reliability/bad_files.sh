@@ -60,8 +60,15 @@ check() {
   shift 3
   local line count state
   # A wrong command line is one line and the usage: the first line is ours.
-  if [ "$status" = 2 ]; then line=$(our_lines | head -n 1); else line=$(our_lines | tail -n 1); fi
-  count=$(our_lines | grep -c .)
+  # A capture's closing "wrote" line comes after any warning.
+  if [ "$status" = 2 ]; then
+    line=$(our_lines | head -n 1)
+  elif [ -n "$pattern" ]; then
+    line=$(our_lines | grep -v '^vorlanth: wrote ' | tail -n 1)
+  else
+    line=$(our_lines | tail -n 1)
+  fi
+  count=$(our_lines | grep -vc '^vorlanth: wrote ')
   state=$("$@" 2>&1)
   local ok=$?
   if [ "$status" != "$want" ]; then
@@ -210,8 +217,8 @@ empty_name_pack() {
     printf '\x01\x00\x00\x00\x01\x00\x00\x00\x01\x00\x18\x00'; head -c 24 /dev/zero
     printf '\x10\x20\x30\x00'; } > "$1"
 }
-# input_cases PROGRAM_LINE_PREFIX READ: bad inputs for a program that reads a
-# file; READ FILE runs it on FILE.
+# input_cases READ: bad inputs for a program that reads a file; READ FILE
+# runs it on FILE.
 input_cases() {
   local read=$1
   mkdir in-folder && $read in-folder
@@ -282,17 +289,18 @@ vklp)
   run "$vorlanth" --still 30000 in.png --size 160x120
   run "$vklp" encode in.png ref.vkl
   [ "$status" -eq 0 ] || { echo "FAIL: a plain encode does not work: $(cat err.txt)"; exit 1; }
-  produce() { run "$vklp" encode in.png "$1"; }
+  produce() { run "$vklp" encode in.png "$1" > /dev/null; }
   good() { same_as "$1" ref.vkl; }
   output_cases vkl produce good
   run "$vklp" decode ref.vkl ref.png
-  [ $root -eq 1 ] && { old full/out.png; run "$vklp" decode ref.vkl full/out.png
+  [ $root -eq 1 ] && { rm full/out.vkl; old full/out.png; run "$vklp" decode ref.vkl full/out.png
     check "decode onto a full disk" 1 "cannot write full/out.png: No space left on device" unchanged full/out.png; }
   run "$vklp" decode ref.vkl /dev/full
   check "decode to /dev/full" 1 "cannot write /dev/full: not a regular file \(a character device\)" still_kind /dev/full "character device"
   run "$vklp" info ref.vkl > /dev/full
   check "info to a full standard output" 1 "vklp: cannot write standard output: No space left on device" echo "-"
-  input_cases "run $vklp decode"
+  decode() { run "$vklp" decode "$1" never.png; }
+  input_cases decode
   truncate -s 300M sparse.vkl
   run "$vklp" info sparse.vkl
   check "input: 300 MB stream" 1 "cannot read sparse.vkl: larger than 268435456 bytes" echo "nothing allocated"
@@ -322,15 +330,18 @@ packtool)
   output_cases png produce good
   run "$packtool" list "$pack" > /dev/full
   check "list to a full standard output" 1 "packtool: cannot write standard output: No space left on device" echo "-"
-  input_cases "run $packtool list"
+  list() { run "$packtool" list "$1"; }
+  input_cases list
   truncate -s 300M sparse.pack
   run "$packtool" list sparse.pack
   check "input: 300 MB pack" 1 "cannot read sparse.pack: larger than 268435456 bytes" echo "nothing allocated"
   empty_name_pack empty.pack
   run "$packtool" list empty.pack > list.txt
-  check "input: an entry with an empty name" 0 "" grep -E '^  0 +bitmap +1 x 1 ' list.txt
+  listed() { grep -qE '^  0 +bitmap +1 x 1 ' list.txt && echo "listed: entry 0, a 1 x 1 bitmap"; }
+  check "input: an entry with an empty name" 0 "" listed
   run "$packtool" --help > help.txt
-  check "--help" 0 "" grep -c usage help.txt
+  usage_out() { grep -q '^usage: packtool list' help.txt && echo "the usage on standard output"; }
+  check "--help" 0 "" usage_out
   for signal in INT TERM; do
     old sheet.png
     interrupt $signal 1 "$packtool" sheet "$pack" sheet.png
@@ -339,12 +350,13 @@ packtool)
   ;;
 meshview)
   meshes=$build/data/meshes.pack
-  produce() { run "$meshview" SNOWBALL "$1" "$meshes"; }
+  produce() { run "$meshview" SNOWBALL "$1" "$meshes" > /dev/null; }
   good() { same_as "$1" ref.png; }
   produce ref.png
   [ "$status" -eq 0 ] || { echo "FAIL: a plain meshview does not work: $(cat err.txt)"; exit 1; }
   output_cases png produce good
-  input_cases "run $meshview SNOWBALL never.png"
+  view() { run "$meshview" SNOWBALL never.png "$1"; }
+  input_cases view
   for signal in INT TERM; do
     old view.png
     interrupt $signal 0.5 "$meshview" SNOWBALL view.png "$meshes"
@@ -354,18 +366,22 @@ meshview)
 musicgen)
   # Every render takes about 20 s: targets that are refused are refused
   # before it, so only the cases that write run it whole.
-  render() { run "$musicgen" render --soundfont "$soundfont" --mid "$work/tune.mid" --mp3 "$1"; }
+  render() { run "$musicgen" render --soundfont "$soundfont" --mid "$work/tune.mid" --mp3 "$1" > /dev/null; }
   render ref.mp3
   [ "$status" -eq 0 ] || { echo "FAIL: a plain render does not work: $(cat err.txt)"; exit 1; }
   good() { same_as "$1" ref.mp3; }
   output_cases mp3 render good
   run "$musicgen" report ref.mp3 > /dev/full
   check "report to a full standard output" 1 "musicgen: cannot write standard output: No space left on device" echo "-"
-  input_cases "run $musicgen report"
+  report() { run "$musicgen" report "$1" > /dev/null; }
+  input_cases report
   run "$musicgen" report no-such.mp3
   check "input: a missing file" 1 "cannot read no-such.mp3: No such file or directory" echo "-"
-  run "$musicgen" report -x.mp3
-  check "input: a missing file named like an option" 1 "cannot read -x.mp3: No such file or directory" echo "-"
+  run "$musicgen" report -missing.mp3
+  check "input: a missing file named like an option" 1 "cannot read -missing.mp3: No such file or directory" echo "-"
+  run "$musicgen" report -x.mp3 > report.txt
+  measured() { grep -q "^all goals met" report.txt && echo "measured as a file (all goals met)"; }
+  check "input: a file named like an option" 0 "" measured
   for signal in INT TERM; do
     old tune.mp3; old tune.mid
     interrupt $signal 3 "$musicgen" render --soundfont "$soundfont" --mid tune.mid --mp3 tune.mp3

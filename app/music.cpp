@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/library_output.h"
 #include "app/mp3_probe.h"
 
 namespace {
@@ -51,11 +50,7 @@ void startMusic(const char *fileName) {
     silent(cannotPlay.c_str(), "missing, empty or not an MP3");
     return;
   }
-  {
-    // The decoder prints its own lines about a damaged file; ours follows.
-    QuietStandardError quiet;
-    track = Mix_LoadMUS(fileName);
-  }
+  track = Mix_LoadMUS(fileName);
   if (!track) {
     silent(cannotPlay.c_str(), Mix_GetError());
     return;

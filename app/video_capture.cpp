@@ -149,7 +149,22 @@ bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::s
   std::vector<char *> argv;
   for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
   argv.push_back(nullptr);
-  int rc = posix_spawnp(&encoder.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  // No Ctrl-C between the start of ffmpeg and the moment a signal would stop
+  // it too; ffmpeg itself starts with no signal blocked.
+  sigset_t stops, before, none;
+  sigemptyset(&stops);
+  sigemptyset(&none);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  int rc = posix_spawnp(&encoder.pid, argv[0], &actions, &attributes, argv.data(), environ);
+  // Stopped with us: an interrupted capture leaves no ffmpeg writing on.
+  if (rc == 0) setChildToStopOnSignal(encoder.pid);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   close(errs[1]);
@@ -160,8 +175,6 @@ bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::s
                          : "cannot start " + args[0] + ": " + std::strerror(rc);
     return false;
   }
-  // Stopped with us: an interrupted capture leaves no ffmpeg writing on.
-  setChildToStopOnSignal(encoder.pid);
   encoder.input = fds[1];
   encoder.messages = errs[0];
   encoder.reader = std::thread(readEncoderMessages, std::ref(encoder));
@@ -172,10 +185,12 @@ bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::s
 std::string finishEncoder(Encoder &encoder) {
   if (encoder.input >= 0) close(encoder.input);
   encoder.input = -1;
+  // Forgotten before it is reaped (its number could be reused); by now its
+  // file is open, and a signal removes that file's name all the same.
+  setChildToStopOnSignal(-1);
   int status = 0;
   while (waitpid(encoder.pid, &status, 0) < 0 && errno == EINTR) {
   }
-  setChildToStopOnSignal(-1);
   if (encoder.reader.joinable()) encoder.reader.join();
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
   if (WIFSIGNALED(status)) return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));

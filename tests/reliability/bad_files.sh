@@ -45,6 +45,22 @@ rmdir probe
 # of address space up front).
 sanitized=0
 ldd "$vklp" | grep -q libasan && sanitized=1
+# Sanitized programs stop at the first report, and check for leaks with
+# Mesa's EGL and driver libraries loaded up front (unloaded with the context,
+# they would hide who holds their globals; see sanitized_show.sh).
+if [ $sanitized -eq 1 ]; then
+  preload=""
+  for lib in /usr/lib/*/libEGL_mesa.so.0 /usr/lib/*/dri/swrast_dri.so; do
+    [ -e "$lib" ] && preload="$preload $lib"
+  done
+  mkdir bin
+  for name in vorlanth vklp packtool meshview musicgen; do
+    printf '#!/bin/sh\nLD_PRELOAD="%s" ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 exec "%s" "$@"\n' \
+      "${preload# }" "${!name}" > "bin/$name"
+    chmod +x "bin/$name"
+    printf -v "$name" '%s' "$work/bin/$name"
+  done
+fi
 
 # Our lines on standard error: progress lines and stand-in warnings left out.
 our_lines() { grep -v -e '^vorlanth: frame [0-9]*/' err.txt; }

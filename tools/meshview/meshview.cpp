@@ -65,8 +65,13 @@ void drawView(int index, int tile, float yaw, float pitch) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  const char *usage = "usage: meshview MESH OUT.png [MESHES.pack [TEXTURES.pack]]\n";
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(usage, stdout);
+    return finishStandardOutput("meshview") ? 0 : 1;
+  }
   if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: meshview MESH OUT.png [MESHES.pack [TEXTURES.pack]]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   static std::vector<uint8_t> meshes, textures;  // outlive the loader's reads

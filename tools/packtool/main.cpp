@@ -155,6 +155,11 @@ int run(int argc, char **argv) {
     return usage();
   std::vector<uint8_t> bytes;
   std::string textureError, meshError;
+  // A target that cannot be written is refused before the pack is read.
+  if (command != "list" && !checkOutputTarget(argv[argc - 1], textureError)) {
+    std::fprintf(stderr, "packtool: %s\n", textureError.c_str());
+    return 1;
+  }
   if (!readFileBounded(argv[2], kMaxPackBytes, bytes, textureError)) {
     std::fprintf(stderr, "packtool: %s\n", textureError.c_str());
     return 1;

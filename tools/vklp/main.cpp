@@ -63,6 +63,8 @@ int encodeCommand(const std::vector<std::string>& args) {
   }
   PngPicture picture;
   std::string error;
+  // A target that cannot be written is refused before the encoding.
+  if (!checkOutputTarget(args[1], error)) return failure(error);
   if (!readPng(args[0], 3, picture, error, int(kPictureMaxSide))) return failure(error);
   const std::vector<uint8_t> stream = encodePicture(picture.data.data(), picture.width, picture.height, options);
   if (!writeFileSafely(args[1], stream, error)) return failure(error);

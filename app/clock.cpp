@@ -29,6 +29,7 @@ void (*topLayerHook)() = nullptr;
 
 void useLiveClock() { counter = {platformCounter, platformCounterFrequency}; }
 void useSteppedClock() { counter = {readSteppedCounter, steppedFrequency}; }
+void useClockCounter(const ClockCounter &source) { counter = source; }
 void setSteppedClockMs(int64_t ms) { steppedMs = ms; }
 
 void initClock() { counterFrequency = counter.frequency(); }
@@ -41,15 +42,21 @@ void resetClock() {
 }
 
 void seekClock(int64_t ms) {
-  if (counterFrequency == 0) counterFrequency = 1;
+  if (counterFrequency == 0) initClock();
   zeroPoint = counter.read() - ms * counterFrequency / 1000;
   // The jump is not show time gone by: the title goes on counting real frames.
   frameRateReadout.previousFrameTime = ms;
 }
 
 int64_t elapsedMs() {
-  if (counterFrequency == 0) counterFrequency = 1;
-  return (counter.read() - zeroPoint) * 1000 / counterFrequency;
+  // Before initClock (the loading frame) the counter's own frequency is read:
+  // taken as 1, a counter of nanoseconds since boot times 1000 overflows
+  // once the machine has been up for 107 days.
+  if (counterFrequency == 0) initClock();
+  if (counterFrequency <= 0) counterFrequency = 1;
+  const int64_t ticks = counter.read() - zeroPoint;
+  // Whole seconds and the rest apart, so no product can overflow.
+  return ticks / counterFrequency * 1000 + ticks % counterFrequency * 1000 / counterFrequency;
 }
 
 void gatherFrameTime(FrameRateReadout &readout, int64_t frameTime) {

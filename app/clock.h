@@ -16,9 +16,10 @@ struct ClockCounter {
   int64_t (*frequency)();
 };
 
-// The live counter (the default) and the stepped one.
+// The live counter (the default) and the stepped one; tests may bring their own.
 void useLiveClock();
 void useSteppedClock();
+void useClockCounter(const ClockCounter &source);
 // The stepped counter's time, in milliseconds from its own origin.
 void setSteppedClockMs(int64_t ms);
 

@@ -94,11 +94,19 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
       }
       const std::string *file = value("a time in milliseconds and a file name");
       if (!file) return false;
+      if (file->empty()) {
+        error = "--still: the file name is empty";
+        return false;
+      }
       still.file = *file;
       options.stills.push_back(still);
     } else if (arg == "--capture") {
       const std::string *file = value("a file name");
       if (!file) return false;
+      if (file->empty()) {
+        error = "--capture: the file name is empty";
+        return false;
+      }
       options.captureFile = *file;
     } else if (arg == "--fps" || arg == "--from" || arg == "--to") {
       const std::string *v = value(arg == "--fps" ? "frames per second" : "a time in milliseconds");

@@ -7,6 +7,7 @@
 #include "app/data_files.h"
 #include "app/memory.h"
 #include "app/offscreen_render.h"
+#include "app/safe_file.h"
 #include "app/shell.h"
 #include "app/video_capture.h"
 
@@ -21,13 +22,14 @@ int main(int argc, char **argv) {
   }
   if (options.help) {
     std::fputs(usageText(), stdout);
-    return 0;
+    return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (options.version) {
     std::printf("vorlanth %s\n", VORLANTH_VERSION);
-    return 0;
+    return finishStandardOutput("vorlanth") ? 0 : 1;
   }
-  if (!options.stills.empty()) return runStills(options.stills, options.width, options.height);
+  if (!options.stills.empty())
+    return runStills(options.stills, options.width, options.height, "music.mp3");
   if (!options.captureFile.empty()) {
     DataFile music = findDataFile("music.mp3");
     if (!music.found)

@@ -7,7 +7,9 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <fstream>
+#include <string>
+
+#include "app/mp3_probe.h"
 
 #include "app/data_files.h"
 #include "app/music_buffers.h"
@@ -34,15 +36,6 @@ void silent(const char *why, const char *detail) {
 }
 
 }  // namespace
-
-bool looksLikeMp3(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char head[3] = {0, 0, 0};
-  if (!in.read(reinterpret_cast<char *>(head), 3)) return false;
-  bool id3 = head[0] == 'I' && head[1] == 'D' && head[2] == '3';
-  bool frameSync = head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
-  return id3 || frameSync;
-}
 
 void startMusic(const char *fileName) {
   quietenAlsa();

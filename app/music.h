@@ -17,5 +17,3 @@ void resumeMusic();
 // Where the decoder stands in the track, -1 without a track.
 int64_t musicPositionMs();
 void stopMusic();
-// True when the file starts like an MP3 (an ID3 tag or an MPEG audio frame).
-bool looksLikeMp3(const std::string &path);

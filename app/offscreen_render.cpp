@@ -8,9 +8,11 @@
 #include "app/command_line.h"
 #include "app/platform.h"
 #include "app/png_file.h"
+#include "app/safe_file.h"
 #include "app/shell.h"
 #include "demo/timeline.h"
 #include "render/gl.h"
+#include "render/shaders.h"
 
 namespace {
 
@@ -71,11 +73,40 @@ void renderFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
   drainEvents();
 }
 
-int runStills(const std::vector<StillRequest> &requested, int width, int height) {
+bool refuseShowInput(const std::string &output, const std::string &musicFile) {
+  std::vector<std::pair<std::string, std::string>> inputs = {{"/proc/self/exe", "the program itself"},
+                                                             {musicFile, "the show's music"}};
+  for (int i = 0; i < shaderSlotCount; ++i)
+    for (const std::string &path : {shaderProgramTable[i].vertexPath, shaderProgramTable[i].fragmentPath})
+      inputs.push_back({path, std::string("the shader file ") + path});
+  for (const auto &[path, what] : inputs) {
+    if (path.empty() || !sameFile(output, path)) continue;
+    std::fprintf(stderr, "vorlanth: cannot write %s: it is %s, which the show reads\n", output.c_str(),
+                 what.c_str());
+    return false;
+  }
+  return true;
+}
+
+int runStills(const std::vector<StillRequest> &requested, int width, int height,
+              const std::string &musicFile) {
   std::vector<StillRequest> stills = requested;
   std::stable_sort(stills.begin(), stills.end(),
                    [](const StillRequest &a, const StillRequest &b) { return a.ms < b.ms; });
+  // A file that cannot be written is reported before any frame is drawn.
+  for (const StillRequest &still : stills) {
+    std::string error;
+    if (!checkOutputTarget(still.file, error)) {
+      std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (!openOffscreenShow(width, height)) return 1;
+  for (const StillRequest &still : stills)
+    if (!refuseShowInput(still.file, musicFile)) {
+      closeOffscreenShow();
+      return 1;
+    }
   std::vector<uint8_t> pixels, flipped;
   int status = 0;
   for (const StillRequest &still : stills) {

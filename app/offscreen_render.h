@@ -16,6 +16,13 @@ void closeOffscreenShow();
 void renderFrameAt(int64_t ms, std::vector<uint8_t> *pixels);
 void offscreenSize(int &width, int &height);
 
+// False after one line on standard error when `output` is a file the show
+// reads (its music, a shader file, the program itself): a still or a capture
+// never replaces one. Needs the show open (the shader files are known then).
+bool refuseShowInput(const std::string &output, const std::string &musicFile);
+
 // Writes the stills in ascending time; each frame is drawn after the frame
 // 16 ms before it, so state a scene takes from the previous frame is as live.
-int runStills(const std::vector<struct StillRequest> &stills, int width, int height);
+// Every file is checked before the first frame is drawn.
+int runStills(const std::vector<struct StillRequest> &stills, int width, int height,
+              const std::string &musicFile);

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 
+// In platform_x11.cpp: one line of ours for an X error instead of Xlib's dump.
+void platformCatchX11Errors();
+
 namespace {
 
 SDL_Window *window = nullptr;
@@ -54,6 +57,9 @@ bool platformInit(WindowKind kind, std::string &error) {
                 SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
   // The show must not pause when the window loses focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Before SDL's X11 start-up, which keeps the handler it finds and hands
+  // errors on to it after its own safety net.
+  if (kind != WindowKind::Offscreen) platformCatchX11Errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = realDisplayOnly ? "no X11, Wayland or KMSDRM display found" : SDL_GetError();
     return false;

@@ -39,6 +39,8 @@ struct PlatformEvent {
 // needs no X server. Returns false with a message in `error`.
 bool platformInit(WindowKind kind, std::string &error);
 void platformShutdown();
+// After an X error (one line printed, a close posted): the run has failed.
+bool platformDisplayFailed();
 
 // Creates the single window (hidden until platformShowWindow).
 bool platformCreateWindow(const char *title, int width, int height, std::string &error);

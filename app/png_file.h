@@ -15,8 +15,11 @@ struct PngPicture {
 };
 
 // Any PNG (grey, palette, 16-bit, with or without alpha) is converted to
-// `channels` channels. False with a one-line reason in `error`.
-bool readPng(const std::string &path, int channels, PngPicture &picture, std::string &error);
+// `channels` channels. A picture wider or taller than `maxSide` is refused
+// from its header, before its pixels are read. False with a one-line reason
+// in `error`. Writing goes through the safe writer (app/safe_file.h).
+bool readPng(const std::string &path, int channels, PngPicture &picture, std::string &error,
+             int maxSide = 8192);
 bool writePng(const std::string &path, const PngPicture &picture, std::string &error);
 // `pixels` holds height rows of width RGBA pixels, top row first.
 bool writePng(const std::string &path, int width, int height, const uint8_t *rgba,

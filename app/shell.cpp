@@ -162,5 +162,5 @@ int runShow(const Options &options) {
   }
   if (!quitPosted) tearDown();
   platformShutdown();
-  return exitStatus;
+  return platformDisplayFailed() ? 1 : exitStatus;
 }

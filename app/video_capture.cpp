@@ -1,6 +1,8 @@
 // The video capture: ffmpeg started with an argument vector, frames converted
 // to YUV and written to its standard input by a writer thread, so that
-// rendering, conversion and encoding overlap.
+// rendering, conversion and encoding overlap. ffmpeg writes a temporary file
+// beside the target (the safe writer's), which replaces the target only when
+// every frame went in, ffmpeg ended with status 0 and said nothing.
 #include "app/video_capture.h"
 
 #include <fcntl.h>
@@ -19,7 +21,10 @@
 #include <mutex>
 #include <thread>
 
+#include "app/library_output.h"
+#include "app/mp3_probe.h"
 #include "app/offscreen_render.h"
+#include "app/safe_file.h"
 #include "app/yuv_frame.h"
 
 extern char **environ;
@@ -59,18 +64,22 @@ std::string ffmpegProgram() {
 
 int encoderThreads() { return std::max(1u, std::thread::hardware_concurrency() / 2); }
 
+// A name ffmpeg takes as a file whatever it holds: not an option (a leading
+// "-"), not a URL or protocol ("take2:final.mp4").
+std::string ffmpegFileName(const std::string &path) { return "file:" + absolutePath(path); }
+
 }  // namespace
 
 std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
   int64_t frames = captureFrameCount(s.fromMs, s.toMs, s.fps);
   // The video lasts frames / fps seconds; the audio is cut to the same length.
   std::string duration = seconds(frames * 1000 / s.fps);
-  std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-loglevel", "error", "-y",
+  std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-nostats", "-loglevel", "error", "-y",
                                 "-f", "rawvideo", "-pix_fmt", "yuv420p",
                                 "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
                                 "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
   if (!s.musicFile.empty())
-    a.insert(a.end(), {"-ss", seconds(s.fromMs), "-t", duration, "-i", s.musicFile});
+    a.insert(a.end(), {"-ss", seconds(s.fromMs), "-t", duration, "-i", ffmpegFileName(s.musicFile)});
   a.insert(a.end(), {"-map", "0:v"});
   if (!s.musicFile.empty()) a.insert(a.end(), {"-map", "1:a"});
   // The frames are BT.601, limited range; said so, players do not guess
@@ -90,25 +99,45 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
     // the part of the first MP3 frame before it).
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "copy"});
   }
-  a.insert(a.end(), {"-t", duration, s.file});
+  a.insert(a.end(), {"-t", duration, ffmpegFileName(s.file)});
   return a;
 }
 
 namespace {
 
-// A child ffmpeg fed through a pipe.
+// A child ffmpeg fed through a pipe; what it prints on standard error is
+// collected by a thread of its own (so ffmpeg never waits on us to read it).
 struct Encoder {
   pid_t pid = -1;
   int input = -1;
+  int messages = -1;
+  std::string said;  // the start of ffmpeg's standard error
+  std::thread reader;
 };
 
+// ffmpeg says little at "-loglevel error"; what is kept of it is bounded.
+constexpr size_t kMaxEncoderMessageBytes = 64 * 1024;
+
+void readEncoderMessages(Encoder &encoder) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(encoder.messages, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (libraryLinesWanted()) std::fwrite(buffer, 1, static_cast<size_t>(n), stderr);
+    const size_t room = kMaxEncoderMessageBytes - std::min(kMaxEncoderMessageBytes, encoder.said.size());
+    encoder.said.append(buffer, std::min(room, static_cast<size_t>(n)));
+  }
+  close(encoder.messages);
+  encoder.messages = -1;
+}
+
 bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::string &error) {
-  int fds[2];
-  if (pipe(fds) != 0) {
+  int fds[2], errs[2];
+  if (pipe2(fds, O_CLOEXEC) != 0 || pipe2(errs, O_CLOEXEC) != 0) {
     error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
-  fcntl(fds[1], F_SETFD, FD_CLOEXEC);
   // A pipe that holds a whole 800 x 600 frame: one write and one wake-up of
   // ffmpeg a frame instead of a dozen 64 KB hand-overs, each of which can
   // preempt a rasterizer thread. Where the system refuses, 64 KB still works.
@@ -116,20 +145,39 @@ bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, errs[1], STDERR_FILENO);
   std::vector<char *> argv;
   for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
   argv.push_back(nullptr);
-  int rc = posix_spawnp(&encoder.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  // No Ctrl-C between the start of ffmpeg and the moment a signal would stop
+  // it too; ffmpeg itself starts with no signal blocked.
+  sigset_t stops, before, none;
+  sigemptyset(&stops);
+  sigemptyset(&none);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  int rc = posix_spawnp(&encoder.pid, argv[0], &actions, &attributes, argv.data(), environ);
+  // Stopped with us: an interrupted capture leaves no ffmpeg writing on.
+  if (rc == 0) setChildToStopOnSignal(encoder.pid);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
+  close(errs[1]);
   if (rc != 0) {
     close(fds[1]);
+    close(errs[0]);
     error = rc == ENOENT ? "'" + args[0] + "' not found: install ffmpeg to capture video"
                          : "cannot start " + args[0] + ": " + std::strerror(rc);
     return false;
   }
   encoder.input = fds[1];
+  encoder.messages = errs[0];
+  encoder.reader = std::thread(readEncoderMessages, std::ref(encoder));
   return true;
 }
 
@@ -137,12 +185,27 @@ bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::s
 std::string finishEncoder(Encoder &encoder) {
   if (encoder.input >= 0) close(encoder.input);
   encoder.input = -1;
+  // Forgotten before it is reaped (its number could be reused); by now its
+  // file is open, and a signal removes that file's name all the same.
+  setChildToStopOnSignal(-1);
   int status = 0;
   while (waitpid(encoder.pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (encoder.reader.joinable()) encoder.reader.join();
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
   if (WIFSIGNALED(status)) return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
   return "ffmpeg failed with exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+// ffmpeg's first line, in short: "Error writing trailer of file:/x.mp4: No
+// space left on device" says "No space left on device".
+std::string encoderReason(const std::string &said) {
+  std::string line = said.substr(0, said.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const size_t colon = line.rfind(": ");
+  if (colon != std::string::npos && colon + 2 < line.size()) line = line.substr(colon + 2);
+  if (line.size() > 200) line = line.substr(0, 200) + "...";
+  return line;
 }
 
 bool writeAll(int fd, const uint8_t *data, size_t size) {
@@ -248,22 +311,13 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_ = start_;
 };
 
-bool checkWritable(const std::string &path, std::string &error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  close(fd);
-  return true;
-}
-
 }  // namespace
 
 int runCapture(const CaptureSettings &requested) {
   CaptureSettings settings = requested;
   std::string error;
-  if (!checkWritable(settings.file, error)) {
+  SafeOutput output;
+  if (!output.open(settings.file, error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
     return 1;
   }
@@ -272,15 +326,18 @@ int runCapture(const CaptureSettings &requested) {
                  settings.musicFile.c_str());
     settings.musicFile.clear();
   }
+  if (!openOffscreenShow(settings.width, settings.height)) return 1;
+  if (!refuseShowInput(settings.file, requested.musicFile)) {
+    closeOffscreenShow();
+    return 1;
+  }
   // A dead ffmpeg must show up as a failed write, not kill the program.
   std::signal(SIGPIPE, SIG_IGN);
+  settings.file = output.temporaryPath();
   Encoder encoder;
   if (!startEncoder(ffmpegArguments(settings), encoder, error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-    return 1;
-  }
-  if (!openOffscreenShow(settings.width, settings.height)) {
-    finishEncoder(encoder);
+    closeOffscreenShow();
     return 1;
   }
   int64_t total = captureFrameCount(settings.fromMs, settings.toMs, settings.fps);
@@ -301,14 +358,22 @@ int runCapture(const CaptureSettings &requested) {
   }
   closeOffscreenShow();
   std::string ended = finishEncoder(encoder);
-  if (!pipeOk || !ended.empty()) {
+  // Each of these alone means the file is not the whole video: ffmpeg can
+  // end with status 0 after failing to write its file.
+  if (!encoder.said.empty() || !ended.empty() || !pipeOk) {
     std::fprintf(stderr, "vorlanth: the capture failed: %s\n",
-                 ended.empty() ? "ffmpeg stopped reading frames" : ended.c_str());
+                 !encoder.said.empty() ? encoderReason(encoder.said).c_str()
+                 : !ended.empty()      ? ended.c_str()
+                                       : "ffmpeg stopped reading frames");
+    return 1;
+  }
+  if (!output.commit(error)) {
+    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
     return 1;
   }
   // From the first frame to the finished file, the loading left out.
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::fprintf(stderr, "vorlanth: wrote %s (%lld frames in %.2f s, %.1f fps)\n", settings.file.c_str(),
+  std::fprintf(stderr, "vorlanth: wrote %s (%lld frames in %.2f s, %.1f fps)\n", requested.file.c_str(),
                static_cast<long long>(total), seconds, seconds > 0 ? static_cast<double>(total) / seconds : 0.0);
   return 0;
 }

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/music.h"
-
 struct CaptureSettings {
   std::string file;
   std::string musicFile;  // empty: a silent video
@@ -23,8 +21,12 @@ struct CaptureSettings {
 int64_t captureFrameTime(int64_t fromMs, int64_t k, int fps);
 // How many frames fall in [from, to].
 int64_t captureFrameCount(int64_t fromMs, int64_t toMs, int fps);
-// The ffmpeg command as an argument vector (never a shell line). The codecs
-// follow the file's extension: H.264 and AAC by default, VP9 and Opus for .webm.
+// The ffmpeg command as an argument vector (never a shell line); file names go
+// to ffmpeg as "file:" and an absolute path, never as options or URLs. The
+// codecs follow the file's extension: H.264 with the MP3 as it is by default,
+// VP9 and Opus for .webm.
 std::vector<std::string> ffmpegArguments(const CaptureSettings &settings);
 
+// The video goes to a temporary file that replaces `file` only when it is
+// complete; a failure or an interruption leaves `file` as it was.
 int runCapture(const CaptureSettings &settings);

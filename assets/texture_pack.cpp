@@ -53,9 +53,12 @@ void readDirectoryEntry(int i) {
   e.dataSize = static_cast<int32_t>(readU32());
 }
 
-bool isCompressedName(const char *name) {
-  size_t length = std::strlen(name);
-  return length > 0 && name[length - 1] == 'L';
+// Records are filled by directory index and read by registry index, which are
+// the same only while every name is new: a repeated name is refused.
+void requireNewName(int i) {
+  for (int j = 0; j < i; ++j)
+    if (std::strcmp(texturePackNames[j], texturePackNames[i]) == 0)
+      throw PackError("the name \"" + std::string(texturePackNames[i]) + "\" repeats entry " + std::to_string(j));
 }
 
 // Registers entry i (unless its name is taken) and reads its one image
@@ -108,10 +111,6 @@ int readImage(int i, PixelLayout &layout) {
   if (used != static_cast<uint32_t>(e.dataSize))
     throw PackError("image takes " + std::to_string(used) + " bytes but the directory says " +
                     std::to_string(static_cast<uint32_t>(e.dataSize)));
-  // The record is indexed like the registry; a repeated name lands on the
-  // entry that holds it, so the later picture replaces the earlier one there.
-  texturePackEntries[r].width = pixelBuffer.width;
-  texturePackEntries[r].height = pixelBuffer.height;
   e.width = pixelBuffer.width;
   e.height = pixelBuffer.height;
   return r;
@@ -138,6 +137,11 @@ void uploadImage(int entry, int index, PixelLayout layout) {
 
 }  // namespace
 
+bool isCompressedName(const char *name) {
+  size_t length = std::strlen(name);
+  return length > 0 && name[length - 1] == 'L';
+}
+
 bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry, int index, PixelLayout layout),
                      std::string *error) {
   std::memset(texturePackEntries, 0, sizeof texturePackEntries);
@@ -155,6 +159,7 @@ bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry
     for (int i = 0; i < count; ++i) {
       where = "directory entry " + std::to_string(i);
       readDirectoryEntry(i);
+      requireNewName(i);
     }
     texturePackEntryCount = count;
     for (int i = 0; i < count; ++i) {

@@ -46,13 +46,18 @@ extern int texturePackEntryCount;
 // can watch when it is drawn.
 extern void (*drawLoadingPicture)();
 
+// A name whose last character is "L" holds a compressed picture; every other
+// name (the empty one too) holds a bitmap.
+bool isCompressedName(const char *name);
+
 // The layout of the pixel buffer after an entry's image is read.
 enum class PixelLayout { rgb, bgr, rgba };
 
 // The GL-free walk of resource 778 (the pack tools use it alone): the
 // directory, then per entry `beforeEntry(i)` (may be null), registration, the
 // image read and converted into the pixel buffer, and `imageRead(i, r,
-// layout)` with the registry index r. False with a one-line `error`.
+// layout)` with the registry index r. A name used twice is refused. False
+// with a one-line `error`.
 bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry, int index, PixelLayout layout),
                      std::string *error = nullptr);
 

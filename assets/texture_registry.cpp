@@ -77,6 +77,12 @@ void readBitmapPixels(int bytesPerPixel, WritePixel writePixel) {
 }
 
 void upload(uint32_t glName, bool mipmap, GLint components, GLenum format) {
+  // The buffer's rows are packed tightly (a 5-pixel RGB row is 15 bytes); at
+  // GL's default row alignment of 4 such a picture would upload skewed and GL
+  // would read past the end of the buffer.
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glBindTexture(GL_TEXTURE_2D, glName);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmap) {
@@ -88,6 +94,7 @@ void upload(uint32_t glName, bool mipmap, GLint components, GLenum format) {
     glTexImage2D(GL_TEXTURE_2D, 0, components == 4 ? GL_RGBA : GL_RGB, pixelBuffer.width, pixelBuffer.height, 0,
                  format, GL_UNSIGNED_BYTE, pixelBuffer.bytes);
   }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/safe_file.h"
 #include "render/shader_scramble.h"
 
 ShaderProgramSlot shaderProgramTable[shaderSlotCapacity];
@@ -102,7 +103,9 @@ bool descrambleShaderText(std::FILE *file, long size, char *out) {
 }
 
 std::string readShaderFile(const char *path) {
-  std::FILE *file = std::fopen(path, "rb");
+  // A regular file only: a FIFO would wait for a writer forever.
+  std::string error;
+  std::FILE *file = openRegularFile(path, error);
   if (!file) return {};
   std::string text = readShaderText(file);
   std::fclose(file);

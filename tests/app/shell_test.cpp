@@ -108,11 +108,23 @@ TEST(FrameRateReadout, TitleOnlyOnceAFullSecondIsGathered) {
   EXPECT_FALSE(countPresentedFrame(r, count));
 }
 
-TEST(Clock, SteppedCounterWithUninitialisedFrequencyCountsTicksAsSeconds) {
-  // Before initClock the frequency is taken as 1 tick per second.
+TEST(Clock, LoadingFrameReadsALongUptimeCounterWithoutOverflow) {
+  // The loading frame reads the clock before initClock; the live counter
+  // counts nanoseconds since boot, here after 120 days (ticks x 1000 would
+  // overflow 64 bits).
+  static int64_t ticks = 120LL * 86400 * 1000000000;
+  useClockCounter({[] { return ticks; }, [] { return int64_t{1000000000}; }});
+  EXPECT_EQ(elapsedMs(), 120LL * 86400 * 1000);
+  initClock();
+  resetClock();
+  ticks += 16999999;
+  EXPECT_EQ(elapsedMs(), 16);
+  useLiveClock();
+}
+
+TEST(Clock, SteppedCounterSeeks) {
   useSteppedClock();
   setSteppedClockMs(7);
-  EXPECT_EQ(elapsedMs(), 7000);
   initClock();
   resetClock();
   setSteppedClockMs(1007);
@@ -121,5 +133,27 @@ TEST(Clock, SteppedCounterWithUninitialisedFrequencyCountsTicksAsSeconds) {
   EXPECT_EQ(elapsedMs(), 60000);
   setSteppedClockMs(1023);
   EXPECT_EQ(elapsedMs(), 60016);
+  useLiveClock();
+}
+
+TEST(Clock, StartingLateShowsTheFrameRateNotOne) {
+  // --start 60000: the jump to 60 s is not a second of frames; the title
+  // shows 1 only after real time of frames is gathered.
+  useSteppedClock();
+  setSteppedClockMs(0);
+  initClock();
+  resetClock();
+  seekClock(60000);
+  int32_t count = 0;
+  int titles = 0;
+  for (int frame = 1; frame <= 125; ++frame) {
+    setSteppedClockMs(frame * 16);
+    gatherFrameTime(frameRateReadout, elapsedMs());
+    if (countPresentedFrame(frameRateReadout, count)) {
+      ++titles;
+      EXPECT_GE(count, 62) << "frame " << frame;
+    }
+  }
+  EXPECT_EQ(titles, 2);  // 2000 ms of frames: one title per second
   useLiveClock();
 }

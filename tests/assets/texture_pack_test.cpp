@@ -114,17 +114,36 @@ TEST(TexturePack, AlphaRulesInTheirOrder) {
   EXPECT_EQ(textureImage(2000, 4, 4)[(3 * 4) * 4 + 3], 0);
 }
 
-TEST(TexturePack, ARepeatedNameKeepsOneEntryAndTheLaterPicture) {
+TEST(TexturePack, ARepeatedNameIsRefused) {
+  // Records are filled by directory index but read by registry index: after
+  // a repeated name every later entry would take the next entry's flags.
   requireGlContext();
+  TextureEntry animated = bitmapEntry("B.BMP", 2, 2, 0);
+  animated.frameNames = {"A.BMP"};
   std::string error;
-  ASSERT_TRUE(loadPack({bitmapEntry("A.BMP", 4, 2, 0), bitmapEntry("B.BMP", 2, 2, 0), bitmapEntry("A.BMP", 2, 4, 90)},
-                       error))
-      << error;
-  EXPECT_EQ(textureRegistry.lastIndex, 1);
-  EXPECT_EQ(texturePackEntryCount, 3);
-  EXPECT_EQ(textureWidth(0), 2);
-  EXPECT_EQ(textureHeight(0), 4);
-  EXPECT_EQ(textureImage(2000, 2, 4)[0], 90);
+  EXPECT_FALSE(loadPack({bitmapEntry("A.BMP", 4, 2, 0), animated, bitmapEntry("A.BMP", 2, 4, 90),
+                         bitmapEntry("C.BMP", 2, 2, 0)},
+                        error));
+  EXPECT_EQ(error, "texture pack (resource 778), directory entry 2: the name \"A.BMP\" repeats entry 0");
+}
+
+TEST(TexturePack, OddWidthsUploadUnskewed) {
+  // Rows of 5 x 3 and 7 x 3 bytes are not multiples of 4: at GL's default
+  // unpack alignment every row after the first would start too late.
+  requireGlContext();
+  for (int width : {5, 7, 1, 4}) {
+    std::string error;
+    ASSERT_TRUE(loadPack({bitmapEntry("ODD.BMP", width, 3, 11)}, error)) << error;
+    const Picture p = patternPicture(width, 3, 11);
+    const std::vector<uint8_t> got = textureImage(2000, width, 3);
+    int wrong = 0;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c)
+          wrong += got[(static_cast<size_t>(y) * width + x) * 4 + c] != p.rgb[((2 - y) * width + x) * 3 + c];
+    EXPECT_EQ(wrong, 0) << width << " x 3";
+    EXPECT_EQ(glInteger(GL_UNPACK_ALIGNMENT), 4) << "the upload leaves GL's alignment as it was";
+  }
 }
 
 TEST(TexturePack, ShowsTheLoadingPictureOnceAfterTheFirstTwoUploads) {

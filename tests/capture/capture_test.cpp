@@ -1,9 +1,13 @@
-// Frame timing of the capture and the ffmpeg command line.
+// Frame timing of the capture, the ffmpeg command line and the MP3 check.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 
+#include "app/mp3_probe.h"
+#include "app/safe_file.h"
 #include "app/video_capture.h"
 
 TEST(CaptureTiming, FramesFallOnRoundedMilliseconds) {
@@ -23,7 +27,7 @@ TEST(CaptureTiming, FramesFallOnRoundedMilliseconds) {
   EXPECT_EQ(captureFrameCount(0, 1, 60), 1);
 }
 
-TEST(CaptureCommand, FileNamesStayOneArgumentWhateverTheyHold) {
+TEST(CaptureCommand, FileNamesGoToFfmpegAsFilesWhateverTheyHold) {
   CaptureSettings s;
   s.file = "my \"winter\" 'show'; rm -rf x.mp4";
   s.musicFile = "music $(x).mp3";
@@ -31,8 +35,8 @@ TEST(CaptureCommand, FileNamesStayOneArgumentWhateverTheyHold) {
   s.toMs = 61000;
   s.fps = 30;
   std::vector<std::string> args = ffmpegArguments(s);
-  EXPECT_EQ(args.back(), s.file);
-  EXPECT_EQ(std::count(args.begin(), args.end(), s.musicFile), 1);
+  EXPECT_EQ(args.back(), "file:" + absolutePath(s.file));
+  EXPECT_EQ(std::count(args.begin(), args.end(), "file:" + absolutePath(s.musicFile)), 1);
   auto at = [&](const std::string &flag) {
     auto it = std::find(args.begin(), args.end(), flag);
     return it == args.end() || it + 1 == args.end() ? std::string() : *(it + 1);
@@ -44,25 +48,64 @@ TEST(CaptureCommand, FileNamesStayOneArgumentWhateverTheyHold) {
   EXPECT_EQ(at("-s"), "800x600");
   EXPECT_EQ(at("-t"), "1.033");  // 31 frames at 30 fps
 
-  s.file = "clip.WEBM";
   s.musicFile.clear();
-  args = ffmpegArguments(s);
+  // An option, a protocol and an absolute name: each stays a plain file.
+  for (const std::string name : {"-x.mp4", "take2:final.mp4", "/tmp/a:b.mp4", "clip.WEBM"}) {
+    s.file = name;
+    args = ffmpegArguments(s);
+    EXPECT_EQ(args.back(), "file:" + (name[0] == '/' ? name : absolutePath(name))) << name;
+  }
   EXPECT_EQ(at("-c:v"), "libvpx-vp9");
   EXPECT_EQ(std::find(args.begin(), args.end(), "-c:a"), args.end());
   EXPECT_EQ(std::find(args.begin(), args.end(), "-ss"), args.end());
 }
 
-TEST(CaptureCommand, RecognisesMp3Files) {
+namespace {
+
+// An MPEG 1 layer III frame header at 128 kbit/s, 44.1 kHz: 417 bytes a frame.
+std::string mp3Frame() {
+  std::string frame(417, '\0');
+  frame[0] = '\xFF';
+  frame[1] = '\xFB';
+  frame[2] = '\x90';
+  frame[3] = '\x00';
+  return frame;
+}
+
+std::string id3Tag(int payload) {
+  std::string tag = std::string("ID3\x04\x00\x00", 6);
+  for (int shift : {21, 14, 7, 0}) tag += static_cast<char>((payload >> shift) & 0x7F);
+  return tag + std::string(static_cast<size_t>(payload), 'T');
+}
+
+}  // namespace
+
+TEST(Mp3Check, FindsFramesAfterTheTagsAndNothingElse) {
   const char *path = "capture_test_music.tmp";
+  std::string noise;
+  for (int i = 0; i < 20000; ++i) noise += static_cast<char>((i * 7919 + i / 13) & 0xFF);
   struct Case {
+    const char *what;
     std::string bytes;
     bool mp3;
   } cases[] = {
-      {"ID3\x04", true}, {std::string("\xFF\xFB\x90\x00", 4), true}, {"not music", false}, {"", false}};
+      {"two frames", mp3Frame() + mp3Frame(), true},
+      {"a tag, zero padding, frames", id3Tag(3000) + std::string(100, '\0') + mp3Frame() + mp3Frame(), true},
+      {"only a tag", id3Tag(300), false},
+      {"a tag and noise", id3Tag(300) + noise, false},
+      {"a tag whose size runs past the end", id3Tag(300).substr(0, 50), false},
+      {"one frame header and noise", mp3Frame().substr(0, 4) + noise, false},
+      {"text", "not music", false},
+      {"empty", "", false},
+  };
   for (const Case &c : cases) {
     std::ofstream(path, std::ios::binary) << c.bytes;
-    EXPECT_EQ(looksLikeMp3(path), c.mp3) << c.bytes;
+    EXPECT_EQ(looksLikeMp3(path), c.mp3) << c.what;
   }
   std::remove(path);
   EXPECT_FALSE(looksLikeMp3("no-such-file.mp3"));
+  // A FIFO is not opened for reading (that would wait for a writer).
+  ASSERT_EQ(mkfifo(path, 0600), 0);
+  EXPECT_FALSE(looksLikeMp3(path));
+  unlink(path);
 }

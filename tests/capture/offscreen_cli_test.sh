@@ -15,11 +15,11 @@ expect_status() { [ "$status" -eq "$1" ] || fail "exit status $status, expected 
 expect_err() { grep -q -- "$1" err.txt || fail "stderr lacks '$1': $err"; }
 
 # A stand-in for ffmpeg that keeps the raw frames it is fed (the last argument
-# is the output file).
+# is the output file, given as "file:" and an absolute path).
 cat > fake_ffmpeg <<'SH'
 #!/bin/sh
 for last; do :; done
-cat > "$last"
+cat > "${last#file:}"
 SH
 # One that reads one frame and dies.
 cat > dying_ffmpeg <<'SH'

@@ -46,7 +46,7 @@ PngPicture halve(const PngPicture &p) {
 bool renderStills(const std::string &dir) {
   std::vector<StillRequest> stills;
   for (int64_t ms : referenceTimes) stills.push_back({ms, referencePath(dir, ms)});
-  return runStills(stills, 800, 600) == 0;
+  return runStills(stills, 800, 600, "music.mp3") == 0;
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 # shaders  missing folder, empty, binary, truncated, non-compiling files: one
 #          warning, and the shader scenes draw exactly the fixed-function picture;
 #          the shaders beside the executable when the working directory has none
-# music    no music.mp3, an empty one, a text one, no audio device: the live
-#          show plays to its end, silent, with one warning line; the music
-#          beside the executable when the working directory has none
+# music    no music.mp3, an empty one, a text one, only an ID3 tag, a FIFO,
+#          no audio device: the live show plays to its end, silent, with one
+#          warning line; a damaged MP3 plays without the decoder's lines; the
+#          music beside the executable when the working directory has none
+# xlib     the window destroyed by another program, a 16-bit X server: one
+#          line of ours instead of Xlib's dump, exit 1
 # display  no display at all: a clear error that names --capture and --still
 # times    --start and --still with times that are not times
 # ffmpeg   an ffmpeg that leaves without reading, or is killed mid-capture
@@ -93,10 +96,12 @@ music)
   # SDL's dummy audio driver stands in for a sound card.
   printf 'this is not music\n' > text.mp3
   : > empty.mp3
+  { printf 'ID3\x04\x00\x00\x00\x00\x02\x00'; head -c 256 /dev/urandom; } > id3.mp3
+  { head -c 4000 "$release/music.mp3"; head -c 300000 /dev/urandom; } > damaged.mp3
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     exe=$0; release=$1; built=$2
     fail() { echo "FAIL [$case_name]: $*"; cat err.txt; exit 1; }
-    for case_name in good beside_exe none empty text no_device; do
+    for case_name in good beside_exe none empty text id3 fifo damaged no_device; do
       rm -rf show; mkdir show; cp -r "$release/shaders" show/
       driver=dummy
       run=$exe
@@ -106,6 +111,9 @@ music)
         none) expect="cannot play music.mp3 (not found in the working directory .*/show, the executable.s folder .*/bin or the data folder /.*)" ;;
         empty) cp empty.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
         text) cp text.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
+        id3) cp id3.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
+        fifo) mkfifo show/music.mp3; expect="cannot play music.mp3" ;;
+        damaged) cp damaged.mp3 show/music.mp3; expect="" ;;
         no_device) cp "$release/music.mp3" show/; driver=no-such-device; expect="no audio device" ;;
       esac
       (cd show && SDL_AUDIODRIVER=$driver timeout 60 "$run" --window --start 204000 2> ../err.txt)
@@ -177,6 +185,38 @@ ffmpeg)
     [ $status -eq 1 ] || fail "exit status $status"
     [ "$(tail -n 1 err.txt)" = "vorlanth: $expect" ] || fail "expected '$expect'"
     echo "ok: $case_name: exit 1, $expect"
+  done ;;
+
+xlib)
+  # The window destroyed under the show (xdotool windowclose), and an X
+  # server whose 16-bit visuals the GL context cannot use.
+  mkdir show && cp -r "$release/shaders" show/
+  cat > closing.sh <<'SH'
+#!/bin/bash
+"$1" --window --start 100000 2> err.txt &
+pid=$!
+for _ in $(seq 50); do wid=$(xdotool search --pid $pid 2>/dev/null | head -n 1); [ -n "$wid" ] && break; sleep 0.2; done
+sleep 1
+xdotool windowclose "$wid"
+wait $pid
+echo $? > status.txt
+SH
+  chmod +x closing.sh
+  for case_name in windowclose depth16; do
+    cd show
+    case $case_name in
+      windowclose) SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" ../closing.sh "$exe"
+                   status=$(cat status.txt) ;;
+      depth16) SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x16" "$exe" --window --start 204000 \
+                 2> err.txt
+               status=$? ;;
+    esac
+    mv err.txt ../err.txt; cd ..
+    [ "$status" -eq 1 ] || fail "exit status $status"
+    grep -q "^vorlanth: the X server refused a request (.*); the show stops$" err.txt || fail "no line of ours"
+    [ "$(grep -c "^vorlanth: the X server" err.txt)" -eq 1 ] || fail "more than one X line"
+    grep -q -v "^vorlanth: " err.txt && fail "lines not ours"
+    echo "ok: $case_name: exit 1, $(grep "X server" err.txt)"
   done ;;
 
 *) fail "unknown group" ;;

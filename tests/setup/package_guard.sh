@@ -59,8 +59,15 @@ builtins=" $(compgen -b -k | tr '\n' ' ') "
 
 # One word a line, of the words that may be commands.
 words() { tr -c 'A-Za-z0-9_.+-' '\n' | awk '/^[A-Za-z][A-Za-z0-9_.+-]*$/'; }
-# Shell text without comments: whole-line comments and " #..." tails.
-shell_words() { sed -e 's/^[[:space:]]*#.*//' -e 's/[[:space:]]#.*//' "$1" | words; }
+# Shell text without comments (whole-line comments and " #..." tails) and
+# without the names of the script's own functions.
+shell_words() {
+  local defined
+  defined=" $({ grep -oE '^[[:space:]]*(function[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\(\)' "$1" || true; } |
+              sed -E 's/function//; s/[[:space:]()]//g' | tr '\n' ' ') "
+  sed -e 's/^[[:space:]]*#.*//' -e 's/[[:space:]]#.*//' "$1" | words |
+    awk -v defined="$defined" 'index(defined, " " $0 " ") == 0'
+}
 cmake_words() {
   sed -e 's/#.*//' "$1" |
     awk '{ for (i = 1; i < NF; ++i) if ($i == "COMMAND" || $i ~ /^find_program\(/) print $(i + 1) }' | words

@@ -2,8 +2,9 @@
 // directory, built by the art code) without painting the pictures.
 #include <cstdio>
 #include <exception>
-#include <fstream>
+#include <string>
 
+#include "app/safe_file.h"
 #include "tools/packbuilder/pack_directory.h"
 
 int main(int argc, char **argv) {
@@ -13,10 +14,9 @@ int main(int argc, char **argv) {
   }
   try {
     const std::vector<uint8_t> bytes = writeMeshPack(buildMeshEntries());
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "meshpack: cannot write %s\n", argv[1]);
+    std::string error;
+    if (!writeFileSafely(argv[1], bytes, error)) {
+      std::fprintf(stderr, "meshpack: %s\n", error.c_str());
       return 1;
     }
     std::fprintf(stderr, "meshpack: %zu bytes\n", bytes.size());

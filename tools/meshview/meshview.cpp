@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/offscreen_render.h"
 #include "app/png_file.h"
+#include "app/safe_file.h"
 #include "assets/mesh_draw.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
@@ -21,10 +20,17 @@
 
 namespace {
 
-bool readFile(const char *path, std::vector<uint8_t> &bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Pack files are refused above this size before they are read.
+constexpr size_t kMaxPackBytes = 256u << 20;
+
+// Reads a pack file to stand in for resource `id`; false after one line.
+bool overridePack(const char *path, std::vector<uint8_t> &bytes, int id) {
+  std::string error;
+  if (!readFileBounded(path, kMaxPackBytes, bytes, error)) {
+    std::fprintf(stderr, "meshview: %s\n", error.c_str());
+    return false;
+  }
+  setResourceOverride(id, bytes.data(), bytes.size());
   return true;
 }
 
@@ -59,19 +65,18 @@ void drawView(int index, int tile, float yaw, float pitch) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  const char *usage = "usage: meshview MESH OUT.png [MESHES.pack [TEXTURES.pack]]\n";
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(usage, stdout);
+    return finishStandardOutput("meshview") ? 0 : 1;
+  }
   if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: meshview MESH OUT.png [MESHES.pack [TEXTURES.pack]]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   static std::vector<uint8_t> meshes, textures;  // outlive the loader's reads
-  if (argc >= 4) {
-    if (!readFile(argv[3], meshes)) return std::fprintf(stderr, "meshview: cannot read %s\n", argv[3]), 1;
-    setResourceOverride(kMeshPackResource, meshes.data(), meshes.size());
-  }
-  if (argc >= 5) {
-    if (!readFile(argv[4], textures)) return std::fprintf(stderr, "meshview: cannot read %s\n", argv[4]), 1;
-    setResourceOverride(kTexturePackResource, textures.data(), textures.size());
-  }
+  if (argc >= 4 && !overridePack(argv[3], meshes, kMeshPackResource)) return 1;
+  if (argc >= 5 && !overridePack(argv[4], textures, kTexturePackResource)) return 1;
   if (!openOffscreenShow(800, 600)) return 1;
   const int index = findMesh(argv[1]);
   if (index < 0) {
@@ -101,5 +106,5 @@ int main(int argc, char **argv) {
   }
   std::printf("%s: %d triangles, %d vertices, %d materials\n", argv[1], meshTable.meshes[index].faceCount,
               meshTable.meshes[index].vertexCount, meshTable.meshes[index].materialCount);
-  return 0;
+  return finishStandardOutput("meshview") ? 0 : 1;
 }

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/safe_file.h"
 #include "tools/music/composition.h"
 #include "tools/music/mastering.h"
 #include "tools/music/midi_file.h"
@@ -26,11 +26,10 @@ const char* const kUsage =
 constexpr int kBitRate = 256;
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    f.close();
-    if (!f) std::fprintf(stderr, "musicgen: cannot write %s\n", path.c_str());
-    return bool(f);
+    std::string error;
+    if (writeFileSafely(path, bytes, error)) return true;
+    std::fprintf(stderr, "musicgen: %s\n", error.c_str());
+    return false;
 }
 
 int render(int argc, char** argv) {
@@ -48,6 +47,14 @@ int render(int argc, char** argv) {
     if (soundFont.empty() || mp3.empty() || mid.empty()) {
         std::fprintf(stderr, "musicgen: render needs --soundfont, --mp3 and --mid\n%s", kUsage);
         return 2;
+    }
+    // A target that cannot be written is refused before the long render.
+    for (const std::string* out : {&mid, &mp3, &wav}) {
+        std::string error;
+        if (!out->empty() && !checkOutputTarget(*out, error)) {
+            std::fprintf(stderr, "musicgen: %s\n", error.c_str());
+            return 1;
+        }
     }
     const music::Song song = music::composeShow();
 
@@ -72,9 +79,7 @@ int render(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -83,4 +88,11 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "report") == 0) return music::printReport(argv[2]);
     std::fprintf(stderr, "musicgen: expected a command\n%s", kUsage);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    return finishStandardOutput("musicgen") ? status : 1;
 }

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/safe_file.h"
 #include "tools/music/composition.h"
 #include "tools/music/mastering.h"
 #include "tools/music/onsets.h"
@@ -29,6 +31,10 @@ constexpr double kTargetLufs = -14.0;
 constexpr double kLufsTolerance = 1.0;
 constexpr double kMaxTruePeak = -1.0;
 constexpr double kCueTolerance = 0.020;
+// Bounds on what is read: the file, and ffmpeg's output (20 minutes of
+// stereo float samples; the show's track is 205 s).
+constexpr long kMaxMp3Bytes = 64L << 20;
+constexpr size_t kMaxOutputBytes = size_t(20) * 60 * kSampleRate * 2 * sizeof(float);
 
 // Runs a program and collects its standard output (captureStderr false) or
 // standard error (true); the other stream is discarded.
@@ -56,11 +62,23 @@ bool runCapture(const std::vector<std::string>& args, bool captureStderr, std::s
     }
     char buf[65536];
     ssize_t got;
-    while ((got = read(fds[0], buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0) output.append(buf, size_t(got));
+    bool tooLong = false;
+    while ((got = read(fds[0], buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got <= 0) continue;
+        if (output.size() + size_t(got) > kMaxOutputBytes) {
+            tooLong = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        output.append(buf, size_t(got));
+    }
     close(fds[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (tooLong) {
+        error = "longer than 20 minutes";
+        return false;
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = args[0] + " failed on the file";
         return false;
@@ -79,25 +97,42 @@ bool lastNumberAfter(const std::string& text, const std::string& label, double& 
     return end != start;
 }
 
+// A regular file of at most kMaxMp3Bytes, or false after one line.
+bool checkInput(const std::string& path) {
+    std::string error;
+    std::FILE* file = openRegularFile(path, error);
+    if (file) {
+        if (std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) > kMaxMp3Bytes)
+            error = "cannot read " + path + ": larger than " + std::to_string(kMaxMp3Bytes) + " bytes";
+        std::fclose(file);
+    }
+    if (error.empty()) return true;
+    std::fprintf(stderr, "musicgen: %s\n", error.c_str());
+    return false;
+}
+
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
 }  // namespace
 
 int printReport(const std::string& mp3Path) {
+    if (!checkInput(mp3Path)) return 1;
+    // Named to ffmpeg as a file, never as an option or a URL.
+    const std::string input = "file:" + absolutePath(mp3Path);
     std::string error, ebur, pcm;
-    if (!runCapture({"ffmpeg", "-hide_banner", "-nostats", "-i", mp3Path, "-af", "ebur128=peak=true", "-f", "null",
+    if (!runCapture({"ffmpeg", "-hide_banner", "-nostats", "-i", input, "-af", "ebur128=peak=true", "-f", "null",
                      "-"},
                     true, ebur, error) ||
-        !runCapture({"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", mp3Path, "-f", "f32le", "-ac", "2", "-ar",
+        !runCapture({"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", input, "-f", "f32le", "-ac", "2", "-ar",
                      std::to_string(kSampleRate), "-"},
                     false, pcm, error)) {
         std::fprintf(stderr, "musicgen: %s: %s\n", mp3Path.c_str(), error.c_str());
-        return 2;
+        return 1;
     }
     double lufs = 0, peak = 0;
     if (!lastNumberAfter(ebur, "I:", lufs) || !lastNumberAfter(ebur, "Peak:", peak)) {
         std::fprintf(stderr, "musicgen: %s: no loudness summary from ffmpeg\n", mp3Path.c_str());
-        return 2;
+        return 1;
     }
     StereoBuffer audio;
     const size_t frames = pcm.size() / (2 * sizeof(float));
@@ -111,7 +146,7 @@ int printReport(const std::string& mp3Path) {
     }
     if (frames == 0) {
         std::fprintf(stderr, "musicgen: %s: no audio\n", mp3Path.c_str());
-        return 2;
+        return 1;
     }
 
     const bool lufsOk = std::fabs(lufs - kTargetLufs) <= kLufsTolerance;

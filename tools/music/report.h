@@ -8,7 +8,8 @@
 namespace music {
 
 // Prints the report for an MP3 file to standard output. Returns 0 when every
-// goal is met, 1 when one is missed, 2 when the file cannot be measured.
+// goal is met, 1 when one is missed or the file cannot be measured (one line
+// on standard error).
 int printReport(const std::string& mp3Path);
 
 }  // namespace music

@@ -4,24 +4,13 @@
 // The same bytes on every run.
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <string>
 
+#include "app/safe_file.h"
 #include "tools/art/font_atlas.h"
 #include "tools/packbuilder/pack_directory.h"
 
 namespace {
-
-// Writes through a temporary file so an interrupted build leaves no half pack.
-bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
 
 void showProgress(int done, int total) {
   if (done % 25 == 0 || done == total) std::fprintf(stderr, "packbuilder: %d of %d pictures\n", done, total);
@@ -38,9 +27,12 @@ int main(int argc, char **argv) {
   try {
     const std::vector<uint8_t> meshes = writeMeshPack(buildMeshEntries());
     const std::vector<uint8_t> textures = writeTexturePack(buildTextureEntries(showProgress));
-    if (!writeFile(dir + "/meshes.pack", meshes) || !writeFile(dir + "/textures.pack", textures) ||
-        !writeFile(dir + "/readout.font", buildReadoutFontAtlas())) {
-      std::fprintf(stderr, "packbuilder: cannot write the packs into %s\n", dir.c_str());
+    // An interrupted or failed build leaves no half pack.
+    std::string error;
+    if (!writeFileSafely(dir + "/meshes.pack", meshes, error) ||
+        !writeFileSafely(dir + "/textures.pack", textures, error) ||
+        !writeFileSafely(dir + "/readout.font", buildReadoutFontAtlas(), error)) {
+      std::fprintf(stderr, "packbuilder: %s\n", error.c_str());
       return 1;
     }
     std::fprintf(stderr, "packbuilder: textures.pack %zu bytes, meshes.pack %zu bytes\n", textures.size(),

@@ -8,12 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/png_file.h"
+#include "app/safe_file.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
@@ -21,12 +20,18 @@
 
 namespace {
 
+// Packs are refused above this size before they are read (the shipped texture
+// pack is 17 MB).
+constexpr size_t kMaxPackBytes = 256u << 20;
+
+const char *kUsage =
+    "usage: packtool list FILE\n"
+    "       packtool extract FILE NAME OUT.png\n"
+    "       packtool sheet FILE OUT.png\n"
+    "       packtool icon FILE NAME SIZE OUT.png\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: packtool list FILE\n"
-               "       packtool extract FILE NAME OUT.png\n"
-               "       packtool sheet FILE OUT.png\n"
-               "       packtool icon FILE NAME SIZE OUT.png\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -66,8 +71,7 @@ std::string flagsOf(const TexturePackEntry &e) {
 void listTexture(int entry, int, PixelLayout) {
   const TexturePackEntry &e = texturePackEntries[entry];
   const char *name = texturePackNames[entry];
-  const bool compressed = name[std::strlen(name) - 1] == 'L';
-  std::printf("%3d  %-14s %-10s %4d x %-4d %-s  %d bytes\n", entry, name, compressed ? "compressed" : "bitmap",
+  std::printf("%3d  %-14s %-10s %4d x %-4d %-s  %d bytes\n", entry, name, isCompressedName(name) ? "compressed" : "bitmap",
               e.width, e.height, flagsOf(e).c_str(), e.dataSize);
 }
 
@@ -203,9 +207,11 @@ void listMeshes() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 3) return usage();
   const std::string command = argv[1];
   if (!((command == "list" && argc == 3) || (command == "extract" && argc == 5) || (command == "sheet" && argc == 4) ||
@@ -220,13 +226,17 @@ int main(int argc, char **argv) {
     }
     iconSize = std::stoi(size);
   }
-  std::ifstream in(argv[2], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "packtool: cannot read %s\n", argv[2]);
+  std::vector<uint8_t> bytes;
+  std::string textureError, meshError;
+  // A target that cannot be written is refused before the pack is read.
+  if (command != "list" && !checkOutputTarget(argv[argc - 1], textureError)) {
+    std::fprintf(stderr, "packtool: %s\n", textureError.c_str());
     return 1;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string textureError, meshError;
+  if (!readFileBounded(argv[2], kMaxPackBytes, bytes, textureError)) {
+    std::fprintf(stderr, "packtool: %s\n", textureError.c_str());
+    return 1;
+  }
 
   if (command == "list") {
     if (loadTextures(bytes, listTexture, textureError)) return 0;
@@ -261,4 +271,11 @@ int main(int argc, char **argv) {
   std::fprintf(stderr, "packtool: %s is not a pack: as a %s; as a %s\n", argv[2], textureError.c_str(),
                meshError.empty() ? "mesh pack, only listing reads meshes" : meshError.c_str());
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const int status = run(argc, argv);
+  return finishStandardOutput("packtool") ? status : 1;
 }

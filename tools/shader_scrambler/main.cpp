@@ -2,13 +2,16 @@
 // scrambled, under OUTPUT_DIR with the same file name. Refuses (exit 1) a
 // source it cannot read or encode, naming it in one line.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
+#include "app/safe_file.h"
 #include "tools/shader_scrambler/scramble.h"
 
 namespace {
+
+// The show reads no shader file larger than 1 MB.
+constexpr size_t kMaxSourceBytes = 1 << 20;
 
 std::string baseName(const std::string &path) {
   size_t slash = path.find_last_of('/');
@@ -24,23 +27,21 @@ int main(int argc, char **argv) {
   }
   std::string outputDir = argv[1];
   for (int i = 2; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "shader_scrambler: cannot read %s\n", argv[i]);
+    std::vector<uint8_t> source;
+    std::string stored, error;
+    if (!readFileBounded(argv[i], kMaxSourceBytes, source, error)) {
+      std::fprintf(stderr, "shader_scrambler: %s\n", error.c_str());
       return 1;
     }
-    std::string plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string stored, error;
+    const std::string plain(source.begin(), source.end());
     if (plain.empty()) error = "empty shader source";
     if (!error.empty() || !scrambleShaderText(plain, stored, error)) {
       std::fprintf(stderr, "shader_scrambler: %s: %s\n", argv[i], error.c_str());
       return 1;
     }
     std::string outPath = outputDir + "/" + baseName(argv[i]);
-    std::ofstream out(outPath, std::ios::binary);
-    out.write(stored.data(), static_cast<std::streamsize>(stored.size()));
-    if (!out) {
-      std::fprintf(stderr, "shader_scrambler: cannot write %s\n", outPath.c_str());
+    if (!writeFileSafely(outPath, stored, error)) {
+      std::fprintf(stderr, "shader_scrambler: %s\n", error.c_str());
       return 1;
     }
   }

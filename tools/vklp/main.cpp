@@ -6,7 +6,6 @@
 // Errors are one line on standard error with a non-zero exit (2 for usage).
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "assets/picture_codec/picture_codec.h"
 #include "tools/picture_encoder/picture_encoder.h"
 #include "app/png_file.h"
+#include "app/safe_file.h"
 
 namespace {
 
@@ -32,35 +32,6 @@ int usage(const std::string& message) {
 int failure(const std::string& message) {
   std::fprintf(stderr, "vklp: %s\n", message.c_str());
   return 1;
-}
-
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = path + ": cannot open";
-    return false;
-  }
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size_t(size) > kMaxStreamBytes) {
-    error = path + ": not a readable file of at most 256 MB";
-    return false;
-  }
-  bytes.resize(size_t(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = path + ": read failed";
-    return false;
-  }
-  return true;
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()))) {
-    error = path + ": cannot write";
-    return false;
-  }
-  return true;
 }
 
 // A whole number option value in [low, high].
@@ -92,12 +63,11 @@ int encodeCommand(const std::vector<std::string>& args) {
   }
   PngPicture picture;
   std::string error;
-  if (!readPng(args[0], 3, picture, error)) return failure(error);
-  if (picture.width > int(kPictureMaxSide) || picture.height > int(kPictureMaxSide)) {
-    return failure(args[0] + ": larger than 8192 pixels on a side");
-  }
+  // A target that cannot be written is refused before the encoding.
+  if (!checkOutputTarget(args[1], error)) return failure(error);
+  if (!readPng(args[0], 3, picture, error, int(kPictureMaxSide))) return failure(error);
   const std::vector<uint8_t> stream = encodePicture(picture.data.data(), picture.width, picture.height, options);
-  if (!writeFile(args[1], stream, error)) return failure(error);
+  if (!writeFileSafely(args[1], stream, error)) return failure(error);
   std::printf("%s: %dx%d, %zu bytes\n", args[1].c_str(), picture.width, picture.height, stream.size());
   return 0;
 }
@@ -107,7 +77,7 @@ int decodeCommand(const std::vector<std::string>& args) {
   std::vector<uint8_t> stream;
   std::string error;
   PictureHeader header;
-  if (!readFile(args[0], stream, error)) return failure(error);
+  if (!readFileBounded(args[0], kMaxStreamBytes, stream, error)) return failure(error);
   if (!readPictureHeader(stream.data(), stream.size(), header, &error)) return failure(args[0] + ": " + error);
   if (header.layout >= 6) return failure(args[0] + ": grey layouts are not written as PNG");
   PictureDecoder* decoder = createPictureDecoder();
@@ -129,7 +99,7 @@ int infoCommand(const std::vector<std::string>& args) {
   std::vector<uint8_t> stream;
   std::string error;
   PictureHeader header;
-  if (!readFile(args[0], stream, error)) return failure(error);
+  if (!readFileBounded(args[0], kMaxStreamBytes, stream, error)) return failure(error);
   if (!readPictureHeader(stream.data(), stream.size(), header, &error)) return failure(args[0] + ": " + error);
   PictureDecoder* decoder = createPictureDecoder();
   std::vector<PictureLevelRecord> levels;
@@ -160,9 +130,7 @@ int infoCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) return usage("no command");
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
@@ -174,4 +142,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   return usage("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = run(argc, argv);
+  return finishStandardOutput("vklp") ? status : 1;
 }

@@ -1,0 +1,364 @@
+// Safe files: temporary-file-and-rename writing, the signal clean-up that
+// removes temporary files of an interrupted run, and bounded reading of
+// regular files only.
+#include "app/safe_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The temporary files that exist right now and the child that may be writing
+// one, for the signal handler: fixed storage, no allocation there.
+constexpr int kSlots = 8;
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct Cleanup {
+  char paths[kSlots][PATH_MAX];
+  volatile sig_atomic_t used[kSlots];
+  volatile sig_atomic_t child;
+  bool installed;
+};
+Cleanup cleanup;
+
+void onSignal(int signal) {
+  const pid_t child = static_cast<pid_t>(cleanup.child);
+  if (child > 0) {
+    kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  for (int i = 0; i < kSlots; ++i)
+    if (cleanup.used[i]) unlink(cleanup.paths[i]);
+  // The handler was reset on entry (SA_RESETHAND): the signal, delivered
+  // again on return, ends the process as it would have without us.
+  raise(signal);
+}
+
+// Catches the signals whose default action ends the process; a signal that is
+// ignored or already handled is left alone.
+void installHandlers() {
+  if (cleanup.installed) return;
+  cleanup.installed = true;
+  for (int signal : kCaughtSignals) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+int claimSlot(const std::string &path) {
+  installHandlers();
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (cleanup.used[i]) continue;
+    std::memcpy(cleanup.paths[i], path.c_str(), path.size() + 1);
+    cleanup.used[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void releaseSlot(int &slot) {
+  if (slot >= 0) cleanup.used[slot] = 0;
+  slot = -1;
+}
+
+const char *kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+std::string notRegular(mode_t mode) { return std::string("not a regular file (") + kindOf(mode) + ")"; }
+
+std::string folderOf(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t newFileMode() {
+  static const mode_t mask = [] {
+    const mode_t m = umask(0);
+    umask(m);
+    return m;
+  }();
+  return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const uint8_t *data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void syncFolder(const std::string &folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Opens for reading without waiting on a FIFO; -1 with the reason in `error`.
+int openForReading(const std::string &path, struct stat &st, std::string &error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "cannot read " + path + ": " + (S_ISREG(st.st_mode) ? std::strerror(errno) : notRegular(st.st_mode));
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+namespace {
+
+// Where a write to `path` goes: the path itself (new or a regular file), or
+// the regular file a symbolic link leads to. False with the reason in `why`.
+bool resolveTarget(const std::string &path, std::string &target, bool &exists, struct stat &st,
+                   std::string &why) {
+  if (path.empty()) {
+    why = "the file name is empty";
+    return false;
+  }
+  exists = lstat(path.c_str(), &st) == 0;
+  if (!exists) {
+    if (errno != ENOENT) {
+      why = std::strerror(errno);
+      return false;
+    }
+    target = path;
+    return true;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    // Written through to the file the link names; a link to nothing is not
+    // followed (it could point anywhere).
+    if (stat(path.c_str(), &st) != 0) {
+      why = errno == ENOENT ? "a symbolic link to a missing file" : std::strerror(errno);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      why = notRegular(st.st_mode);
+      return false;
+    }
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved)) {
+      why = std::strerror(errno);
+      return false;
+    }
+    target = resolved;
+    return true;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = notRegular(st.st_mode);
+    return false;
+  }
+  target = path;
+  return true;
+}
+
+std::string writeError(const std::string &path, const std::string &why) {
+  return "cannot write " + (path.empty() ? std::string("''") : path) + ": " + why;
+}
+
+}  // namespace
+
+bool checkOutputTarget(const std::string &path, std::string &error) {
+  std::string target, why;
+  bool exists = false;
+  struct stat st {};
+  if (!resolveTarget(path, target, exists, st, why)) {
+    error = writeError(path, why);
+    return false;
+  }
+  if (access(folderOf(target).c_str(), W_OK | X_OK) != 0) {
+    error = writeError(path, std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+SafeOutput::~SafeOutput() { discard(); }
+
+bool SafeOutput::open(const std::string &path, std::string &error) {
+  discard();
+  asked_ = path;
+  auto fail = [&](const std::string &why) {
+    error = writeError(path, why);
+    return false;
+  };
+  std::string why;
+  bool exists = false;
+  struct stat st {};
+  if (!resolveTarget(path, target_, exists, st, why)) return fail(why);
+  const std::string folder = absolutePath(folderOf(target_));
+  std::string base = baseOf(target_);
+  // ".part-XXXXXX-" + the name, within the longest file name a folder takes.
+  const size_t room = NAME_MAX - 13;
+  if (base.size() > room) base = base.substr(base.size() - room);
+  std::string name = folder + "/.part-XXXXXX-" + base;
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  fd_ = mkostemps(buffer.data(), static_cast<int>(base.size() + 1), O_CLOEXEC);
+  if (fd_ < 0) return fail(std::strerror(errno));
+  temporary_ = buffer.data();
+  slot_ = claimSlot(temporary_);
+  // The new file gets the old one's permissions (and owner, when we may).
+  if (exists) {
+    fchmod(fd_, st.st_mode & 07777);
+    // Where the owner cannot be kept the file is ours; its contents are right.
+    if (geteuid() == 0 && fchown(fd_, st.st_uid, st.st_gid) != 0) errno = 0;
+  } else {
+    fchmod(fd_, newFileMode());
+  }
+  return true;
+}
+
+bool SafeOutput::write(const void *data, size_t size, std::string &error) {
+  if (fd_ < 0) {
+    error = writeError(asked_, "the file is not open");
+    return false;
+  }
+  if (!writeAll(fd_, static_cast<const uint8_t *>(data), size)) {
+    error = writeError(asked_, std::strerror(errno));
+    discard();
+    return false;
+  }
+  return true;
+}
+
+bool SafeOutput::commit(std::string &error) {
+  if (fd_ < 0) {
+    error = writeError(asked_, "the file is not open");
+    return false;
+  }
+  auto fail = [&](const std::string &why) {
+    error = writeError(asked_, why);
+    discard();
+    return false;
+  };
+  if (fsync(fd_) != 0 && errno != EINVAL) return fail(std::strerror(errno));
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) return fail(std::strerror(errno));
+  // Whatever took the target's place meanwhile must still be a regular file.
+  struct stat st {};
+  if (lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(notRegular(st.st_mode));
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) return fail(std::strerror(errno));
+  releaseSlot(slot_);
+  temporary_.clear();
+  syncFolder(folderOf(target_));
+  return true;
+}
+
+void SafeOutput::discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  releaseSlot(slot_);
+}
+
+bool writeFileSafely(const std::string &path, const void *data, size_t size, std::string &error) {
+  SafeOutput out;
+  return out.open(path, error) && out.write(data, size, error) && out.commit(error);
+}
+
+bool readFileBounded(const std::string &path, size_t maxBytes, std::vector<uint8_t> &bytes,
+                     std::string &error) {
+  struct stat st {};
+  const int fd = openForReading(path, st, error);
+  if (fd < 0) return false;
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (size > maxBytes) {
+    error = "cannot read " + path + ": larger than " + std::to_string(maxBytes) + " bytes";
+    close(fd);
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "cannot read " + path + ": " + (n == 0 ? "the file became shorter" : std::strerror(errno));
+      close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return true;
+}
+
+std::FILE *openRegularFile(const std::string &path, std::string &error) {
+  struct stat st {};
+  const int fd = openForReading(path, st, error);
+  if (fd < 0) return nullptr;
+  std::FILE *file = fdopen(fd, "rb");
+  if (!file) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    close(fd);
+  }
+  return file;
+}
+
+bool sameFile(const std::string &a, const std::string &b) {
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+std::string absolutePath(const std::string &path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char here[PATH_MAX];
+  if (!getcwd(here, sizeof here)) return path;
+  return std::string(here) + "/" + path;
+}
+
+void setChildToStopOnSignal(pid_t pid) {
+  installHandlers();
+  cleanup.child = pid;
+}
+
+bool finishStandardOutput(const char *program) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "%s: cannot write standard output: %s\n", program,
+               std::strerror(errno != 0 ? errno : EIO));
+  return false;
+}

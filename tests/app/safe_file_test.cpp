@@ -1,0 +1,210 @@
+// The safe writer and the bounded reader on real files in a scratch folder:
+// what each kind of target becomes, that a failed write leaves the target and
+// no temporary file, and that non-regular inputs are refused without waiting.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/safe_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/safe_file_test.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string &name) const { return (dir / name).string(); }
+  static std::string contents(const std::string &file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void put(const std::string &file, const std::string &text) { std::ofstream(file, std::ios::binary) << text; }
+  // Names of leftover temporary files in the folder.
+  int temporaryFiles() const {
+    int n = 0;
+    for (const auto &entry : fs::directory_iterator(dir)) n += entry.path().filename().string().rfind(".part-", 0) == 0;
+    return n;
+  }
+
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(SafeFile, WritesNewFilesAndReplacesOldOnesKeepingTheirMode) {
+  std::string error;
+  ASSERT_TRUE(writeFileSafely(path("new.bin"), std::string("fresh"), error)) << error;
+  EXPECT_EQ(contents(path("new.bin")), "fresh");
+  put(path("old.bin"), "a much longer old content");
+  chmod(path("old.bin").c_str(), 0640);
+  ASSERT_TRUE(writeFileSafely(path("old.bin"), std::string("short"), error)) << error;
+  EXPECT_EQ(contents(path("old.bin")), "short");
+  struct stat st {};
+  stat(path("old.bin").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // Names that look like options or URLs are plain names here.
+  for (const char *name : {"-x.png", "take2:final.png"}) {
+    ASSERT_TRUE(writeFileSafely(path(name), std::string(name), error)) << error;
+    EXPECT_EQ(contents(path(name)), name);
+  }
+  EXPECT_EQ(temporaryFiles(), 0);
+}
+
+TEST_F(SafeFile, FollowsALinkToARegularFileAndKeepsTheLink) {
+  put(path("real.png"), "old");
+  fs::create_symlink("real.png", dir / "link.png");
+  std::string error;
+  ASSERT_TRUE(writeFileSafely(path("link.png"), std::string("new"), error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+  EXPECT_EQ(contents(path("real.png")), "new");
+}
+
+TEST_F(SafeFile, RefusesTargetsThatAreNotRegularFilesAndTouchesNothing) {
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  fs::create_symlink("missing.png", dir / "dangling.png");
+  fs::create_symlink("folder", dir / "folder-link");
+  struct Case {
+    std::string target, reason;
+  } cases[] = {
+      {path("folder"), "not a regular file (a directory)"},
+      {path("fifo"), "not a regular file (a FIFO)"},
+      {"/dev/null", "not a regular file (a character device)"},
+      {path("dangling.png"), "a symbolic link to a missing file"},
+      {path("folder-link"), "not a regular file (a directory)"},
+      {path("no-folder/x.png"), "No such file or directory"},
+      {"", "the file name is empty"},
+  };
+  for (const Case &c : cases) {
+    std::string error, checked;
+    EXPECT_FALSE(checkOutputTarget(c.target, checked)) << c.target;
+    EXPECT_FALSE(writeFileSafely(c.target, std::string("x"), error)) << c.target;
+    const std::string shown = c.target.empty() ? "''" : c.target;
+    EXPECT_EQ(error, "cannot write " + shown + ": " + c.reason);
+    EXPECT_EQ(checked, error);
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling.png"));
+  EXPECT_FALSE(fs::exists(dir / "missing.png"));
+  EXPECT_EQ(temporaryFiles(), 0);
+}
+
+TEST_F(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  // A file size limit stands in for a full disk: the write fails half way.
+  put(path("keep.bin"), "the old contents");
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool written = writeFileSafely(path("keep.bin"), std::string(100000, 'x'), error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "cannot write " + path("keep.bin") + ": File too large");
+  EXPECT_EQ(contents(path("keep.bin")), "the old contents");
+  EXPECT_EQ(temporaryFiles(), 0);
+}
+
+TEST_F(SafeFile, AnOutputNotCommittedIsRemoved) {
+  put(path("video.mp4"), "old video");
+  std::string temporary;
+  {
+    SafeOutput out;
+    std::string error;
+    ASSERT_TRUE(out.open(path("video.mp4"), error)) << error;
+    temporary = out.temporaryPath();
+    // The temporary file keeps the target's name at its end (and so its extension).
+    EXPECT_EQ(temporary.rfind(".mp4"), temporary.size() - 4);
+    EXPECT_EQ(fs::path(temporary).parent_path(), dir);
+    put(temporary, "half a video");
+  }
+  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_EQ(contents(path("video.mp4")), "old video");
+}
+
+TEST_F(SafeFile, ASignalMidWriteRemovesTheTemporaryFileAndEndsTheProcessAsBefore) {
+  put(path("keep.png"), "old");
+  for (int signal : {SIGINT, SIGTERM}) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      SafeOutput out;
+      std::string error;
+      if (!out.open(path("keep.png"), error) || !out.write("half a picture", 14, error)) _exit(3);
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1) _exit(4);
+      pause();  // the signal comes here, half way through the file
+      _exit(5);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(temporaryFiles(), 1);
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(temporaryFiles(), 0);
+    EXPECT_EQ(contents(path("keep.png")), "old");
+  }
+}
+
+TEST_F(SafeFile, ReadsOnlyRegularFilesWithinTheirBound) {
+  put(path("small.bin"), "0123456789");
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(readFileBounded(path("small.bin"), 10, bytes, error)) << error;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
+  struct Case {
+    std::string file, reason;
+  } cases[] = {
+      {path("small.bin"), "larger than 9 bytes"},
+      {path("folder"), "not a regular file (a directory)"},
+      {path("fifo"), "not a regular file (a FIFO)"},
+      {"/dev/zero", "not a regular file (a character device)"},
+      {path("none"), "No such file or directory"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_FALSE(readFileBounded(c.file, 9, bytes, error)) << c.file;
+    EXPECT_EQ(error, "cannot read " + c.file + ": " + c.reason);
+    if (c.file != path("small.bin")) {
+      EXPECT_EQ(openRegularFile(c.file, error), nullptr) << c.file;
+    }
+  }
+  std::FILE *file = openRegularFile(path("small.bin"), error);
+  ASSERT_NE(file, nullptr) << error;
+  EXPECT_EQ(std::fgetc(file), '0');
+  std::fclose(file);
+}
+
+TEST_F(SafeFile, SameFileComparesFilesNotNames) {
+  put(path("music.mp3"), "tune");
+  fs::create_symlink("music.mp3", dir / "alias.mp3");
+  EXPECT_TRUE(sameFile(path("music.mp3"), (dir / "." / "music.mp3").string()));
+  EXPECT_TRUE(sameFile(path("alias.mp3"), path("music.mp3")));
+  EXPECT_FALSE(sameFile(path("music.mp3"), path("other.mp3")));
+}

@@ -213,6 +213,8 @@ int64_t platformCounterFrequency() {
   return static_cast<int64_t>(SDL_GetPerformanceFrequency());
 }
 
+void platformWaitForEvent(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
 bool platformPollEvent(PlatformEvent &event) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

@@ -81,6 +81,9 @@ int64_t platformCounterFrequency();
 
 // The event queue. Posted events go to the back of the queue.
 bool platformPollEvent(PlatformEvent &event);
+// Sleeps until an event is queued or `timeoutMs` has passed; takes nothing
+// from the queue.
+void platformWaitForEvent(int timeoutMs);
 void platformPostClose();
 // Takes back a close posted since the queue was last read (the looping show
 // turns the end of the show into a new start).

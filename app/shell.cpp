@@ -30,6 +30,9 @@ Vector3 *const randomFieldPoints = randomPoints + randomCubePointCount;
 
 namespace {
 
+// How often a paused show draws its held picture when nothing happens.
+constexpr int kPausedRedrawMs = 250;
+
 // Set by the teardown: the loop returns at its next look at the queue.
 bool quitPosted = false;
 int64_t showStartMs = 0;
@@ -145,6 +148,9 @@ int runShow(const Options &options) {
   }
   for (;;) {
     if (!keepRunning) break;
+    // A paused picture holds still: it is drawn again only after an event or
+    // a few times a second, so pausing frees the processor.
+    if (startupDone && playerPaused()) platformWaitForEvent(kPausedRedrawMs);
     PlatformEvent event;
     while (!quitPosted && platformPollEvent(event)) windowProc(event);
     if (quitPosted) break;

@@ -35,14 +35,16 @@ int usage() {
   return 2;
 }
 
-// The pixel buffer as RGBA, top row first (the buffer holds rows bottom-up).
-std::vector<uint8_t> bufferAsRgba(PixelLayout layout) {
+// The pixel buffer of an entry as RGBA, top row first. A bitmap's rows are
+// held bottom-up, a compressed picture's top row first.
+std::vector<uint8_t> bufferAsRgba(int entry, PixelLayout layout) {
   const int w = pixelBuffer.width, h = pixelBuffer.height;
+  const bool bottomUp = !isCompressedName(texturePackNames[entry]);
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
   const int bytes = layout == PixelLayout::rgba ? 4 : 3;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const uint8_t *p = pixelBuffer.bytes + (static_cast<size_t>(h - 1 - y) * w + x) * bytes;
+      const uint8_t *p = pixelBuffer.bytes + (static_cast<size_t>(bottomUp ? h - 1 - y : y) * w + x) * bytes;
       uint8_t *q = &rgba[(static_cast<size_t>(y) * w + x) * 4];
       q[0] = layout == PixelLayout::bgr ? p[2] : p[0];
       q[1] = p[1];
@@ -82,7 +84,7 @@ std::string writeError;
 
 void extractTexture(int entry, int, PixelLayout layout) {
   if (written || wantedName != texturePackNames[entry]) return;
-  std::vector<uint8_t> rgba = bufferAsRgba(layout);
+  std::vector<uint8_t> rgba = bufferAsRgba(entry, layout);
   written = writePng(outputPath, pixelBuffer.width, pixelBuffer.height, rgba.data(), writeError);
   if (!written && writeError.empty()) writeError = "cannot write " + outputPath;
 }
@@ -114,7 +116,7 @@ std::vector<Span> areaSpans(int from, int to) {
 
 void makeIcon(int entry, int, PixelLayout layout) {
   if (written || wantedName != texturePackNames[entry]) return;
-  const std::vector<uint8_t> rgba = bufferAsRgba(layout);
+  const std::vector<uint8_t> rgba = bufferAsRgba(entry, layout);
   const int w = pixelBuffer.width, h = pixelBuffer.height, side = std::min(w, h);
   if (side < iconSize) {
     writeError = wantedName + " is " + std::to_string(w) + "x" + std::to_string(h) +
@@ -153,7 +155,7 @@ std::vector<uint8_t> sheet;
 int sheetWidth = 0, sheetHeight = 0;
 
 void addToSheet(int entry, int, PixelLayout layout) {
-  std::vector<uint8_t> rgba = bufferAsRgba(layout);
+  std::vector<uint8_t> rgba = bufferAsRgba(entry, layout);
   const int w = pixelBuffer.width, h = pixelBuffer.height;
   const int scale = std::max((w + kCell - 1) / kCell, (h + kCell - 1) / kCell);
   const int left = (entry % kColumns) * (kCell + kGap), top = (entry / kColumns) * kRowPitch;

@@ -29,7 +29,8 @@ while kill -0 $ctest_pid 2>/dev/null; do
   if [ $((SECONDS - shown)) -ge 30 ]; then
     shown=$SECONDS
     for f in "$VORLANTH_TEST_PROGRESS"/*; do
-      if [ -s "$f" ]; then echo "test.sh: still running $(basename "$f"): $(tail -n 1 "$f")"; fi
+      line=$(tail -n 1 "$f" 2>/dev/null)
+      if [ -n "$line" ]; then echo "test.sh: still running $(basename "$f"): $line"; fi
     done
   fi
 done

@@ -29,7 +29,7 @@ while kill -0 $ctest_pid 2>/dev/null; do
   if [ $((SECONDS - shown)) -ge 30 ]; then
     shown=$SECONDS
     for f in "$VORLANTH_TEST_PROGRESS"/*; do
-      line=$(tail -n 1 "$f" 2>/dev/null)
+      line=$(tail -n 1 "$f" 2>/dev/null || true)
       if [ -n "$line" ]; then echo "test.sh: still running $(basename "$f"): $line"; fi
     done
   fi

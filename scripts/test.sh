@@ -2,6 +2,7 @@
 # Sets up (every package, tests and benchmarks included), builds everything and
 # runs the whole test suite through CTest. Arguments go to ctest (for example
 # -R capture). Shares the build tree build/main with scripts/play.sh.
+# VORLANTH_WERROR=ON in the environment makes every warning an error (CI).
 #
 # Tests that run for minutes write their latest progress line to a file in
 # $VORLANTH_TEST_PROGRESS; while CTest runs, this script shows those lines
@@ -12,7 +13,8 @@ build=$top/build/main
 began=$SECONDS
 "$top/scripts/setup.sh" test
 set_up=$SECONDS
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_TESTS=ON -DVORLANTH_BENCH=ON
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_TESTS=ON -DVORLANTH_BENCH=ON \
+  -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}"
 cmake --build "$build" -j"$(nproc)"
 built=$SECONDS
 

@@ -105,19 +105,32 @@ check() {
 # run COMMAND...: the command with a time limit; status and err.txt.
 run() { timeout 300 "$@" 2>err.txt; status=$?; }
 # interrupt SIGNAL SECONDS COMMAND...: the command, stopped by SIGNAL after SECONDS.
+# A machine fast enough to finish before the signal gets the run again, with
+# half the wait each time and the last target that old() prepared put back,
+# so the signal lands while the command is still at work.
 interrupt() {
-  local signal=$1 after=$2
+  local signal=$1 after=$2 tries=0
   shift 2
-  # With job control on, the job does not start with SIGINT ignored (as
-  # background jobs of a script otherwise do).
-  set -m
-  "$@" 2>err.txt &
-  local pid=$!
-  set +m
-  sleep "$after"
-  kill "-$signal" "$pid"
-  wait "$pid"
-  status=$?
+  while :; do
+    # With job control on, the job does not start with SIGINT ignored (as
+    # background jobs of a script otherwise do).
+    set -m
+    "$@" 2>err.txt &
+    local pid=$!
+    set +m
+    sleep "$after"
+    if kill "-$signal" "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      return
+    fi
+    wait "$pid"
+    status=$?
+    tries=$((tries + 1))
+    [ $tries -lt 6 ] || return
+    after=$(awk -v a="$after" 'BEGIN { print a / 2 }')
+    [ ${#last_old[@]} -eq 0 ] || old "${last_old[@]}"
+  done
 }
 
 # State checks.
@@ -169,7 +182,15 @@ no_ffmpeg_left() {
 }
 
 # Targets for the output cases. `old` holds earlier contents to keep.
-old() { mkdir -p "$work/before"; printf 'earlier contents of %s\n' "$1" > "$1"; cp "$1" "$(before "$1")"; }
+# old FILE...: targets with earlier contents, and a copy of each to compare
+# with; interrupt() prepares the last ones again when it runs a command anew.
+last_old=()
+old() {
+  local f
+  mkdir -p "$work/before"
+  for f in "$@"; do printf 'earlier contents of %s\n' "$f" > "$f"; cp "$f" "$(before "$f")"; done
+  last_old=("$@")
+}
 mount_tmpfs() {  # mount_tmpfs DIR OPTIONS
   mkdir -p "$1" && mount -t tmpfs -o "$2" tmpfs "$1" && mounts+=("$work/$1")
 }
@@ -261,7 +282,7 @@ still)
   run "$vorlanth" --still 30000 ''
   check "an empty name" 2 "" nothing ''
   for signal in INT TERM; do
-    old big1.png; old big2.png
+    old big1.png big2.png
     interrupt $signal 3 "$vorlanth" --size 4096x3072 --still 100000 big1.png --still 150000 big2.png --still 190000 big1.png
     check "SIG$signal mid-run (4096 x 3072)" $((128 + $(kill -l $signal))) "" unchanged_or_png big1.png
   done
@@ -399,7 +420,7 @@ musicgen)
   measured() { grep -q "^all goals met" report.txt && echo "measured as a file (all goals met)"; }
   check "input: a file named like an option" 0 "" measured
   for signal in INT TERM; do
-    old tune.mp3; old tune.mid
+    old tune.mp3 tune.mid
     interrupt $signal 3 "$musicgen" render --soundfont "$soundfont" --mid tune.mid --mp3 tune.mp3
     check "SIG$signal mid-render" $((128 + $(kill -l $signal))) "" unchanged_all tune.mp3 tune.mid
   done

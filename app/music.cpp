@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/mp3_probe.h"
-
 #include "app/data_files.h"
+#include "app/mp3_probe.h"
 #include "app/music_buffers.h"
 
 namespace {

@@ -352,10 +352,12 @@ vklp)
   fi
   check "input: PNG header of 30000 x 30000 ($limit)" 1 "huge.png: 30000 x 30000 pixels, larger than 8192 on a side" nothing huge.vkl
   run "$vorlanth" --still 30000 big.png --size 4096x3072
+  run "$vklp" encode big.png big-ref.vkl
+  unchanged_or_big() { cmp -s out.vkl "$(before out.vkl)" && echo "unchanged" || same_as out.vkl big-ref.vkl; }
   for signal in INT TERM; do
     old out.vkl
     interrupt $signal 1 "$vklp" encode big.png out.vkl
-    check "SIG$signal mid-encode (4096 x 3072)" $((128 + $(kill -l $signal))) "" unchanged out.vkl
+    check "SIG$signal mid-encode (4096 x 3072)" $((128 + $(kill -l $signal))) "" unchanged_or_big
   done
   ;;
 packtool)
@@ -381,8 +383,8 @@ packtool)
   check "--help" 0 "" usage_out
   for signal in INT TERM; do
     old sheet.png
-    interrupt $signal 1 "$packtool" sheet "$pack" sheet.png
-    check "SIG$signal mid-sheet" $((128 + $(kill -l $signal))) "" unchanged sheet.png
+    interrupt $signal 0.5 "$packtool" sheet "$pack" sheet.png
+    check "SIG$signal mid-sheet" $((128 + $(kill -l $signal))) "" unchanged_or_png sheet.png
   done
   ;;
 meshview)

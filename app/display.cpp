@@ -1,34 +1,28 @@
 // Display mode and GL context set-up, the viewport and the resting GL state.
 #include "app/display.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <string>
 
-#include "app/shell.h"
+#include "render/screen.h"
 
 DisplayModeInfo savedDisplayMode;
 
-void enterFullscreen(WindowKind kind) {
+bool enterFullscreen(WindowKind kind) {
   platformHideCursor();
   platformDesktopMode(savedDisplayMode);
-  // The desktop's own resolution: the picture is letterboxed into it.
-  if (kind == WindowKind::Desktop) platformSetDesktopFullscreen();
-  if (kind != WindowKind::Fullscreen) {
-    createGlContext(32, screenWidth, screenHeight);
-    return;
-  }
-  // A desktop that is already 800 pixels wide keeps its mode.
-  if (savedDisplayMode.width == screenWidth) {
+  if (kind == WindowKind::Desktop) {
+    // The desktop's own resolution: the picture is letterboxed into it.
     platformSetDesktopFullscreen();
-    createGlContext(32, screenWidth, screenHeight);
-    return;
+  } else if (kind == WindowKind::Fullscreen) {
+    // A desktop that is already 800 pixels wide keeps its mode. A mode that
+    // cannot be set falls back to desktop fullscreen; the viewport is then
+    // letterboxed rather than leaving the screen black.
+    if (savedDisplayMode.width == screenWidth || !platformSetFullscreenMode(screenWidth, screenHeight))
+      platformSetDesktopFullscreen();
   }
-  // The context is made when the display change reaches the window procedure.
-  // A mode that cannot be set falls back to desktop fullscreen; the viewport
-  // is then letterboxed rather than leaving the screen black.
-  if (!platformSetFullscreenMode(screenWidth, screenHeight)) platformSetDesktopFullscreen();
-  platformPostDisplayChange(32, screenWidth, screenHeight);
+  return createGlContext(32, screenWidth, screenHeight);
 }
 
 void toggleFullscreen(WindowKind fullscreenKind) {
@@ -41,23 +35,17 @@ void toggleFullscreen(WindowKind fullscreenKind) {
   platformSetDesktopFullscreen();
 }
 
-void createGlContext(int colourDepth, int width, int height) {
+bool createGlContext(int colourDepth, int width, int height) {
   (void)colourDepth;  // the depth of the mode is whatever the system gives
-  if (!setUpPixelFormat()) {
-    keepRunning = false;
-    exitStatus = 1;
-    return;
-  }
+  if (!setUpPixelFormat()) return false;
   if (!initGlDefaults(width, height)) {
     platformMessageBox("Error", "The OpenGL extension loader failed");
-    keepRunning = false;
-    exitStatus = 1;
-    return;
+    return false;
   }
   int drawableWidth = 0, drawableHeight = 0;
   platformDrawableSize(drawableWidth, drawableHeight);
   letterboxViewport(drawableWidth, drawableHeight);
-  contextReady = true;
+  return true;
 }
 
 bool setUpPixelFormat() {
@@ -116,13 +104,3 @@ void resizeViewport(int width, int height) {
 }
 
 void restoreDisplayMode() { platformLeaveFullscreen(); }
-
-void setRestingGlState() {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-  glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
-  glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
-  glShadeModel(GL_SMOOTH);
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-}

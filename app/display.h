@@ -3,16 +3,18 @@
 // its defaults, the viewport, and the desktop mode put back at exit.
 #pragma once
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 extern DisplayModeInfo savedDisplayMode;
 
-void enterFullscreen(WindowKind kind);
+// The display mode of `kind`, then the GL context; false (after a message box)
+// when the context cannot be made.
+bool enterFullscreen(WindowKind kind);
 // Between a window and fullscreen, back and forth: fullscreen is the 800x600
 // mode (desktop fullscreen where it cannot be set) or, for Desktop, the
 // desktop's own resolution. The resize that follows moves the viewport.
 void toggleFullscreen(WindowKind fullscreenKind);
-void createGlContext(int colourDepth, int width, int height);
+bool createGlContext(int colourDepth, int width, int height);
 bool setUpPixelFormat();
 bool initGlDefaults(int width, int height);
 void resizeViewport(int width, int height);
@@ -25,6 +27,3 @@ struct ViewportRect {
   int x, y, width, height;
 };
 ViewportRect letterboxRect(int width, int height);
-
-// The resting GL state that overlays and most scenes return to.
-void setRestingGlState();

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/data_files.h"
-#include "app/memory.h"
+#include "platform/data_files.h"
+#include "platform/memory.h"
 #include "app/offscreen_render.h"
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 #include "app/shell.h"
 #include "app/video_capture.h"
 

@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/clock.h"
+#include "platform/clock.h"
+#include "render/frame.h"
 #include "app/command_line.h"
-#include "app/platform.h"
-#include "app/png_file.h"
-#include "app/safe_file.h"
+#include "platform/platform.h"
+#include "platform/png_file.h"
+#include "platform/safe_file.h"
 #include "app/shell.h"
 #include "demo/timeline.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 #include "render/shaders.h"
 
 namespace {
@@ -38,22 +39,15 @@ void drainEvents() {
 }  // namespace
 
 bool openOffscreenShow(int width, int height) {
-  playMusic = false;
   if (!openShowWindow(WindowKind::Offscreen, width, height)) {
     platformShutdown();
     return false;
   }
-  if (!contextReady) {
-    std::fprintf(stderr, "vorlanth: no offscreen GL context\n");
-    platformShutdown();
-    return false;
-  }
   useSteppedClock();
-  firstFrameStartup();
+  firstFrameStartup(false, 0);
   setSteppedClockMs(0);
   initClock();
   resetClock();
-  startupDone = true;
   setFrameReadyHook(readFrame);
   return true;
 }

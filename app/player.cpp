@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/clock.h"
+#include "platform/clock.h"
+#include "render/frame.h"
 #include "app/display.h"
-#include "app/music.h"
+#include "platform/music.h"
 #include "app/video_capture.h"
 #include "demo/show_schedule.h"
 #include "render/readout.h"
@@ -161,7 +162,7 @@ std::string sceneNamesAt(int64_t ms) {
   for (const show::SceneWindow &w : show::kSceneWindows) {
     if (!show::windowShows(w, ms)) continue;
     if (!names.empty()) names += ", ";
-    names += w.calls;
+    names += show::sceneNames(w);
   }
   return names.empty() ? "no scene" : names;
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 struct PlayerSettings {
   bool loop = false;                                   // start again after the end

@@ -1,75 +1,53 @@
-// The outer control flow: the window, the event loop, the first-frame
-// start-up and the teardown; and the two random point tables.
+// The outer control flow, in the order it runs: the window and its GL
+// context, the events queued meanwhile, the one-time start-up (shaders, packs
+// with the loading picture, music, random tables, centred meshes), then the
+// loop of events and frames until Escape, the close request or the end, and
+// the teardown. The shell's state is one private struct.
 #include "app/shell.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "app/clock.h"
-#include "app/data_files.h"
 #include "app/display.h"
-#include "app/music.h"
 #include "app/player.h"
-#include "assets/load_assets.h"
-#include "assets/mesh_pack.h"
+#include "demo/load_assets.h"
+#include "demo/scenes/random_points.h"
+#include "demo/scenes/show_assets.h"
 #include "demo/timeline.h"
+#include "platform/clock.h"
+#include "platform/data_files.h"
+#include "platform/music.h"
+#include "render/screen.h"
 #include "render/shaders.h"
-
-int screenWidth = 800;
-int screenHeight = 600;
-bool keepRunning = true;
-bool contextReady = false;
-bool startupDone = false;
-int exitStatus = 0;
-bool playMusic = true;
-
-Vector3 randomPoints[randomCubePointCount + randomFieldPointCount];
-Vector3 *const randomCubePoints = randomPoints;
-Vector3 *const randomFieldPoints = randomPoints + randomCubePointCount;
 
 namespace {
 
 // How often a paused show draws its held picture when nothing happens.
 constexpr int kPausedRedrawMs = 250;
 
-// Set by the teardown: the loop returns at its next look at the queue.
-bool quitPosted = false;
-int64_t showStartMs = 0;
-
-float unitDraw(RandomGenerator &g) { return static_cast<float>(g.next()) / 32768.0f; }
+struct ShellState {
+  bool startupDone = false;
+  // Set by the teardown: the loop returns at its next look at the queue.
+  bool quitPosted = false;
+};
+ShellState shell;
 
 void tearDown() {
   platformDeleteGlContext();
   restoreDisplayMode();
   stopMusic();
   platformDestroyWindow();
-  quitPosted = true;
+  shell.quitPosted = true;
+}
+
+// Everything queued, handed to the window procedure until the teardown.
+void handleEvents() {
+  PlatformEvent event;
+  while (!shell.quitPosted && platformPollEvent(event)) windowProc(event);
 }
 
 }  // namespace
-
-int RandomGenerator::next() {
-  state = state * 214013u + 2531011u;
-  return static_cast<int>((state >> 16) & 0x7FFF);
-}
-
-void fillRandomPointTables() {
-  RandomGenerator g;
-  // The field table is drawn first although it lies after the cube table.
-  for (int i = 0; i < randomFieldPointCount; ++i) {
-    Vector3 &p = randomFieldPoints[i];
-    p.x = unitDraw(g) * 8 - 4;
-    p.y = unitDraw(g) * 2 - 1;
-    p.z = unitDraw(g) * 8 - 4;
-  }
-  for (int i = 0; i < randomCubePointCount; ++i) {
-    Vector3 &p = randomCubePoints[i];
-    p.x = unitDraw(g) * 2 - 1;
-    p.y = unitDraw(g) * 2 - 1;
-    p.z = unitDraw(g) * 2 - 1;
-  }
-}
 
 void windowProc(const PlatformEvent &event) {
   switch (event.kind) {
@@ -79,9 +57,6 @@ void windowProc(const PlatformEvent &event) {
     case PlatformEventKind::Resize:
       resizeViewport(event.a, event.b);
       break;
-    case PlatformEventKind::DisplayChange:
-      createGlContext(event.a, event.b, event.c);
-      break;
     case PlatformEventKind::Character:
       if ((event.a & 0xFF) == 27) {
         platformPostClose();
@@ -90,12 +65,12 @@ void windowProc(const PlatformEvent &event) {
       [[fallthrough]];
     case PlatformEventKind::Key:
       // The player's keys act on a running show only.
-      if (startupDone) playerKey(event.a, event.b, event.c != 0);
+      if (shell.startupDone) playerKey(event.a, event.b, event.c != 0);
       break;
   }
 }
 
-void firstFrameStartup() {
+void firstFrameStartup(bool withMusic, int64_t startMs) {
   // Missing or broken shaders leave the shader scenes in fixed-function
   // drawing; the show goes on.
   DataFile shaders = findDataFile("shaders");
@@ -109,16 +84,19 @@ void firstFrameStartup() {
     platformShutdown();
     std::exit(1);
   }
-  if (playMusic) {
+  if (withMusic) {
     startMusic("music.mp3");
-    if (showStartMs > 0) seekMusic(showStartMs);
+    if (startMs > 0) seekMusic(startMs);
   }
   fillRandomPointTables();
-  for (int i = 5; i <= 26; ++i)
-    if (i != 8) centreMesh(i, 1, 1, 1);
+  centreShowMeshes();
+  shell.startupDone = true;
 }
 
+bool showStartupDone() { return shell.startupDone; }
+
 bool openShowWindow(WindowKind kind, int width, int height) {
+  shell = ShellState{};
   screenWidth = 800;
   screenHeight = 600;
   std::string error;
@@ -133,12 +111,14 @@ bool openShowWindow(WindowKind kind, int width, int height) {
     return false;
   }
   platformShowWindow();
-  enterFullscreen(kind);
-  return keepRunning;
+  if (!enterFullscreen(kind)) {
+    tearDown();
+    return false;
+  }
+  return true;
 }
 
 int runShow(const Options &options) {
-  showStartMs = options.startMs;
   const WindowKind fullscreenKind = options.desktop ? WindowKind::Desktop : WindowKind::Fullscreen;
   const WindowKind kind = options.windowed ? WindowKind::Windowed : fullscreenKind;
   startPlayer({options.loop, fullscreenKind});
@@ -146,27 +126,23 @@ int runShow(const Options &options) {
     platformShutdown();
     return 1;
   }
-  for (;;) {
-    if (!keepRunning) break;
+  // What arrived while the window opened (a resize, an early Escape) is
+  // handled before the start-up.
+  handleEvents();
+  if (!shell.quitPosted) {
+    firstFrameStartup(true, options.startMs);
+    initClock();
+    resetClock();
+    seekClock(options.startMs);
+  }
+  while (!shell.quitPosted) {
+    playTimelineFrame();
+    playerFrameDone();
     // A paused picture holds still: it is drawn again only after an event or
     // a few times a second, so pausing frees the processor.
-    if (startupDone && playerPaused()) platformWaitForEvent(kPausedRedrawMs);
-    PlatformEvent event;
-    while (!quitPosted && platformPollEvent(event)) windowProc(event);
-    if (quitPosted) break;
-    if (contextReady) {
-      if (!startupDone) {
-        firstFrameStartup();
-        initClock();
-        resetClock();
-        seekClock(showStartMs);
-        startupDone = true;
-      }
-      playTimelineFrame();
-      playerFrameDone();
-    }
+    if (playerPaused()) platformWaitForEvent(kPausedRedrawMs);
+    handleEvents();
   }
-  if (!quitPosted) tearDown();
   platformShutdown();
-  return platformDisplayFailed() ? 1 : exitStatus;
+  return platformDisplayFailed() ? 1 : 0;
 }

@@ -21,10 +21,10 @@
 #include <mutex>
 #include <thread>
 
-#include "app/library_output.h"
-#include "app/mp3_probe.h"
+#include "platform/library_output.h"
+#include "platform/mp3_probe.h"
 #include "app/offscreen_render.h"
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 #include "app/yuv_frame.h"
 
 extern char **environ;

@@ -3,7 +3,7 @@
 // unit on, for unit 0 alone otherwise.
 #include "assets/mesh_draw.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include "assets/texture_binding.h"
 

@@ -3,6 +3,8 @@
 // table capacities; a damaged pack is refused with one line.
 #include "assets/mesh_pack.h"
 
+#include "assets/asset_handles.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -192,6 +194,7 @@ void centreMesh(int index, int modeX, int modeY, int modeZ) {
 }
 
 int findMesh(const char *name) {
+  ++assetNameLookups;
   if (name == nullptr) return -1;
   int found = -1;
   for (int i = 0; i < meshTable.meshCount; ++i)

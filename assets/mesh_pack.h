@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/vector3.h"
+#include "math/vector3.h"
 
 constexpr int kMeshCapacity = 50;
 constexpr int kMeshNameLength = 99;

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "assets/mesh_pack.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 int lastBoundTexture = -1;
 bool textureBlendOn = false;

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "app/clock.h"
 #include "assets/resource_stream.h"
 
 TexturePackEntry texturePackEntries[kTextureCapacity];
@@ -116,12 +115,12 @@ int readImage(int i, PixelLayout &layout) {
   return r;
 }
 
-// The loading picture comes after entries 0 and 1 are uploaded.
+void (*loadingPicture)() = nullptr;
+
+// The loading picture comes after entries 0 and 1 are uploaded (it is drawn
+// from them).
 void showLoadingBeforeEntry(int entry) {
-  if (entry != 2) return;
-  beginFrame();
-  drawLoadingPicture();
-  endFrame();
+  if (entry == 2 && loadingPicture) loadingPicture();
 }
 
 void uploadImage(int entry, int index, PixelLayout layout) {
@@ -179,4 +178,7 @@ bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry
   return true;
 }
 
-bool loadTexturePack(std::string *error) { return readTexturePack(showLoadingBeforeEntry, uploadImage, error); }
+bool loadTexturePack(void (*showLoadingPicture)(), std::string *error) {
+  loadingPicture = showLoadingPicture;
+  return readTexturePack(showLoadingBeforeEntry, uploadImage, error);
+}

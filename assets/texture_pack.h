@@ -41,11 +41,6 @@ extern TexturePackEntry texturePackEntries[kTextureCapacity];
 extern char texturePackNames[kTextureCapacity][kTextureNameLength + 1];
 extern int texturePackEntryCount;
 
-// What the loader shows once, after entries 0 and 1 are uploaded (defined
-// with the picture in loading_picture.cpp); a plain function pointer so tests
-// can watch when it is drawn.
-extern void (*drawLoadingPicture)();
-
 // A name whose last character is "L" holds a compressed picture; every other
 // name (the empty one too) holds a bitmap.
 bool isCompressedName(const char *name);
@@ -61,6 +56,9 @@ enum class PixelLayout { rgb, bgr, rgba };
 bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry, int index, PixelLayout layout),
                      std::string *error = nullptr);
 
-// Reads resource 778 and uploads every image. False with a one-line `error` (naming the pack) when
-// the pack is missing or breaks its format or the table capacities.
-bool loadTexturePack(std::string *error = nullptr);
+// Reads resource 778 and uploads every image, calling `showLoadingPicture`
+// (when not null) once, after entries 0 and 1 are uploaded: the loader stands
+// below the code that draws and presents that frame. False with a one-line
+// `error` (naming the pack) when the pack is missing or breaks its format or
+// the table capacities.
+bool loadTexturePack(void (*showLoadingPicture)(), std::string *error = nullptr);

@@ -2,13 +2,15 @@
 // upload variants.
 #include "assets/texture_registry.h"
 
+#include "assets/asset_handles.h"
+
 #include <cstring>
 #include <string>
 
 #include "assets/picture_codec/picture_codec.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 TextureRegistry textureRegistry;
 PixelBuffer pixelBuffer;
@@ -115,6 +117,7 @@ bool registerTexture(const char *name, int alpha, TextureKind kind) {
 }
 
 int findTexture(const char *name) {
+  ++assetNameLookups;
   if (name == nullptr) return -1;
   // A full scan: the last equal entry wins (registration keeps names unique).
   int found = -1;

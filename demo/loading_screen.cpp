@@ -2,10 +2,11 @@
 // 100 rows each: 16000 quads in two immediate-mode batches, every cell with its
 // own grey level modulating the texture.
 #include "demo/loading_screen.h"
+#include "demo/scenes/show_assets.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "render/camera.h"
@@ -35,8 +36,8 @@ Column rightColumn(int i) {
           k1 * 0.72f * 0.03125f + 0.28f};
 }
 
-void drawPart(const char *textureName, int firstColumn, int lastColumn, Column (*column)(int)) {
-  bindTexture(findTexture(textureName));
+void drawPart(const TextureHandle &texture, int firstColumn, int lastColumn, Column (*column)(int)) {
+  bindTexture(texture.index);
   glBegin(GL_QUADS);
   for (int i = firstColumn; i <= lastColumn; ++i) {
     const Column c = column(i);
@@ -72,6 +73,6 @@ float loadingCellGrey(int i, int j, int64_t ms) {
 void loadingScreen(int restartClock) {
   if ((restartClock & 0xFF) == 1) demoTime = 0;
   setOrthoScreen();
-  drawPart("LOADING1.BMP", 0, 127, leftColumn);
-  drawPart("LOADING2.BMP", 128, 159, rightColumn);
+  drawPart(kLoading1Bmp, 0, 127, leftColumn);
+  drawPart(kLoading2Bmp, 128, 159, rightColumn);
 }

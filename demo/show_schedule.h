@@ -1,55 +1,153 @@
 // show_schedule.h — the show's fixed schedule as constexpr data: the scene
-// windows in table order, the overlay cues in call order (fades and white
-// flashes, series written as start + step·i) and the flash-pair loop (blocks of
-// four quick black dips). The timeline draws from these tables and the music
-// tool cuts its accents and sections to them, so both stay in step.
-// Header-only, no dependencies beyond <cstdint>; all times are milliseconds of
-// `demoTime`.
+// windows in table order with the scene calls each one makes, the overlay cues
+// in call order (fades and white flashes, series written as start + step·i)
+// and the flash-pair loop (blocks of four quick black dips). The timeline
+// walks these tables and the music tool cuts its accents and sections to
+// them, so both stay in step. All times are milliseconds of `demoTime`.
+//
+// Adding a scene: write its function (demo/scenes/), declare it in scenes.h,
+// and give it a call in the row of its window.
+//
+// Needs only the declarations of the scenes: the music tool reads the scene windows'
+// times at compile time (`sceneWindowEdges`) and never links the scenes.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "demo/loading_screen.h"
+#include "demo/scenes/scenes.h"
+#include "render/overlays.h"
 
 namespace show {
+
+// Every call of the timeline has this form; a and b are the local time and
+// the extra argument of a scene, the local time and duration of an overlay.
+using StepFunction = void (*)(int32_t a, int32_t b);
+
+// A scene function of any of the described forms, called as a StepFunction.
+template <auto F>
+void step(int32_t a, int32_t b) {
+  if constexpr (std::is_invocable_v<decltype(F), int, int>)
+    F(a, b);
+  else if constexpr (std::is_invocable_v<decltype(F), int>)
+    F(a);
+  else
+    F();
+}
+
+// The local time a scene call receives: (T - originMs) × factor, truncated
+// toward zero, with the product in double precision (10 ms × 0.9f, which is
+// 0.89999998, gives 8, not the 9 of a float product). Calls without a clock
+// receive 0.
+inline constexpr int32_t kNoLocalTime = INT32_MIN;
+
+struct SceneCall {
+  const char *name;  // the scene's own name, as the readout and the recorded script show it
+  StepFunction perform;
+  int32_t originMs = kNoLocalTime;
+  float factor = 1.0f;
+  int32_t extra = 0;      // the second argument
+  bool between = false;   // a step between scenes (matrix, depth test), not a scene
+};
+
+constexpr SceneCall pushMatrix{"pushMatrix", step<pushMatrixStep>, kNoLocalTime, 1.0f, 0, true};
+constexpr SceneCall popMatrix{"popMatrix", step<popMatrixStep>, kNoLocalTime, 1.0f, 0, true};
+constexpr SceneCall depthTestOff{"depthTestOff", step<depthTestOffStep>, kNoLocalTime, 1.0f, 0, true};
+constexpr SceneCall shiftStarSpin{"shiftStarSpin", step<shiftStarSpinStep>, kNoLocalTime, 1.0f, 0, true};
 
 // ---------------------------------------------------------------------------
 // Scene windows, in the order the timeline tests and draws them. A window is
 // open on both ends (start < T < end) except the first, which is closed at the
 // top (0 < T <= 2000). Rows 4 and 5, 6 and 7, 10 and 11 are separate windows
 // even where they coincide or touch.
+inline constexpr int kMaxSceneCalls = 9;
+
 struct SceneWindow {
-    int32_t startMs;
-    int32_t endMs;
-    bool endInclusive;  // true only for the loading picture: T <= endMs
-    const char* calls;  // the scene operations the window runs, in order
+  int32_t startMs;
+  int32_t endMs;
+  bool endInclusive;  // true only for the loading picture: T <= endMs
+  SceneCall calls[kMaxSceneCalls];  // in call order; the unused end has no name
 };
 
 inline constexpr SceneWindow kSceneWindows[] = {
-    {0, 2000, true, "loadingScreen"},
-    {2000, 20000, false, "starLatticeScene"},
-    {20000, 34500, false, "causticTunnelScene"},
-    {34500, 52000, false, "snowSheetsIntroScene"},
-    {34500, 52000, false, "snowflakeRingScene"},
-    {52000, 60000, false, "firTreeScene"},
-    {60000, 67000, false, "firTreeScene"},
-    {67000, 74000, false, "sparkStreamScene, causticSheetsScene"},
-    {74000, 83000, false, "litMeshScene"},
-    {83000, 95000, false, "furFlakesScene, firSheetsScene"},
-    {95000, 106000, false, "furFlakesScene, firSheetsScene"},
-    {106000, 120000, false, "sparkPatchesScene"},
-    {120000, 138000, false, "snowTunnelScene, orbitingMeshesScene, snowSheetsScene, furFlakesScene"},
-    {138000, 151000, false, "fogLayersScene, glowSheetsScene"},
-    {151000, 160000, false, "bumpMeshScene"},
-    {160000, 170000, false, "firBackdropScene, snowflakeGridScene, starSpinScene, glintFlakesScene"},
-    {170000, 185000, false, "firTunnelScene, furSnowScene"},
-    {185000, 195000, false, "corridorScene"},
-    {195000, 202000, false, "greetingsScene"},
-    {202000, 204500, false, "endPicture"},
+    {0, 2000, true, {{"loadingScreen", step<loadingScreen>, kNoLocalTime}}},
+    {2000, 20000, false, {{"starLatticeScene", step<starLatticeScene>}}},
+    {20000, 34500, false, {{"causticTunnelScene", step<causticTunnelScene>, 0}}},
+    {34500, 52000, false, {{"snowSheetsIntroScene", step<snowSheetsIntroScene>, 34500}}},
+    // The ring runs half a second ahead of the sheets, drawn over them.
+    {34500, 52000, false, {{"snowflakeRingScene", step<snowflakeRingOverSheets>, 34000, 1.0f, 10000}}},
+    // The fir trees run twice; the second time from 2000 ms of their own time.
+    {52000, 60000, false, {{"firTreeScene", step<firTreeScene>, 52000}}},
+    {60000, 67000, false, {{"firTreeScene", step<firTreeScene>, 58000}}},
+    {67000, 74000, false,
+     {{"sparkStreamScene", step<sparkStreamScene>, 67000}, {"causticSheetsScene", step<causticSheetsScene>, 67000}}},
+    {74000, 83000, false, {{"litMeshScene", step<litMeshScene>, 74000}}},
+    {83000, 95000, false,
+     {pushMatrix, {"furFlakesScene", step<furFlakesScene>, 83000}, popMatrix, depthTestOff,
+      {"firSheetsScene", step<firSheetsScene>, 83000}}},
+    {95000, 106000, false,
+     {pushMatrix, {"furFlakesScene", step<furFlakesScene>, 95000}, popMatrix, depthTestOff,
+      {"firSheetsScene", step<firSheetsScene>, 95000}}},
+    // The spark patches continue their own clock from 46000 ms.
+    {106000, 120000, false, {{"sparkPatchesScene", step<sparkPatchesScene>, 60000}}},
+    {120000, 138000, false,
+     {pushMatrix, {"snowTunnelScene", step<snowTunnelScene>, 120000}, depthTestOff, popMatrix,
+      {"orbitingMeshesScene", step<orbitingMeshesScene>, 120000}, pushMatrix,
+      {"snowSheetsScene", step<snowSheetsScene>, 120000}, popMatrix,
+      {"furFlakesScene", step<furFlakesScene>, 120000}}},
+    {138000, 151000, false,
+     {{"fogLayersScene", step<fogLayersScene>, 138000}, {"glowSheetsScene", step<glowSheetsScene>, 138000}}},
+    {151000, 160000, false, {{"bumpMeshScene", step<bumpMeshScene>, 0}}},
+    // The section runs at nine tenths of the clock's pace.
+    {160000, 170000, false,
+     {pushMatrix, {"firBackdropScene", step<firBackdropScene>, 160000, 0.9f}, popMatrix,
+      {"snowflakeGridScene", step<snowflakeGridScene>, 160000, 0.9f, 11000}, pushMatrix, shiftStarSpin,
+      {"starSpinScene", step<starSpinScene>, 160000, 0.9f}, popMatrix,
+      {"glintFlakesScene", step<glintFlakesScene>, 160000, 0.9f}}},
+    {170000, 185000, false,
+     {{"firTunnelScene", step<firTunnelScene>, 0}, {"furSnowScene", step<furSnowScene>, 0}}},
+    {185000, 195000, false, {{"corridorScene", step<corridorScene>, 185000}}},
+    {195000, 202000, false, {{"greetingsScene", step<greetingsScene>, 195000}}},
+    {202000, 204500, false, {{"endPicture", step<endPicture>}}},
 };
 inline constexpr int kSceneWindowCount = int(sizeof(kSceneWindows) / sizeof(kSceneWindows[0]));
 
 // Whether the window's scenes run at time T.
-constexpr bool windowShows(const SceneWindow& w, int64_t T) {
-    return T > w.startMs && (w.endInclusive ? T <= w.endMs : T < w.endMs);
+constexpr bool windowShows(const SceneWindow &w, int64_t T) {
+  return T > w.startMs && (w.endInclusive ? T <= w.endMs : T < w.endMs);
+}
+
+// The names of the window's scenes, in call order: "a, b".
+inline std::string sceneNames(const SceneWindow &w) {
+  std::string names;
+  for (const SceneCall &c : w.calls) {
+    if (!c.name) break;
+    if (c.between) continue;
+    if (!names.empty()) names += ", ";
+    names += c.name;
+  }
+  return names;
+}
+
+// The local time a scene call receives at T (see kNoLocalTime).
+constexpr int32_t localTime(const SceneCall &call, int64_t T) {
+  if (call.originMs == kNoLocalTime) return 0;
+  return static_cast<int32_t>(static_cast<double>(T - call.originMs) * static_cast<double>(call.factor));
+}
+
+// Start and end of every scene window, in table order: the times alone, for
+// code that must not depend on the scenes themselves.
+struct TimeWindow {
+  int32_t startMs;
+  int32_t endMs;
+};
+constexpr std::array<TimeWindow, kSceneWindowCount> sceneWindowEdges() {
+  std::array<TimeWindow, kSceneWindowCount> edges{};
+  for (int i = 0; i < kSceneWindowCount; ++i) edges[i] = {kSceneWindows[i].startMs, kSceneWindows[i].endMs};
+  return edges;
 }
 
 // ---------------------------------------------------------------------------
@@ -164,10 +262,6 @@ inline constexpr DipBlock kDipBlocks[] = {
 inline constexpr int kDipBlockCount = int(sizeof(kDipBlocks) / sizeof(kDipBlocks[0]));
 
 // Open windows (start < T < end) in which the last dip block does not run.
-struct TimeWindow {
-    int32_t startMs;
-    int32_t endMs;
-};
 inline constexpr TimeWindow kDipQuietWindows[] = {
     {2000, 20000},
     {52000, 60000},

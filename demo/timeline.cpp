@@ -4,49 +4,19 @@
 // from the show schedule, so the music's cuts and the pictures stay in step.
 #include "demo/timeline.h"
 
-#include "render/gl.h"
-
-#include "app/clock.h"
-#include "app/platform.h"
-#include "app/shell.h"
-#include "demo/loading_screen.h"
-#include "demo/scenes/scenes.h"
 #include "demo/show_schedule.h"
+#include "platform/clock.h"
+#include "platform/gl.h"
+#include "platform/platform.h"
 #include "render/camera.h"
+#include "render/frame.h"
 #include "render/overlays.h"
+#include "render/screen.h"
 
 namespace {
 
-using Step = TimelineStep;
-
 // The low 32 bits of a 64-bit time difference.
 int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-// Scene rows of the schedule, in table order.
-enum SceneRow {
-  rowLoading,
-  rowStarLattice,
-  rowCausticTunnel,
-  rowSnowSheetsIntro,
-  rowSnowflakeRing,
-  rowFirTree,
-  rowFirTreeAgain,
-  rowSparkStream,
-  rowLitMesh,
-  rowFurFlakes,
-  rowFurFlakesAgain,
-  rowSparkPatches,
-  rowSnowTunnel,
-  rowFogLayers,
-  rowBumpMesh,
-  rowFirBackdrop,
-  rowFirTunnel,
-  rowCorridor,
-  rowGreetings,
-  rowEndPicture,
-  rowCount
-};
-static_assert(rowCount == show::kSceneWindowCount, "one scene row per schedule window");
 
 bool inside(const show::TimeWindow &w, int64_t T) { return T > w.startMs && T < w.endMs; }
 
@@ -54,100 +24,46 @@ struct Frame {
   int64_t T;
   TimelineSink sink;
 
-  void call(Step step, int32_t a = 0, int32_t b = 0) const { sink({step, a, b}); }
-
-  // Open at both ends, except the loading picture's window, closed at the top.
-  bool showing(SceneRow row) const { return show::windowShows(show::kSceneWindows[row], T); }
+  void call(const char *name, show::StepFunction perform, int32_t a = 0, int32_t b = 0) const {
+    sink({name, perform, a, b});
+  }
   // T minus an offset, as the low 32 bits of the difference.
   int32_t since(int64_t offset) const { return low32(T - offset); }
-  int32_t sinceStart(SceneRow row) const { return since(show::kSceneWindows[row].startMs); }
-  // The 64-bit difference in floating point times a single-precision factor,
-  // truncated toward zero. The product is kept in double precision: 10 ms
-  // times 0.9f (0.89999998) gives 8, not the 9 of a float product.
-  int32_t scaled(int64_t offset, float factor) const {
-    return static_cast<int32_t>(static_cast<double>(T - offset) * static_cast<double>(factor));
-  }
 };
 
+// Every window whose time has come runs its calls, in table order.
 void runScenes(const Frame &f) {
-  if (f.showing(rowLoading)) f.call(Step::LoadingScreen, 0);
-  if (f.showing(rowStarLattice)) f.call(Step::StarLatticeScene);
-  if (f.showing(rowCausticTunnel)) f.call(Step::CausticTunnelScene, f.since(0));
-  if (f.showing(rowSnowSheetsIntro))
-    f.call(Step::SnowSheetsIntroScene, f.sinceStart(rowSnowSheetsIntro));
-  // The ring runs half a second ahead of the sheets.
-  if (f.showing(rowSnowflakeRing)) f.call(Step::SnowflakeRingScene, f.since(34000), 10000);
-  // The fir trees run twice; the second time from 2000 ms of their own time.
-  if (f.showing(rowFirTree)) f.call(Step::FirTreeScene, f.scaled(52000, 1.0f));
-  if (f.showing(rowFirTreeAgain)) f.call(Step::FirTreeScene, f.scaled(58000, 1.0f));
-  if (f.showing(rowSparkStream)) {
-    f.call(Step::SparkStreamScene, f.sinceStart(rowSparkStream));
-    f.call(Step::CausticSheetsScene, f.sinceStart(rowSparkStream));
+  for (const show::SceneWindow &w : show::kSceneWindows) {
+    if (!show::windowShows(w, f.T)) continue;
+    for (const show::SceneCall &c : w.calls) {
+      if (!c.name) break;
+      f.call(c.name, c.perform, show::localTime(c, f.T), c.extra);
+    }
   }
-  if (f.showing(rowLitMesh)) f.call(Step::LitMeshScene, f.sinceStart(rowLitMesh));
-  for (SceneRow row : {rowFurFlakes, rowFurFlakesAgain}) {
-    if (!f.showing(row)) continue;
-    f.call(Step::PushMatrix);
-    f.call(Step::FurFlakesScene, f.sinceStart(row));
-    f.call(Step::PopMatrix);
-    f.call(Step::DepthOff);
-    f.call(Step::FirSheetsScene, f.sinceStart(row));
-  }
-  // The spark patches continue their own clock from 46000 ms.
-  if (f.showing(rowSparkPatches)) f.call(Step::SparkPatchesScene, f.since(60000));
-  if (f.showing(rowSnowTunnel)) {
-    const int32_t t = f.sinceStart(rowSnowTunnel);
-    f.call(Step::PushMatrix);
-    f.call(Step::SnowTunnelScene, t);
-    f.call(Step::DepthOff);
-    f.call(Step::PopMatrix);
-    f.call(Step::OrbitingMeshesScene, t);
-    f.call(Step::PushMatrix);
-    f.call(Step::SnowSheetsScene, t);
-    f.call(Step::PopMatrix);
-    f.call(Step::FurFlakesScene, t);
-  }
-  if (f.showing(rowFogLayers)) {
-    f.call(Step::FogLayersScene, f.sinceStart(rowFogLayers), 0);
-    f.call(Step::GlowSheetsScene, f.sinceStart(rowFogLayers), 0);
-  }
-  if (f.showing(rowBumpMesh)) f.call(Step::BumpMeshScene, f.since(0));
-  if (f.showing(rowFirBackdrop)) {
-    // The section runs at nine tenths of the clock's pace.
-    const int32_t s = f.scaled(160000, 0.9f);
-    f.call(Step::PushMatrix);
-    f.call(Step::FirBackdropScene, s);
-    f.call(Step::PopMatrix);
-    f.call(Step::SnowflakeGridScene, s, 11000);
-    f.call(Step::PushMatrix);
-    f.call(Step::ShiftStarSpin);
-    f.call(Step::StarSpinScene, s);
-    f.call(Step::PopMatrix);
-    f.call(Step::GlintFlakesScene, s);
-  }
-  if (f.showing(rowFirTunnel)) {
-    f.call(Step::FirTunnelScene, f.since(0));
-    f.call(Step::FurSnowScene, f.since(0));
-  }
-  if (f.showing(rowCorridor)) f.call(Step::CorridorScene, f.sinceStart(rowCorridor));
-  if (f.showing(rowGreetings)) f.call(Step::GreetingsScene, f.sinceStart(rowGreetings));
-  if (f.showing(rowEndPicture)) f.call(Step::EndPicture);
 }
 
-Step overlayStep(show::OverlayKind kind) {
+// The overlays by kind, with their names.
+struct Overlay {
+  const char *name;
+  show::StepFunction perform;
+};
+Overlay overlayOf(show::OverlayKind kind) {
   switch (kind) {
-    case show::OverlayKind::FadeToBlack: return Step::FadeToBlack;
-    case show::OverlayKind::FadeFromBlack: return Step::FadeFromBlack;
-    case show::OverlayKind::FlashWhite: return Step::FlashWhite;
-    case show::OverlayKind::FlashWhiteHalf: return Step::FlashWhiteHalf;
+    case show::OverlayKind::FadeFromBlack: return {"fadeFromBlack", show::step<fadeFromBlack>};
+    case show::OverlayKind::FlashWhite: return {"flashWhite", show::step<flashWhite>};
+    case show::OverlayKind::FlashWhiteHalf: return {"flashWhiteHalf", show::step<flashWhiteHalf>};
+    case show::OverlayKind::FadeToBlack: break;
   }
-  return Step::FadeToBlack;
+  return {"fadeToBlack", show::step<fadeToBlack>};
 }
+const Overlay kFadeToBlack = overlayOf(show::OverlayKind::FadeToBlack);
+const Overlay kFadeFromBlack = overlayOf(show::OverlayKind::FadeFromBlack);
 
 void runOverlayCues(const Frame &f) {
   for (const show::OverlaySeries &series : show::kOverlayCues) {
+    const Overlay overlay = overlayOf(series.kind);
     for (int32_t k = 0; k < series.count; ++k)
-      f.call(overlayStep(series.kind), f.since(show::overlayStartMs(series, k)), series.durationMs);
+      f.call(overlay.name, overlay.perform, f.since(show::overlayStartMs(series, k)), series.durationMs);
   }
 }
 
@@ -158,9 +74,9 @@ bool quiet(int64_t T) {
 }
 
 void dip(const Frame &f, const show::DipBlock &block, int32_t j) {
-  f.call(Step::FadeToBlack, f.since(int64_t{block.baseMs} + j), show::kDipFadeOutMs);
-  f.call(Step::FadeFromBlack, f.since(int64_t{block.baseMs} + block.fadeInDelayMs + j),
-         show::kDipFadeInMs);
+  f.call(kFadeToBlack.name, kFadeToBlack.perform, f.since(int64_t{block.baseMs} + j), show::kDipFadeOutMs);
+  f.call(kFadeFromBlack.name, kFadeFromBlack.perform,
+         f.since(int64_t{block.baseMs} + block.fadeInDelayMs + j), show::kDipFadeInMs);
 }
 
 // Blocks of four quick black dips. The last block is drawn on a pushed matrix
@@ -175,10 +91,10 @@ void runDips(const Frame &f) {
         continue;
       }
       if (quiet(f.T)) continue;
-      f.call(Step::PushMatrix);
+      f.call(show::pushMatrix.name, show::pushMatrix.perform);
       dip(f, block, j);
-      f.call(Step::PopMatrix);
-      f.call(Step::ResetPerspective);
+      f.call(show::popMatrix.name, show::popMatrix.perform);
+      f.call("resetPerspective", show::step<resetPerspectiveStep>);
     }
   }
 }
@@ -188,74 +104,20 @@ void runDips(const Frame &f) {
 void runTimelineScript(int64_t T, TimelineSink sink) {
   const Frame f{T, sink};
   runScenes(f);
-  f.call(Step::UnbindShader);
+  f.call("unbindShader", show::step<unbindShaderStep>);
   runOverlayCues(f);
   runDips(f);
-  f.call(Step::CloseAtEnd, show::kCloseAfterMs);
+  f.call("closeAtEnd", show::step<closeAtEnd>, show::kCloseAfterMs);
 }
 
-// The sheets before the ring leave the flat projection, whose depth range of
-// -1..1 would cut away every flake of the ring (they stand 3 to 6.5 units in
-// front of its camera) and leave the ring unseen for its whole window. The
-// ring is drawn through the standard perspective and the flat projection is
-// put back afterwards, so what follows finds the state it always found.
-namespace {
-void drawRingOverSheets(int t, int length) {
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  setPerspective(0, screenWidth, screenHeight);
-  snowflakeRingScene(t, length);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-}
-}  // namespace
+void performTimelineCall(const TimelineCall &c) { c.perform(c.a, c.b); }
 
-void performTimelineCall(const TimelineCall &c) {
-  switch (c.step) {
-    case Step::LoadingScreen: loadingScreen(c.a); break;
-    case Step::StarLatticeScene: starLatticeScene(); break;
-    case Step::CausticTunnelScene: causticTunnelScene(c.a); break;
-    case Step::SnowSheetsIntroScene: snowSheetsIntroScene(c.a); break;
-    case Step::SnowflakeRingScene: drawRingOverSheets(c.a, c.b); break;
-    case Step::FirTreeScene: firTreeScene(c.a); break;
-    case Step::SparkStreamScene: sparkStreamScene(c.a); break;
-    case Step::CausticSheetsScene: causticSheetsScene(c.a); break;
-    case Step::LitMeshScene: litMeshScene(c.a); break;
-    case Step::FurFlakesScene: furFlakesScene(c.a); break;
-    case Step::FirSheetsScene: firSheetsScene(c.a); break;
-    case Step::SparkPatchesScene: sparkPatchesScene(c.a); break;
-    case Step::SnowTunnelScene: snowTunnelScene(c.a); break;
-    case Step::OrbitingMeshesScene: orbitingMeshesScene(c.a); break;
-    case Step::SnowSheetsScene: snowSheetsScene(c.a); break;
-    case Step::FogLayersScene: fogLayersScene(c.a, c.b); break;
-    case Step::GlowSheetsScene: glowSheetsScene(c.a, c.b); break;
-    case Step::BumpMeshScene: bumpMeshScene(c.a); break;
-    case Step::FirBackdropScene: firBackdropScene(c.a); break;
-    case Step::SnowflakeGridScene: snowflakeGridScene(c.a, c.b); break;
-    case Step::StarSpinScene: starSpinScene(c.a); break;
-    case Step::GlintFlakesScene: glintFlakesScene(c.a); break;
-    case Step::FirTunnelScene: firTunnelScene(c.a); break;
-    case Step::FurSnowScene: furSnowScene(c.a); break;
-    case Step::CorridorScene: corridorScene(c.a); break;
-    case Step::GreetingsScene: greetingsScene(c.a); break;
-    case Step::EndPicture: endPicture(); break;
-    case Step::PushMatrix: glPushMatrix(); break;
-    case Step::PopMatrix: glPopMatrix(); break;
-    case Step::DepthOff: glDisable(GL_DEPTH_TEST); break;
-    case Step::ShiftStarSpin: glTranslatef(0.75f, 0, 0); break;
-    // A context without shader objects has no program to unbind.
-    case Step::UnbindShader:
-      if (glUseProgramObjectARB) glUseProgramObjectARB(0);
-      break;
-    case Step::FadeToBlack: fadeToBlack(c.a, c.b); break;
-    case Step::FadeFromBlack: fadeFromBlack(c.a, c.b); break;
-    case Step::FlashWhite: flashWhite(c.a, c.b); break;
-    case Step::FlashWhiteHalf: flashWhiteHalf(c.a, c.b); break;
-    case Step::ResetPerspective: setPerspective(0, screenWidth, screenHeight); break;
-    case Step::CloseAtEnd: closeAtEnd(static_cast<uint32_t>(c.a)); break;
-  }
+// A context without shader objects has no program to unbind.
+void unbindShaderStep() {
+  if (glUseProgramObjectARB) glUseProgramObjectARB(0);
 }
+
+void resetPerspectiveStep() { setPerspective(0, screenWidth, screenHeight); }
 
 void closeAtEnd(uint32_t limit) {
   // The unsigned limit is widened to the 64-bit time before the comparison.

@@ -1,61 +1,20 @@
 // The show's script: what runs at each instant, once per frame. The script is
 // written once, as a sequence of calls it hands to a sink: the live frame
 // performs them, tests record them to see what a time T would draw without
-// drawing it. Needs the clock, every scene, the overlays and the loading
-// screen, and the show schedule shared with the music.
+// drawing it. The schedule (show_schedule.h) is the table it walks. Needs the
+// clock, the frame, the overlays and the schedule's scenes.
 #pragma once
 
 #include <cstdint>
 
-// Every call the script can make, scenes first.
-enum class TimelineStep {
-  LoadingScreen,
-  StarLatticeScene,
-  CausticTunnelScene,
-  SnowSheetsIntroScene,
-  SnowflakeRingScene,
-  FirTreeScene,
-  SparkStreamScene,
-  CausticSheetsScene,
-  LitMeshScene,
-  FurFlakesScene,
-  FirSheetsScene,
-  SparkPatchesScene,
-  SnowTunnelScene,
-  OrbitingMeshesScene,
-  SnowSheetsScene,
-  FogLayersScene,
-  GlowSheetsScene,
-  BumpMeshScene,
-  FirBackdropScene,
-  SnowflakeGridScene,
-  StarSpinScene,
-  GlintFlakesScene,
-  FirTunnelScene,
-  FurSnowScene,
-  CorridorScene,
-  GreetingsScene,
-  EndPicture,
-  // Between the scenes: modelview push and pop, depth test off, the star
-  // spin's shift to the right (0.75, 0, 0).
-  PushMatrix,
-  PopMatrix,
-  DepthOff,
-  ShiftStarSpin,
-  // After the scenes.
-  UnbindShader,
-  FadeToBlack,
-  FadeFromBlack,
-  FlashWhite,
-  FlashWhiteHalf,
-  ResetPerspective,
-  CloseAtEnd,
-};
+#include "demo/show_schedule.h"
 
-// One call: the step and its arguments (local times, durations, the flag of
-// the loading screen, the limit of closeAtEnd; unused ones are 0).
+// One call: its name (a scene's own name, or that of a step between scenes or
+// after them), the function that makes it, and its two arguments (local time
+// and extra argument, local time and duration of an overlay; unused ones 0).
 struct TimelineCall {
-  TimelineStep step;
+  const char *name;
+  show::StepFunction perform;
   int32_t a;
   int32_t b;
 };
@@ -71,3 +30,7 @@ void performTimelineCall(const TimelineCall &call);
 void playTimelineFrame();
 // Asks the window to close once demoTime has passed `limit`.
 void closeAtEnd(uint32_t limit);
+// The steps after the scenes that are not overlays: the shader unbind and the
+// reset to the standard perspective.
+void unbindShaderStep();
+void resetPerspectiveStep();

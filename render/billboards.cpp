@@ -3,7 +3,7 @@
 // that look along z pitch the camera a little to avoid that).
 #include "render/billboards.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include "assets/mesh_pack.h"
 

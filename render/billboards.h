@@ -7,7 +7,7 @@
 // code.
 #pragma once
 
-#include "render/vector3.h"
+#include "math/vector3.h"
 
 // The basis, zero until the first beginBillboards.
 extern Vector3 billboardLook;   // towards the eye, in object coordinates

@@ -1,7 +1,7 @@
 // The camera and the projections.
 #include "render/camera.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <cmath>
 

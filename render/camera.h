@@ -2,7 +2,7 @@
 // rotations, and the two projections every scene chooses between.
 #pragma once
 
-#include "render/vector3.h"
+#include "math/vector3.h"
 
 // Degrees to radians as the show has always used it (not the full-precision
 // pi / 180).

@@ -3,9 +3,9 @@
 // runs exactly from the left/top bound to the right/bottom one.
 #include "render/image_rect.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
-#include "app/shell.h"
+#include "render/screen.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 
@@ -50,8 +50,8 @@ void drawBoundImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int
 }
 
 void drawImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int srcBottom,
-                   const char *textureName) {
-  const int index = findTexture(textureName);
+                   const TextureHandle &texture) {
+  const int index = texture.index;
   if (index < 0) return;
   bindTexture(index);
   drawBoundImageRect(x, y, srcLeft, srcTop, srcRight, srcBottom, index);

@@ -7,15 +7,17 @@
 
 #include <cstdint>
 
+#include "assets/asset_handles.h"
+
 // Pixel coordinates (origin top-left, y down) to the -1..1 screen coordinates.
 float pixelToScreenX(int px);
 float pixelToScreenY(int py);
 
-// Binds the named texture and draws texels srcLeft..srcRight x srcTop..srcBottom
+// Binds the texture and draws texels srcLeft..srcRight x srcTop..srcBottom
 // (from the picture's top-left) at pixel (x, y), one pixel per texel step plus
 // one. A name that is not in the registry draws nothing.
 void drawImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int srcBottom,
-                   const char *textureName);
+                   const TextureHandle &texture);
 // The same with a texture the caller has already bound (animation frames); an
 // index without an image draws nothing.
 void drawBoundImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int srcBottom,

@@ -4,13 +4,15 @@
 // and returns everything else to the resting state.
 #include "render/overlays.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
-#include "app/display.h"
+#include "render/screen.h"
 #include "render/camera.h"
 #include "render/image_rect.h"
 
 namespace {
+
+const TextureHandle kEndPicture{"END.BMP"};
 
 constexpr OverlayCover kNothing = {false, 0, 0};
 
@@ -76,5 +78,5 @@ void flashWhiteHalf(int t, int d) { drawCover(flashWhiteHalfCover(t, d)); }
 
 void endPicture() {
   setOrthoScreen();
-  drawImageRect(272, 174, 0, 0, 256, 256, "END.BMP");
+  drawImageRect(272, 174, 0, 0, 256, 256, kEndPicture);
 }

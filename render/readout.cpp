@@ -3,7 +3,7 @@
 // full save and restore of the GL state.
 #include "render/readout.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 #include "render/shader_scramble.h"
 
 ShaderProgramSlot shaderProgramTable[shaderSlotCapacity];

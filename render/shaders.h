@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 struct Vector4 {
   float x = 0, y = 0, z = 0, w = 0;

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/memory.h"
+#include "platform/memory.h"
 #include "app/offscreen_render.h"
 #include "app/video_capture.h"
 #include "demo/show_schedule.h"
@@ -68,7 +68,7 @@ int main(int argc, char **argv) {
     if (times.empty()) continue;
     std::sort(times.begin(), times.end());
     double median = times[times.size() / 2];
-    std::printf("| %d-%d | %s | %zu | %.2f | %.2f | %.1f |\n", w.startMs, w.endMs, w.calls,
+    std::printf("| %d-%d | %s | %zu | %.2f | %.2f | %.1f |\n", w.startMs, w.endMs, show::sceneNames(w).c_str(),
                 times.size(), median, times.back(), 1000.0 / median);
     std::fflush(stdout);
   }

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/memory.h"
+#include "platform/memory.h"
 #include "app/shell.h"
-#include "assets/load_assets.h"
+#include "demo/load_assets.h"
 #include "assets/texture_pack.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void report(const char *what, std::vector<Timing> runs) {
 int main(int argc, char **argv) {
   reserveHugePageHeap();  // as the program does first
   const int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 7;
-  if (!openShowWindow(WindowKind::Offscreen, 800, 600) || !contextReady) {
+  if (!openShowWindow(WindowKind::Offscreen, 800, 600)) {
     std::fprintf(stderr, "load_bench: no offscreen GL context\n");
     return 1;
   }

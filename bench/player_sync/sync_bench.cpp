@@ -31,8 +31,8 @@
 #include <random>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/music.h"
+#include "platform/clock.h"
+#include "platform/music.h"
 #include "app/player.h"
 
 namespace {

@@ -4,14 +4,16 @@
 // Needs the texture registry and binding, the camera, the billboards and the
 // random cube points.
 #include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/show_assets.h"
 
-#include "app/shell.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/scenes.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <cmath>
 
@@ -42,14 +44,14 @@ void beginAdditiveScreenPass() {
 
 int snowfallFrame(int t) { return pingPongFrame(t / 80, 15); }
 
-void bindNamedTexture(const char *name, int offset) {
-  int index = findTexture(name);
+void bindNamedTexture(const TextureHandle &texture, int offset) {
+  const int index = texture.index;
   if (index < 0 || offset < 0 || offset > textureRegistry.lastIndex - index) return;
   bindTexture(index + offset);
 }
 
 void drawCausticBackdrop(int64_t t, unsigned char r, unsigned char g, unsigned char b) {
-  bindNamedTexture("CAUST00.BMP", causticFrame(t));
+  bindNamedTexture(kCaust00Bmp, causticFrame(t));
   glColor3ub(r, g, b);
   // A quarter of the caustic image, magnified over the whole screen.
   glBegin(GL_QUADS);
@@ -72,7 +74,7 @@ void drawSnowfall(int t, int count) {
   // The flakes do not fall: the whole field turns.
   glRotatef(0.03 * t, 1, 1, 1);
   beginBillboards();
-  bindNamedTexture("SNOW01.BMP", snowfallFrame(t));
+  bindNamedTexture(kSnow01Bmp, snowfallFrame(t));
   for (int i = 0; i < count; ++i) {
     const Vector3 &p = randomCubePoints[i];
     drawBillboard(p.x, p.y, p.z, 0.01f);
@@ -80,7 +82,7 @@ void drawSnowfall(int t, int count) {
 }
 
 void drawFirGlintQuads(int t) {
-  bindNamedTexture("ELO4KA.BMP");
+  bindNamedTexture(kElo4kaBmp);
   glColor3ub(32, 32, 48);
   glRotatef(0.03 * t, 1, 1, 1);
   for (int i = 0; i < 500; ++i) {
@@ -91,7 +93,7 @@ void drawFirGlintQuads(int t) {
     drawTexturedSquare(0.1f);
     glPopMatrix();
   }
-  bindNamedTexture("END.BMP");
+  bindNamedTexture(kEndBmp);
   for (int i = 0; i < 500; ++i) {
     const Vector3 &p = randomCubePoints[i];
     glPushMatrix();
@@ -126,7 +128,7 @@ void corridorScene(int t) {
   pitchCamera(10 * std::cos(t / 800.0));
   rollCamera(10 * std::sin(t / 800.0));
   yawCamera(10 * std::sin(t / 400.0));
-  bindNamedTexture("CAUST00.BMP");
+  bindNamedTexture(kCaust00Bmp);
   // Colour, blending and projection are whatever the frame holds here: white,
   // blending off, depth test on, and the previous frame's last projection.
   struct Corner {
@@ -153,7 +155,7 @@ void corridorScene(int t) {
 void fogLayersScene(int t, int keepMatrix) {
   if (keepMatrix) glPushMatrix();
   setOrthoScreen();
-  bindNamedTexture("TUMAN.BMP");
+  bindNamedTexture(kTumanBmp);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   glDisable(GL_DEPTH_TEST);

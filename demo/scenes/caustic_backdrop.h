@@ -7,16 +7,18 @@
 
 #include <cstdint>
 
+#include "assets/asset_handles.h"
+
 // The caustics advance one frame every 40 ms and repeat every 1280 ms (32 frames).
 inline int causticFrame(int64_t t) { return static_cast<int>((t / 40) % 32); }
 
 // The snowflake frame of the snowfall: ping-pong over 15 steps of 80 ms.
 int snowfallFrame(int t);
 
-// Binds the texture `offset` entries after `name` in registry order (a series such
-// as "CAUST00.BMP" + k). When the name is missing, or the series would run past
-// the registry's last entry, nothing is bound.
-void bindNamedTexture(const char *name, int offset = 0);
+// Binds the texture `offset` entries after `texture` in registry order (a
+// series such as "CAUST00.BMP" + k). When the name is missing, or the series
+// would run past the registry's last entry, nothing is bound.
+void bindNamedTexture(const TextureHandle &texture, int offset = 0);
 
 // The 2D projection, additive blending (GL_ONE, GL_ONE) and no depth test: the
 // start of the screen-space pass of every scene of this family.

@@ -5,13 +5,14 @@
 // by caustics. Needs the registry and binding, the camera, demoTime and GLEW's
 // multitexture entry points.
 #include "demo/scenes/caustic_tunnels.h"
+#include "demo/scenes/show_assets.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <cmath>
 
-#include "app/clock.h"
-#include "app/shell.h"
+#include "platform/clock.h"
+#include "render/screen.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
@@ -42,17 +43,17 @@ void drawTunnel(int t, const TunnelLook &look) {
   setTunnelCamera(t, look.swing);
   glColor3ub(dimmed(128, look.brightness), dimmed(128, look.brightness),
              dimmed(192, look.brightness));
-  bindNamedTexture(look.wallName, look.wallFrame);
+  bindNamedTexture(*look.wall, look.wallFrame);
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   // The bind cache makes this second bind a no-op.
-  bindNamedTexture(look.wallName, look.wallFrame);
+  bindNamedTexture(*look.wall, look.wallFrame);
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, look.addedMode);
   // Unit 1 is the active unit, so this binds there.
-  bindNamedTexture(look.addedName, look.addedFrame);
+  bindNamedTexture(*look.added, look.addedFrame);
   glEnable(GL_DEPTH_TEST);
 
   float scroll = static_cast<float>(look.scrollSign * kScrollRate * t);
@@ -71,7 +72,7 @@ void drawTunnel(int t, const TunnelLook &look) {
   glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
   unsigned char grey = dimmed(128, look.brightness);
   glColor3ub(grey, grey, grey);
-  bindNamedTexture(look.innerName);
+  bindNamedTexture(*look.inner);
   glBegin(GL_QUADS);
   drawSparkTube(static_cast<float>(kScrollRate * t));
   glEnd();
@@ -158,9 +159,9 @@ void drawSparkTube(float scroll) {
 }
 
 void causticTunnelScene(int t) {
-  drawTunnel(t, {1.0f, "CAUST00.BMP", causticFrame(t), "SNEJ08.BMP", 0, GL_ADD, 1});
+  drawTunnel(t, {1.0f, &kCaust00Bmp, causticFrame(t), &kSnej08Bmp, 0, GL_ADD, 1});
 }
 
 void snowTunnelScene(int t) {
-  drawTunnel(t, {0.05f, "SNEJ07.BMP", 0, "CAUST00.BMP", causticFrame(t), GL_MODULATE, -1});
+  drawTunnel(t, {0.05f, &kSnej07Bmp, 0, &kCaust00Bmp, causticFrame(t), GL_MODULATE, -1});
 }

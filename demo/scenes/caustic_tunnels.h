@@ -4,6 +4,8 @@
 // Needs a current GL context with the multitexture entry points (GLEW).
 #pragma once
 
+#include "demo/scenes/show_assets.h"
+
 // A point of a tube's cross-section ring.
 struct RingPoint {
   float x, y;
@@ -34,9 +36,9 @@ void drawSparkTube(float scroll);
 // fir tunnel of the tube scenes).
 struct TunnelLook {
   float brightness;  // scales both colours, each channel truncated
-  const char *wallName;
+  const TextureHandle *wall;
   int wallFrame;
-  const char *addedName;
+  const TextureHandle *added;
   int addedFrame;
   int addedMode;    // how unit 1 combines with the wall (GL_ADD or GL_MODULATE)
   int scrollSign;   // +1: the wall texture scrolls towards -t, unit 1 towards +t
@@ -46,7 +48,7 @@ struct TunnelLook {
   float baseMean = 0.8f;
   float baseSwing = 0.3f;
   float wobble = 0;
-  const char *innerName = "SPARKS.BMP";  // the inner tube's texture
+  const TextureHandle *inner = &kSparksBmp;  // the inner tube's texture
 };
 // The flight: camera, the two-texture tube, then the inner tube blended
 // through it. Ends with depth test on, blending off, colour white.

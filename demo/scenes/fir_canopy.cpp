@@ -3,14 +3,16 @@
 // over a dark caustic backdrop. Needs the caustic backdrop steps, the
 // billboards, the camera, demoTime and the random cube points.
 #include "demo/scenes/fir_canopy.h"
+#include "demo/scenes/show_assets.h"
 
-#include "app/clock.h"
-#include "app/shell.h"
+#include "platform/clock.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <cmath>
 
@@ -66,13 +68,13 @@ void firTreeScene(int t) {
   glDepthMask(GL_FALSE);
   for (int i = -7; i < 7; ++i) {
     for (int j = -7; j < 7; ++j) {
-      bindNamedTexture("ELO4KA.BMP");
+      bindNamedTexture(kElo4kaBmp);
       drawBillboard(canopySway(i, i, t), 0.8f, canopySway(j, i, t), 1);
     }
   }
 
   // Twice the product of the stripe and what lies behind it.
-  bindNamedTexture("POLOSKA.BMP");
+  bindNamedTexture(kPoloskaBmp);
   glEnable(GL_BLEND);
   glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
   glColor3ub(255, 255, 255);
@@ -94,7 +96,7 @@ void firTreeScene(int t) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_COLOR, GL_ONE);
   beginBillboards();
-  bindNamedTexture("SN02.BMP");
+  bindNamedTexture(kSn02Bmp);
   glDepthMask(GL_FALSE);
   for (int n = 0; n < 100; ++n) {
     const Vector3 &c = randomCubePoints[n];

@@ -3,12 +3,14 @@
 // a bright caustic backdrop. Needs the caustic backdrop steps, the camera and
 // the random cube points.
 #include "demo/scenes/fir_cube_field.h"
+#include "demo/scenes/show_assets.h"
 
-#include "app/shell.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <cmath>
 
@@ -63,7 +65,7 @@ void firBackdropScene(int t) {
   glPopMatrix();
   glDepthMask(GL_TRUE);
 
-  bindNamedTexture("ELO4KA.BMP");
+  bindNamedTexture(kElo4kaBmp);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);

@@ -4,23 +4,23 @@
 // neighbour. Drawn without depth test, back faces culled through a mirrored
 // camera. Needs the mesh table and drawing, the registry, the camera.
 #include <cmath>
+#include "demo/scenes/show_assets.h"
 
-#include "app/shell.h"
+#include "render/screen.h"
 #include "assets/mesh_draw.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 namespace {
 
-constexpr int kGreetingRun = 18;
 constexpr int kCausticFrames = 32;
 
 // The first mesh of the run, or -1 when "KYV" is missing or fewer than 18
 // meshes follow from it.
 int greetingRunStart() {
-  int start = findMesh("KYV");
+  const int start = kGreetingRunStart.index;
   if (start < 0 || start + kGreetingRun > meshTable.meshCount) return -1;
   return start;
 }
@@ -28,7 +28,7 @@ int greetingRunStart() {
 // The caustic frame `frame` as every material of the mesh, while the frame
 // series is in the registry.
 void paintWithCaustics(Mesh &mesh, int frame) {
-  int first = findTexture("CAUST00.BMP");
+  const int first = kCaust00Bmp.index;
   if (first < 0 || first + kCausticFrames - 1 > textureRegistry.lastIndex) return;
   for (int slot = 1; slot <= 3; ++slot) mesh.materialTextures[slot] = first + frame;
 }

@@ -4,12 +4,13 @@
 // text images fade in at the top left and bottom right. Needs the backdrop,
 // the image rectangles, the registry and binding.
 #include "demo/scenes/greetings.h"
+#include "demo/scenes/show_assets.h"
 
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 #include "render/image_rect.h"
 
 namespace {
@@ -51,7 +52,7 @@ void drawEmblemPhase(int t) {
   glRotatef(0.1f * t, 0, 0, 1);
   glTranslatef(-0.5f, -0.5f, 0);
   glMatrixMode(GL_MODELVIEW);
-  drawImageRect(144, 44, 0, 0, 512, 512, "V.BMP");
+  drawImageRect(144, 44, 0, 0, 512, 512, kVBmp);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -80,7 +81,7 @@ void drawAnimationCopy(int index, float brightness) {
 // the outgoing frame to the incoming one within every step.
 void drawAnimationPhase(int t) {
   drawLetterbox();
-  const int firstFrame = findTexture("EL0000.VKL");
+  const int firstFrame = kEl0000Vkl.index;
   if (firstFrame >= 0 && firstFrame + kAnimationFrames - 1 <= textureRegistry.lastIndex) {
     const int n = t / kStepMs;
     float e = 1 - static_cast<float>(t % kStepMs) / kStepMs;
@@ -123,8 +124,8 @@ void greetingsScene(int t) {
   if (grey >= 0) {
     // Blending is off: the text images are drawn opaque over everything.
     glColor3f(grey, grey, grey);
-    drawImageRect(0, 0, 0, 0, 512, 104, "TEXTL1.BMP");
-    drawImageRect(288, 496, 0, 24, 512, 128, "TEXTL2.BMP");
+    drawImageRect(0, 0, 0, 0, 512, 104, kTextl1Bmp);
+    drawImageRect(288, 496, 0, 24, 512, 128, kTextl2Bmp);
   }
   glPopMatrix();
   glEnable(GL_DEPTH_TEST);

@@ -5,17 +5,19 @@
 // shader table, the caustic backdrop and wave strand steps, the billboards and
 // the random point tables.
 #include "demo/scenes/lit_mesh.h"
+#include "demo/scenes/show_assets.h"
 
 #include <cmath>
 
-#include "app/shell.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "assets/mesh_draw.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/particle_patches.h"
 #include "demo/scenes/scenes.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 #include "render/shaders.h"
 
 namespace {
@@ -65,7 +67,7 @@ void drawScreenLayer(int t) {
   beginAdditiveScreenPass();
   drawCausticBackdrop(t, 96, 96, 128);
   // Only the bind's blend side effects matter: the strands are untextured.
-  bindNamedTexture("STAR.BMP");
+  bindNamedTexture(kStarBmp);
   glColor3ub(64, 64, 128);
   glRotatef(static_cast<float>(0.03 * t), 1, 1, 1);
   for (int i = 0; i < 300; ++i) {
@@ -89,15 +91,15 @@ void drawBillboardField(int t) {
   glPushMatrix();
   glRotatef(static_cast<float>(0.03 * t), 1, 1, 1);
   beginBillboards();
-  bindNamedTexture("TUMAN.BMP");
+  bindNamedTexture(kTumanBmp);
   float factor = 1;
   for (int i = 0; i < 7000; ++i) {
     if (i == 3500) {
-      bindNamedTexture("SN03.BMP");
+      bindNamedTexture(kSn03Bmp);
       factor = 0.35f;
       glColor3ub(64, 64, 128);
     } else if (i == 5500) {
-      bindNamedTexture("STAR.BMP");
+      bindNamedTexture(kStarBmp);
       factor = 0.8f;
       glColor3ub(96, 96, 150);
     }

@@ -4,12 +4,14 @@
 // the caustic backdrop steps, the snowflake ring scene, the texture binding,
 // the camera and the random cube points.
 #include "demo/scenes/particle_patches.h"
+#include "demo/scenes/show_assets.h"
 
-#include "app/shell.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <cmath>
 
@@ -130,7 +132,7 @@ void sparkStreamScene(int t) {
   beginAdditiveScreenPass();
   drawCausticBackdrop(t, 96, 96, 128);
   // Texturing is off for the strands; the bind still sets its blend side.
-  bindNamedTexture("SPARKS.BMP");
+  bindNamedTexture(kSparksBmp);
   glColor3ub(12, 12, 48);
   glRotatef(0.03 * t, 1, 1, 1);
   for (int i = 0; i < 700; ++i) {
@@ -146,7 +148,7 @@ void sparkPatchesScene(int t) {
   glPushMatrix();
   beginAdditiveScreenPass();
   drawCausticBackdrop(t, 96, 96, 128);
-  bindNamedTexture("SPARKS.BMP");
+  bindNamedTexture(kSparksBmp);
   glRotatef(0.03 * t, 1, 1, 1);
   glColor3ub(12, 12, 48);
   for (int i = 0; i < 50; ++i) {
@@ -172,7 +174,7 @@ void snowflakeSheetStack(int t) {
     glPushMatrix();
     glRotatef(45.5 * n + 0.01 * t, 1, 1, 1);
     glColor3ub(32, 32, 32);
-    bindNamedTexture("SNEJ01.BMP", pingPongFrame(t / 80 + 2 * n, 16));
+    bindNamedTexture(kSnej01Bmp, pingPongFrame(t / 80 + 2 * n, 16));
     drawFlatSheet();
     glPopMatrix();
   }
@@ -183,7 +185,7 @@ void furSnowScene(int t) {
   glPushMatrix();
   beginAdditiveScreenPass();
   drawCausticBackdrop(t, 96, 96, 128);
-  bindNamedTexture("FURTEX.BMP");
+  bindNamedTexture(kFurtexBmp);
   glColor3ub(12, 12, 48);
   glRotatef(0.03 * t, 1, 1, 1);
   for (int i = 0; i < 700; ++i) {

@@ -42,6 +42,16 @@ void starLatticeScene();
 void firTreeScene(int t);
 void firBackdropScene(int t);
 
+// Steps between scenes (scene_steps.cpp): the modelview push and pop, the depth
+// test off, and the star spin's shift to the right (0.75, 0, 0).
+void pushMatrixStep();
+void popMatrixStep();
+void depthTestOffStep();
+void shiftStarSpinStep();
+// The snowflake ring drawn through the standard perspective over the sheets'
+// flat projection, which is put back afterwards (scene_steps.cpp).
+void snowflakeRingOverSheets(int t, int length);
+
 // The ping-pong frame of the snow animations: r = count mod period, shown as r
 // while r <= 7 and as 15 - r after (period 16: 0..7, 7..0; period 15: 0..7, 7..1).
 inline int pingPongFrame(int count, int period) {

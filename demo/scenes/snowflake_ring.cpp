@@ -4,13 +4,14 @@
 // with demoTime; the scene's own time only fades the ring in and shrinks the
 // grid. Needs the registry and binding, the camera, the billboards and demoTime.
 #include "demo/scenes/snowflake_ring.h"
+#include "demo/scenes/show_assets.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
 #include "render/billboards.h"
@@ -56,7 +57,7 @@ void snowflakeRingScene(int t, int length) {
   for (int n = 7; n >= 0; --n) {
     auto grey = static_cast<unsigned char>(snowflakeRingGrey(n, level));
     glColor3ub(grey, grey, grey);
-    bindNamedTexture("SNEJ01.BMP", pingPongFrame(static_cast<int>(demoTime / 80) + 2 * n, 16));
+    bindNamedTexture(kSnej01Bmp, pingPongFrame(static_cast<int>(demoTime / 80) + 2 * n, 16));
     drawRingFlake(n, 0.5f + 0.1f * n, 3);
   }
   glDisable(GL_BLEND);
@@ -79,7 +80,7 @@ void snowflakeGridScene(int t, int length) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glColor3ub(24, 24, 36);
-        bindNamedTexture("SN04.BMP");
+        bindNamedTexture(kSn04Bmp);
         for (int n = 7; n >= 0; --n) drawRingFlake(n, 0.5f + 0.05f * n, size);
         glDisable(GL_BLEND);
         glPopMatrix();

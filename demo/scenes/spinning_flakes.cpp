@@ -4,10 +4,12 @@
 // the caustic backdrop; the faint glint flakes have none. Needs the registry
 // and binding, the camera, the caustic backdrop steps and the cube points.
 #include "demo/scenes/spinning_flakes.h"
+#include "demo/scenes/show_assets.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
-#include "app/shell.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
@@ -16,7 +18,7 @@ namespace {
 
 // backdrop: draw the caustics under the flakes; texture and grey: the flakes'
 // texture and colour (grey, grey, 48).
-void drawFlakeSwarm(int t, bool backdrop, const char *texture, unsigned char grey) {
+void drawFlakeSwarm(int t, bool backdrop, const TextureHandle &texture, unsigned char grey) {
   glPushMatrix();
   beginAdditiveScreenPass();
   if (backdrop) drawCausticBackdrop(t, 96, 96, 128);
@@ -55,6 +57,6 @@ void drawSpinningFlakes(int t, int count) {
   }
 }
 
-void furFlakesScene(int t) { drawFlakeSwarm(t, true, "FURTEX.BMP", 12); }
+void furFlakesScene(int t) { drawFlakeSwarm(t, true, kFurtexBmp, 12); }
 
-void glintFlakesScene(int t) { drawFlakeSwarm(t, false, "END.BMP", 6); }
+void glintFlakesScene(int t) { drawFlakeSwarm(t, false, kEndBmp, 6); }

@@ -3,14 +3,16 @@
 // dim caustic backdrop. The scene reads demoTime itself. Needs the caustic
 // backdrop steps, the billboards, the camera and the random cube points.
 #include "demo/scenes/star_lattice.h"
+#include "demo/scenes/show_assets.h"
 
-#include "app/clock.h"
-#include "app/shell.h"
+#include "platform/clock.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <cmath>
 
@@ -94,7 +96,7 @@ void starLatticeScene() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   beginBillboards();
-  bindNamedTexture("STAR.BMP");
+  bindNamedTexture(kStarBmp);
   glDepthMask(GL_FALSE);
   for (int i = -7; i < 7; ++i) {
     for (int j = -7; j < 7; ++j) {
@@ -108,7 +110,7 @@ void starLatticeScene() {
   // Twenty groups of fifty flakes, one snowflake frame apart, all advancing
   // every 40 ms.
   for (int n = 0; n < 1000; ++n) {
-    if (n % 50 == 0) bindNamedTexture("SNEJ01.BMP", pingPongFrame(static_cast<int>(T / 40 + n / 50), 16));
+    if (n % 50 == 0) bindNamedTexture(kSnej01Bmp, pingPongFrame(static_cast<int>(T / 40 + n / 50), 16));
     const Vector3 &c = randomCubePoints[n];
     drawBillboard(4 * c.x, 4 * c.y, 4 * c.z, 0.1f);
   }

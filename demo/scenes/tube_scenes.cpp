@@ -5,16 +5,18 @@
 // Both take demoTime itself as t. Needs the tunnel steps, the shader table,
 // the billboards, the registry and binding, and the random field points.
 #include "demo/scenes/tube_scenes.h"
+#include "demo/scenes/show_assets.h"
 
 #include <cmath>
 
-#include "app/shell.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/caustic_tunnels.h"
 #include "demo/scenes/scenes.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 #include "render/shaders.h"
 
 namespace {
@@ -40,11 +42,11 @@ void drawBumpTube(int t) {
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  bindNamedTexture("BUMP.BMP");
+  bindNamedTexture(kBumpBmp);
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-  bindNamedTexture("BUMPMAP.BMP");
+  bindNamedTexture(kBumpmapBmp);
   glEnable(GL_DEPTH_TEST);
   const float e = tubeScroll(t);
   glBegin(GL_QUADS);
@@ -76,7 +78,7 @@ void bumpMeshScene(int t) {
   glBlendFunc(GL_ONE, GL_ONE);
   glColor3ub(128, 128, 192);
   beginBillboards();
-  bindNamedTexture("STAR.BMP");
+  bindNamedTexture(kStarBmp);
   for (int i = 0; i < 2000; ++i) {
     const Vector3 &f = randomFieldPoints[i];
     double z = wrappedStarDepth(0.0005 * t + f.z);
@@ -86,13 +88,13 @@ void bumpMeshScene(int t) {
 }
 
 void firTunnelScene(int t) {
-  TunnelLook look{1.0f, "CAUST00.BMP", causticFrame(t), "ELO4KA.BMP", 0, GL_ADD, 1};
+  TunnelLook look{1.0f, &kCaust00Bmp, causticFrame(t), &kElo4kaBmp, 0, GL_ADD, 1};
   look.swing = 20;
   look.baseMean = 1;
   look.baseSwing = 0.4f;
   look.wobble = 0.2f;
   // The bind cache skips this bind (the same index is still cached from unit
   // 1), so the inner tube shows the caustic frame left bound on unit 0.
-  look.innerName = "ELO4KA.BMP";
+  look.inner = &kElo4kaBmp;
   drawTunnel(t, look);
 }

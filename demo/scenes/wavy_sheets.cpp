@@ -4,12 +4,14 @@
 // field of snow billboards seen through a fixed camera. Needs the registry and
 // binding, the camera, the billboards and the random point tables.
 #include "demo/scenes/wavy_sheets.h"
+#include "demo/scenes/show_assets.h"
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <cmath>
 
-#include "app/shell.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
 #include "render/billboards.h"
@@ -47,7 +49,7 @@ void drawWavySheetBatch(SheetKind kind, float w) {
 // frames ahead of the one before, stepping every 80 ms.
 void drawSnowSheetStack(int t, Grey colour) {
   drawSheetStack(16, 22.5f, 0.01f * t, 1, colour, 1, [t](int n) {
-    bindNamedTexture("SNEJ01.BMP", pingPongFrame(t / 80 + 2 * n, 16));
+    bindNamedTexture(kSnej01Bmp, pingPongFrame(t / 80 + 2 * n, 16));
     drawWavySheetBatch(SheetKind::broken, 0.001f * t);
   });
 }
@@ -64,7 +66,7 @@ struct SnowField {
   bool ownProjection;  // set the 45-degree perspective and reset the texture matrix
   bool sway;           // the intro's camera sway
   Grey colour;
-  const char *texture;
+  const TextureHandle &texture;
   int frame;
   int count;
   float size;
@@ -109,7 +111,7 @@ void drawSnowSheets(int t, bool sway, int flakes) {
   glBlendFunc(GL_ONE, GL_ONE);
   drawSnowSheetStack(t, {16, 16, 32});
 
-  drawSnowField(t, {true, sway, {128, 128, 255}, "SNOW01.BMP", pingPongFrame(t / 80, 16), flakes,
+  drawSnowField(t, {true, sway, {128, 128, 255}, kSnow01Bmp, pingPongFrame(t / 80, 16), flakes,
                     0.03f});
 
   setOrthoScreen();
@@ -122,7 +124,7 @@ void drawSnowSheets(int t, bool sway, int flakes) {
 // The eight-layer stacks: turned by 45 degrees a layer about (1, 1, 2 + 0.001t),
 // whose axis drifts with time, and enlarged by 1.2.
 template <typename DrawLayer>
-void drawDriftingStack(int t, unsigned char grey, const char *texture, DrawLayer drawLayer) {
+void drawDriftingStack(int t, unsigned char grey, const TextureHandle &texture, DrawLayer drawLayer) {
   drawSheetStack(8, 45, 0.03f * t, 2 + 0.001f * t, {grey, grey, grey}, 1.2f, [&](int) {
     bindNamedTexture(texture);
     drawLayer();
@@ -194,7 +196,7 @@ void causticSheetsScene(int t) {
   glBlendFunc(GL_ONE, GL_ONE);
   // The snow sheets' colours times 0.67, truncated per channel.
   drawSnowSheetStack(t, {10, 10, 21});
-  drawSnowField(t, {false, false, {85, 85, 170}, "SN03.BMP", 0, 1000, 0.05f});
+  drawSnowField(t, {false, false, {85, 85, 170}, kSn03Bmp, 0, 1000, 0.05f});
 }
 
 void glowSheetsScene(int t, int keepMatrix) {
@@ -205,7 +207,7 @@ void glowSheetsScene(int t, int keepMatrix) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   drawSheetStack(16, 22.5f, 0.05f * t, 1, {32, 32, 64}, 1.3f, [t](int) {
-    bindNamedTexture("END.BMP");
+    bindNamedTexture(kEndBmp);
     drawWavySheetBatch(SheetKind::broken, 0.001f * t);
   });
   glDisable(GL_BLEND);
@@ -218,9 +220,9 @@ void glowSheetsScene(int t, int keepMatrix) {
   glColor3ub(64, 64, 128);
   glRotatef(0.03f * t, 1, 1, 1);
   beginBillboards();
-  bindNamedTexture("SN04.BMP");
+  bindNamedTexture(kSn04Bmp);
   for (int i = 0; i < 200; ++i) {
-    if (i == 100) bindNamedTexture("SN03.BMP");
+    if (i == 100) bindNamedTexture(kSn03Bmp);
     const Vector3 &p = randomCubePoints[i];
     drawBillboard(p.x, p.y, p.z, 0.1f);
   }
@@ -233,7 +235,7 @@ void firSheetsScene(int t) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
-  drawDriftingStack(t, 48, "ELO4KA.BMP",
+  drawDriftingStack(t, 48, kElo4kaBmp,
                     [t] { drawWavySheetBatch(SheetKind::smooth, 0.003f * t); });
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
@@ -246,7 +248,7 @@ void starSpinScene(int t) {
   glBlendFunc(GL_ONE, GL_ONE);
   glDepthMask(GL_FALSE);
   float h = static_cast<float>(0.1 * std::cos(0.003 * t));
-  drawDriftingStack(t, 32, "STAR.BMP", [h] {
+  drawDriftingStack(t, 32, kStarBmp, [h] {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex3f(-1, -1, h);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/data_files.h"
+#include "platform/data_files.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/png_file.h"
+#include "platform/png_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 
-#include "app/clock.h"
-#include "app/platform.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 #include "app/player.h"
 #include "app/video_capture.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 
 namespace fs = std::filesystem;
 

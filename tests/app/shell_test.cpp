@@ -1,7 +1,7 @@
 // The random point tables, the command line and the frame-rate readout.
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "app/command_line.h"
 #include "app/shell.h"
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/png_file.h"
-#include "app/safe_file.h"
+#include "platform/png_file.h"
+#include "platform/safe_file.h"
 #include "tests/assets/pack_fixtures.h"
 
 namespace {

@@ -3,30 +3,27 @@
 // the texture binding modes on their entries.
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
-#include "assets/load_assets.h"
+#include "platform/clock.h"
+#include "demo/load_assets.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_binding.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 #include "tests/support/gl_context.h"
 
 namespace {
 
 int loadingPictures = 0;
-void (*showLoading)() = nullptr;
 void countLoadingPicture() {
   ++loadingPictures;
-  showLoading();
+  showLoadingFrame();
 }
 
 class ShippedPacks : public ::testing::Environment {
  public:
   void SetUp() override {
     requireGlContext();
-    showLoading = drawLoadingPicture;
-    drawLoadingPicture = countLoadingPicture;
-    loaded = loadAssets();
+    loaded = loadAssets(countLoadingPicture);
   }
   static bool loaded;
 };

@@ -3,10 +3,10 @@
 // names and the one loading picture.
 #include <gtest/gtest.h>
 
-#include "assets/load_assets.h"
+#include "demo/load_assets.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 #include "tests/assets/pack_fixtures.h"
 #include "tests/support/gl_context.h"
 
@@ -21,12 +21,6 @@ std::vector<uint8_t> textureImage(uint32_t glName, int width, int height) {
   return rgba;
 }
 
-bool loadPack(const std::vector<TextureEntry> &entries, std::string &error) {
-  useResource(kTexturePackResource, writeTexturePack(entries));
-  resetTextureRegistry();
-  return loadTexturePack(&error);
-}
-
 int loadingPictures = 0;
 int registeredAtLoadingPicture = -2;
 bool secondPictureUploaded = false;
@@ -34,6 +28,12 @@ void watchLoadingPicture() {
   ++loadingPictures;
   registeredAtLoadingPicture = textureRegistry.lastIndex;
   secondPictureUploaded = glIsTexture(2001) == GL_TRUE;
+}
+
+bool loadPack(const std::vector<TextureEntry> &entries, std::string &error) {
+  useResource(kTexturePackResource, writeTexturePack(entries));
+  resetTextureRegistry();
+  return loadTexturePack(watchLoadingPicture, &error);
 }
 
 }  // namespace
@@ -148,12 +148,9 @@ TEST(TexturePack, OddWidthsUploadUnskewed) {
 
 TEST(TexturePack, ShowsTheLoadingPictureOnceAfterTheFirstTwoUploads) {
   requireGlContext();
-  void (*saved)() = drawLoadingPicture;
-  drawLoadingPicture = watchLoadingPicture;
   loadingPictures = 0;
   std::string error;
   bool loaded = loadPack(smallTextureEntries(), error);
-  drawLoadingPicture = saved;
   ASSERT_TRUE(loaded) << error;
   EXPECT_EQ(loadingPictures, 1);
   EXPECT_EQ(registeredAtLoadingPicture, 1);
@@ -168,7 +165,7 @@ TEST(TexturePack, AMissingPackIsReported) {
   useResource(kTexturePackResource, {1});
   resetTextureRegistry();
   std::string error;
-  EXPECT_FALSE(loadTexturePack(&error));
+  EXPECT_FALSE(loadTexturePack(nullptr, &error));
   EXPECT_EQ(error, "texture pack (resource 778), header: ends after 1 bytes, but 2 more are needed at byte 0");
 }
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/mp3_probe.h"
-#include "app/safe_file.h"
+#include "platform/mp3_probe.h"
+#include "platform/safe_file.h"
 #include "app/video_capture.h"
 
 TEST(CaptureTiming, FramesFallOnRoundedMilliseconds) {

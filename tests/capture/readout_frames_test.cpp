@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/clock.h"
+#include "platform/clock.h"
+#include "render/frame.h"
 #include "app/offscreen_render.h"
 #include "render/readout.h"
 

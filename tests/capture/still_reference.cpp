@@ -13,7 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/offscreen_render.h"
-#include "app/png_file.h"
+#include "platform/png_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "app/clock.h"
-#include "assets/load_assets.h"
+#include "platform/clock.h"
+#include "demo/load_assets.h"
 #include "assets/texture_registry.h"
 #include "render/camera.h"
 #include "demo/timeline.h"

@@ -5,7 +5,7 @@
 
 #include "demo/loading_screen.h"
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "app/display.h"
 #include "assets/texture_registry.h"
 #include "demo/timeline.h"

@@ -9,8 +9,8 @@
 
 #include "demo/timeline.h"
 
-#include "app/clock.h"
-#include "app/platform.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 #include "render/overlays.h"
 #include "tests/support/gl_context.h"
 

@@ -12,7 +12,7 @@
 
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 #include "tools/shader_scrambler/scramble.h"
 
 namespace fs = std::filesystem;

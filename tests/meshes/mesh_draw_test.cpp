@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "assets/mesh_draw.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"

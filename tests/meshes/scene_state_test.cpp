@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "app/shell.h"
 #include "assets/texture_binding.h"
 #include "demo/scenes/scenes.h"

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "platform/clock.h"
+#include "render/frame.h"
 #include "app/command_line.h"
 #include "app/shell.h"
 
@@ -54,8 +55,8 @@ void frameReady() {
     ++framesAfterPress;
     return;
   }
-  bool now = phase == Phase::Loading ? !startupDone
-                                     : phase == Phase::AtTime && startupDone && demoTime >= escapeMs;
+  bool now = phase == Phase::Loading ? !showStartupDone()
+                                     : phase == Phase::AtTime && showStartupDone() && demoTime >= escapeMs;
   if (now) pressEscape();
 }
 
@@ -107,7 +108,7 @@ int main(int argc, char **argv) {
 
   std::printf("escape pressed: %s\n", pressed ? "yes" : "no");
   std::printf("pressed at demoTime: %lld\n", static_cast<long long>(pressedAt));
-  std::printf("start-up ran: %s\n", startupDone ? "yes" : "no");
+  std::printf("start-up ran: %s\n", showStartupDone() ? "yes" : "no");
   std::printf("frames after the press: %d\n", framesAfterPress);
   std::printf("display before: %dx%d\n", widthBefore, heightBefore);
   std::printf("display after: %dx%d\n", widthAfter, heightAfter);

@@ -40,6 +40,9 @@ TEST_F(ImageRectTest, PixelEdgesMapToTheScreenEdges) {
   EXPECT_FLOAT_EQ(pixelToScreenY(174), 0.42f);
 }
 
+const TextureHandle kEnd{"END.BMP"};
+const TextureHandle kEndInLowerCase{"end.bmp"};  // names are compared exactly
+
 // Quadrants: red, green / blue, white; every blend of them is bright.
 Texel quadrant(int x, int y) {
   if (y < 128) return x < 128 ? Texel{255, 0, 0} : Texel{0, 255, 0};
@@ -50,7 +53,7 @@ bool black(const Texel &p) { return p == Texel{0, 0, 0}; }
 
 TEST_F(ImageRectTest, EndPictureCoversExactly257By257PixelsFromItsCorner) {
   addFixtureTexture("END.BMP", 256, 256, quadrant);
-  drawImageRect(272, 174, 0, 0, 256, 256, "END.BMP");
+  drawImageRect(272, 174, 0, 0, 256, 256, kEnd);
   // Every pixel of the 257 x 257 square from (272, 174) is drawn, none around it.
   std::vector<uint8_t> rgba(800 * 600 * 4);
   glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -77,7 +80,7 @@ TEST_F(ImageRectTest, SourceRectangleSelectsTexelsAndColourModulates) {
   addFixtureTexture("END.BMP", 256, 256, quadrant);
   // The bottom-right quadrant only, at half grey.
   glColor3ub(128, 128, 128);
-  drawImageRect(10, 20, 128, 128, 256, 256, "END.BMP");
+  drawImageRect(10, 20, 128, 128, 256, 256, kEnd);
   EXPECT_EQ(screenPixel(20, 30), (Texel{128, 128, 128}));
   EXPECT_EQ(screenPixel(130, 140), (Texel{128, 128, 128}));
   EXPECT_TRUE(black(screenPixel(139, 149)));
@@ -86,7 +89,7 @@ TEST_F(ImageRectTest, SourceRectangleSelectsTexelsAndColourModulates) {
 
 TEST_F(ImageRectTest, AZeroWidthSourceStillCoversOneColumn) {
   addFixtureTexture("END.BMP", 256, 256, quadrant);
-  drawImageRect(100, 100, 64, 0, 64, 63, "END.BMP");
+  drawImageRect(100, 100, 64, 0, 64, 63, kEnd);
   EXPECT_EQ(screenPixel(100, 110), (Texel{255, 0, 0}));
   EXPECT_TRUE(black(screenPixel(99, 110)));
   EXPECT_TRUE(black(screenPixel(101, 110)));
@@ -102,7 +105,7 @@ TEST_F(ImageRectTest, BoundRectangleUsesTheCallersTextureAndEndsTheBind) {
 
 TEST_F(ImageRectTest, AnUnknownNameOrAnIndexWithoutImageDrawsNothing) {
   addFixtureTexture("END.BMP", 256, 256, quadrant);
-  drawImageRect(272, 174, 0, 0, 256, 256, "end.bmp");
+  drawImageRect(272, 174, 0, 0, 256, 256, kEndInLowerCase);
   drawBoundImageRect(272, 174, 0, 0, 256, 256, -1);
   drawBoundImageRect(272, 174, 0, 0, 256, 256, 7);
   EXPECT_TRUE(black(screenPixel(400, 300)));

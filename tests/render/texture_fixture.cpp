@@ -1,6 +1,7 @@
 // Hand-made test textures, uploaded through the registry's own upload path.
 #include "tests/render/texture_fixture.h"
 
+#include "assets/asset_handles.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_pack.h"
 #include "assets/texture_registry.h"
@@ -21,6 +22,7 @@ int addFixtureTexture(const char *name, int width, int height, Texel (*texel)(in
   texturePackEntries[index].width = width;
   texturePackEntries[index].height = height;
   forgetBoundTexture();
+  resolveAssetHandles();
   return index;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "app/display.h"
 #include "app/shell.h"
 #include "assets/texture_binding.h"

@@ -3,7 +3,7 @@
 // offscreen context. The registry holds only the textures a test registers.
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "app/display.h"
 #include "app/shell.h"
 #include "assets/texture_binding.h"

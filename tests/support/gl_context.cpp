@@ -6,7 +6,7 @@
 #include "app/shell.h"
 
 void requireGlContext() {
-  static bool opened = openShowWindow(WindowKind::Offscreen, 800, 600) && contextReady;
+  static bool opened = openShowWindow(WindowKind::Offscreen, 800, 600);
   ASSERT_TRUE(opened) << "no offscreen GL context";
 }
 

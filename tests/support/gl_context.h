@@ -2,7 +2,7 @@
 // same start-up path as the show's window, and small GL read-back helpers.
 #pragma once
 
-#include "render/gl.h"
+#include "platform/gl.h"
 
 #include <array>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 #include "tools/packbuilder/pack_directory.h"
 
 int main(int argc, char **argv) {

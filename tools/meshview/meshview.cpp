@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/offscreen_render.h"
-#include "app/png_file.h"
-#include "app/safe_file.h"
+#include "platform/png_file.h"
+#include "platform/safe_file.h"
 #include "assets/mesh_draw.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
-#include "render/gl.h"
+#include "platform/gl.h"
 #include "render/shaders.h"
 
 namespace {

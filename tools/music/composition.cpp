@@ -564,7 +564,9 @@ std::vector<Cue> showCues() {
 
 std::vector<int32_t> sceneBoundariesMs() {
     std::vector<int32_t> b;
-    for (const show::SceneWindow& w : show::kSceneWindows) {
+    // Read at compile time: the tool knows the windows' times, not their scenes.
+    static constexpr auto kEdges = show::sceneWindowEdges();
+    for (const show::TimeWindow& w : kEdges) {
         b.push_back(w.startMs);
         b.push_back(w.endMs);
     }

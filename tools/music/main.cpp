@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 #include "tools/music/composition.h"
 #include "tools/music/mastering.h"
 #include "tools/music/midi_file.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 #include "tools/music/composition.h"
 #include "tools/music/mastering.h"
 #include "tools/music/onsets.h"

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 #include "tools/art/font_atlas.h"
 #include "tools/packbuilder/pack_directory.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/png_file.h"
-#include "app/safe_file.h"
+#include "platform/png_file.h"
+#include "platform/safe_file.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 #include "tools/shader_scrambler/scramble.h"
 
 namespace {

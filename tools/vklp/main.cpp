@@ -12,8 +12,8 @@
 
 #include "assets/picture_codec/picture_codec.h"
 #include "tools/picture_encoder/picture_encoder.h"
-#include "app/png_file.h"
-#include "app/safe_file.h"
+#include "platform/png_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SDL2 behind the platform interface of platform.h. Holds the one window, the
 // GL context and the custom event types; nothing outside app/ includes SDL.
-#include "app/platform.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 
@@ -14,7 +14,6 @@ namespace {
 SDL_Window *window = nullptr;
 SDL_GLContext glContext = nullptr;
 WindowKind windowKind = WindowKind::Fullscreen;
-Uint32 displayChangeEvent = 0;
 bool videoStarted = false;
 // A close request posted by the program itself (Escape, the end of the show).
 bool closePosted = false;
@@ -65,7 +64,6 @@ bool platformInit(WindowKind kind, std::string &error) {
     return false;
   }
   videoStarted = true;
-  if (displayChangeEvent == 0) displayChangeEvent = SDL_RegisterEvents(1);
   return true;
 }
 
@@ -222,12 +220,6 @@ bool platformPollEvent(PlatformEvent &event) {
       event = {PlatformEventKind::Close};
       return true;
     }
-    if (e.type == displayChangeEvent) {
-      event = {PlatformEventKind::DisplayChange, static_cast<int>(e.user.code),
-               static_cast<int>(reinterpret_cast<intptr_t>(e.user.data1)),
-               static_cast<int>(reinterpret_cast<intptr_t>(e.user.data2))};
-      return true;
-    }
     if (e.type == SDL_KEYDOWN && keyEvent(e.key, event)) return true;
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -256,12 +248,3 @@ bool platformPollEvent(PlatformEvent &event) {
 void platformPostClose() { closePosted = true; }
 
 void platformWithdrawClose() { closePosted = false; }
-
-void platformPostDisplayChange(int depth, int width, int height) {
-  SDL_Event e{};
-  e.type = displayChangeEvent;
-  e.user.code = depth;
-  e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(width));
-  e.user.data2 = reinterpret_cast<void *>(static_cast<intptr_t>(height));
-  SDL_PushEvent(&e);
-}

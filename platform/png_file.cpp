@@ -1,13 +1,13 @@
 // PNG reading and writing with libpng's simplified interface, which converts
 // every colour type and depth to the format asked for. Files are read whole
 // (regular files only, bounded) and written through the safe writer.
-#include "app/png_file.h"
+#include "platform/png_file.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The data lookup: the three places in order, and the one-line message that
 // names them all when none holds the file.
-#include "app/data_files.h"
+#include "platform/data_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 std::vector<DataPlace> dataPlaces() {
   std::vector<DataPlace> places;

@@ -1,4 +1,4 @@
-#include "app/memory.h"
+#include "platform/memory.h"
 
 #include <cstdlib>  // defines __GLIBC__ under glibc
 

@@ -1,4 +1,4 @@
-// The music track: "music.mp3", found like every data file (app/data_files.h),
+// The music track: "music.mp3", found like every data file (platform/data_files.h),
 // looped, stopped at teardown. Without the file or without an audio device the
 // show runs silent.
 #pragma once

@@ -17,7 +17,7 @@ struct PngPicture {
 // Any PNG (grey, palette, 16-bit, with or without alpha) is converted to
 // `channels` channels. A picture wider or taller than `maxSide` is refused
 // from its header, before its pixels are read. False with a one-line reason
-// in `error`. Writing goes through the safe writer (app/safe_file.h).
+// in `error`. Writing goes through the safe writer (platform/safe_file.h).
 bool readPng(const std::string &path, int channels, PngPicture &picture, std::string &error,
              int maxSide = 8192);
 bool writePng(const std::string &path, const PngPicture &picture, std::string &error);

@@ -1,12 +1,12 @@
 // The MP3 check: skips ID3v2 tags, then looks for a layer III frame header
 // whose successor, one frame length later, is a header of the same stream.
-#include "app/mp3_probe.h"
+#include "platform/mp3_probe.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 

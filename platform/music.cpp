@@ -1,5 +1,5 @@
 // Music playback through SDL2_mixer.
-#include "app/music.h"
+#include "platform/music.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/data_files.h"
-#include "app/mp3_probe.h"
-#include "app/music_buffers.h"
+#include "platform/data_files.h"
+#include "platform/mp3_probe.h"
+#include "platform/music_buffers.h"
 
 namespace {
 

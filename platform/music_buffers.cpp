@@ -1,6 +1,6 @@
 // The mixer's buffer handovers, noted on the audio thread by a post-mix
 // effect; read on the main thread.
-#include "app/music_buffers.h"
+#include "platform/music_buffers.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,24 +1,34 @@
 // The asset load of the first frame, in its fixed order: registry reset,
 // texture pack (which shows the loading picture once), mesh pack, name
 // resolution, and the resting GL state.
-#include "assets/load_assets.h"
+#include "demo/load_assets.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/display.h"
+#include "render/screen.h"
+#include "assets/asset_handles.h"
 #include "assets/mesh_pack.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_pack.h"
+#include "demo/loading_screen.h"
+#include "render/frame.h"
 
-bool loadAssets() {
+void showLoadingFrame() {
+  beginFrame();
+  loadingScreen(1);
+  endFrame();
+}
+
+bool loadAssets(void (*loadingPicture)()) {
   std::string error;
   resetTextureRegistry();
-  bool loaded = loadTexturePack(&error) && loadMeshPack(&error) && resolveAssetNames(&error);
+  bool loaded = loadTexturePack(loadingPicture, &error) && loadMeshPack(&error) && resolveAssetNames(&error);
   if (!loaded) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
     return false;
   }
+  resolveAssetHandles();
   setRestingGlState();
   return true;
 }

@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-#include "app/library_output.h"
-#include "app/platform.h"
+#include "platform/library_output.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Safe files: temporary-file-and-rename writing, the signal clean-up that
 // removes temporary files of an interrupted run, and bounded reading of
 // regular files only.
-#include "app/safe_file.h"
+#include "platform/safe_file.h"
 
 #include <fcntl.h>
 #include <limits.h>

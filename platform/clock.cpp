@@ -1,13 +1,9 @@
-// The frame clock: a 64-bit millisecond count since the zero point, read once
-// per frame by beginFrame, and the frame-rate readout in the window title.
-#include "app/clock.h"
+// The show's clock: a 64-bit millisecond count since the zero point, read
+// through one counter seam, and the arithmetic of the frame-rate readout.
+// Needs the platform's performance counter.
+#include "platform/clock.h"
 
-#include "render/gl.h"
-
-#include <cstdio>
-
-#include "app/platform.h"
-#include "assets/texture_binding.h"
+#include "platform/platform.h"
 
 int64_t demoTime = 0;
 FrameRateReadout frameRateReadout;
@@ -22,8 +18,6 @@ int64_t steppedFrequency() { return 1000; }
 ClockCounter counter = {platformCounter, platformCounterFrequency};
 int64_t counterFrequency = 0;
 int64_t zeroPoint = 0;
-void (*frameReadyHook)() = nullptr;
-void (*topLayerHook)() = nullptr;
 
 }  // namespace
 
@@ -71,33 +65,4 @@ bool countPresentedFrame(FrameRateReadout &readout, int32_t &titleCount) {
   readout.accumulator -= 1000;
   readout.frameCount = 0;
   return true;
-}
-
-void setFrameReadyHook(void (*hook)()) { frameReadyHook = hook; }
-void setTopLayerHook(void (*hook)()) { topLayerHook = hook; }
-
-void beginFrame() {
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glPushMatrix();
-  demoTime = elapsedMs();
-  gatherFrameTime(frameRateReadout, demoTime);
-  glColor3ub(255, 255, 255);
-  glEnable(GL_TEXTURE_2D);
-  forgetBoundTexture();
-}
-
-void endFrame() {
-  forgetBoundTexture();
-  glPopMatrix();
-  if (topLayerHook) topLayerHook();
-  glFinish();
-  if (frameReadyHook) frameReadyHook();
-  platformSwapBuffers();
-  int32_t count = 0;
-  if (countPresentedFrame(frameRateReadout, count)) {
-    char title[16];
-    std::snprintf(title, sizeof title, "%d", count);
-    platformSetTitle(title);
-  }
 }

@@ -1,5 +1,5 @@
 // Library lines: the VORLANTH_DEBUG switch and the quiet MP3 decoder.
-#include "app/library_output.h"
+#include "platform/library_output.h"
 
 #include <dlfcn.h>
 

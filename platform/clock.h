@@ -1,5 +1,6 @@
-// The frame clock and the frame around every picture: `demoTime`, `beginFrame`
-// and `endFrame` with the frame-rate readout in the window title.
+// The show's clock: `demoTime`, the millisecond count that every picture is a
+// function of, and the readout rule of the frame rate in the window title.
+// The frame around every picture is render/frame.h.
 //
 // The clock reads its counter through one seam: the live show reads the
 // performance counter, stills, capture and the paused show read a stepped
@@ -29,15 +30,6 @@ void resetClock();
 // player's seeks).
 void seekClock(int64_t ms);
 int64_t elapsedMs();
-
-void beginFrame();
-void endFrame();
-// Called by endFrame once the frame is finished and before it is presented,
-// while the back buffer still holds it (stills and capture read it there).
-void setFrameReadyHook(void (*hook)());
-// Called by endFrame after the whole frame, overlays included: draws on top
-// of it (the live show's readout). Null draws nothing.
-void setTopLayerHook(void (*hook)());
 
 // The readout rule: gathers the frame's milliseconds, counts the frame, and
 // when a second is full returns true with the count in `titleCount`.

@@ -22,7 +22,7 @@ struct DisplayModeInfo {
 // What the event pump hands the window procedure. A key that stands for a
 // character arrives as Character with that code; the navigation keys, which
 // have none, arrive as Key.
-enum class PlatformEventKind { Resize, DisplayChange, Character, Key, Close };
+enum class PlatformEventKind { Resize, Character, Key, Close };
 
 enum PlatformKey : int { keyLeft = 256, keyRight, keyPageUp, keyPageDown, keyHome };
 // Modifier bits of a key event.
@@ -30,9 +30,9 @@ enum PlatformModifier : int { modifierShift = 1, modifierAlt = 2 };
 
 struct PlatformEvent {
   PlatformEventKind kind;
-  int a = 0;  // Resize: drawable width; DisplayChange: colour depth; Character: code; Key: PlatformKey
-  int b = 0;  // Resize: drawable height; DisplayChange: width; Character, Key: modifiers
-  int c = 0;  // DisplayChange: height; Character, Key: 1 for a repeat of a held key
+  int a = 0;  // Resize: drawable width; Character: code; Key: PlatformKey
+  int b = 0;  // Resize: drawable height; Character, Key: modifiers
+  int c = 0;  // Character, Key: 1 for a repeat of a held key
 };
 
 // Starts SDL's video part. Offscreen selects SDL's offscreen driver, which
@@ -88,4 +88,3 @@ void platformPostClose();
 // Takes back a close posted since the queue was last read (the looping show
 // turns the end of the show into a new start).
 void platformWithdrawClose();
-void platformPostDisplayChange(int depth, int width, int height);

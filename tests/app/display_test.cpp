@@ -8,6 +8,7 @@
 #include "app/display.h"
 #include "render/camera.h"
 #include "tests/support/gl_context.h"
+#include "render/screen.h"
 
 namespace {
 

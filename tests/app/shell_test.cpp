@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "app/command_line.h"
 #include "app/shell.h"
+#include "demo/scenes/random_points.h"
 
 TEST(RandomGenerator, FirstOutputsAreTheRuntimeSequenceFromStateOne) {
   RandomGenerator g;

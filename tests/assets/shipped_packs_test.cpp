@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "demo/load_assets.h"
+#include "demo/loading_screen.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_binding.h"
@@ -270,7 +271,7 @@ TEST(LoadingPicture, PlacesBothPicturesOverTheTop512Rows) {
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glPushMatrix();
-  showLoading();
+  loadingScreen(1);
   glPopMatrix();
   glFinish();
   auto texels = [](uint32_t glName) {

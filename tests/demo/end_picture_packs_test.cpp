@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "demo/load_assets.h"
+#include "demo/scenes/scenes.h"
 #include "assets/texture_registry.h"
 #include "render/camera.h"
 #include "demo/timeline.h"
@@ -74,7 +75,7 @@ TEST(SnowflakeRing, ShowsOverTheSheetsAndLeavesTheirFlatProjection) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   demoTime = 45000;
-  performTimelineCall({TimelineStep::SnowflakeRingScene, 11000, 10000});
+  snowflakeRingOverSheets(11000, 10000);
   std::vector<uint8_t> rgba(800 * 600 * 4);
   glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   int lit = 0;

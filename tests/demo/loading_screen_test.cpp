@@ -10,6 +10,7 @@
 #include "assets/texture_registry.h"
 #include "demo/timeline.h"
 #include "tests/render/texture_fixture.h"
+#include "render/screen.h"
 #include "tests/support/gl_context.h"
 
 namespace {

@@ -14,60 +14,57 @@
 #include "render/overlays.h"
 #include "tests/support/gl_context.h"
 
-// Outside the unnamed namespace so that the test macros find it.
-bool operator==(const TimelineCall &x, const TimelineCall &y) {
-  return x.step == y.step && x.a == y.a && x.b == y.b;
-}
-
 namespace {
 
-using S = TimelineStep;
+// A recorded call: its name and arguments.
+struct Call {
+  std::string step;
+  int32_t a;
+  int32_t b;
+  bool operator==(const Call &o) const { return step == o.step && a == o.a && b == o.b; }
+};
 
-std::vector<TimelineCall> recorded;
-void record(const TimelineCall &call) { recorded.push_back(call); }
+std::vector<Call> recorded;
+void record(const TimelineCall &call) { recorded.push_back({call.name, call.a, call.b}); }
 
-std::vector<TimelineCall> script(int64_t T) {
+std::vector<Call> script(int64_t T) {
   recorded.clear();
   runTimelineScript(T, record);
   return recorded;
 }
 
-std::string show(const std::vector<TimelineCall> &calls) {
+std::string show(const std::vector<Call> &calls) {
   std::string s;
-  for (const TimelineCall &c : calls)
-    s += "(" + std::to_string(static_cast<int>(c.step)) + " " + std::to_string(c.a) + " " +
-         std::to_string(c.b) + ")";
+  for (const Call &c : calls) s += "(" + c.step + " " + std::to_string(c.a) + " " + std::to_string(c.b) + ")";
   return s;
 }
 
 // The calls before the shader unbind: the scenes and the steps between them.
-std::vector<TimelineCall> sceneCalls(int64_t T) {
-  std::vector<TimelineCall> calls = script(T);
-  std::vector<TimelineCall> scenes;
-  for (const TimelineCall &c : calls) {
-    if (c.step == S::UnbindShader) return scenes;
+std::vector<Call> sceneCalls(int64_t T) {
+  std::vector<Call> calls = script(T);
+  std::vector<Call> scenes;
+  for (const Call &c : calls) {
+    if (c.step == "unbindShader") return scenes;
     scenes.push_back(c);
   }
   ADD_FAILURE() << "no shader unbind at " << T;
   return scenes;
 }
 
-bool isOverlay(S step) {
-  return step == S::FadeToBlack || step == S::FadeFromBlack || step == S::FlashWhite ||
-         step == S::FlashWhiteHalf;
+bool isOverlay(const std::string &step) {
+  return step == "fadeToBlack" || step == "fadeFromBlack" || step == "flashWhite" ||
+         step == "flashWhiteHalf";
 }
 
-OverlayCover coverOf(const TimelineCall &c) {
-  switch (c.step) {
-    case S::FadeToBlack: return fadeToBlackCover(c.a, c.b);
-    case S::FadeFromBlack: return fadeFromBlackCover(c.a, c.b);
-    case S::FlashWhite: return flashWhiteCover(c.a, c.b);
-    default: return flashWhiteHalfCover(c.a, c.b);
-  }
+OverlayCover coverOf(const Call &c) {
+  if (c.step == "fadeToBlack") return fadeToBlackCover(c.a, c.b);
+  if (c.step == "fadeFromBlack") return fadeFromBlackCover(c.a, c.b);
+  if (c.step == "flashWhite") return flashWhiteCover(c.a, c.b);
+  return flashWhiteHalfCover(c.a, c.b);
 }
 
 struct Shown {
-  S step;
+  std::string step;
   int alpha;
   bool operator==(const Shown &o) const { return step == o.step && alpha == o.alpha; }
 };
@@ -75,7 +72,7 @@ struct Shown {
 // The overlays that draw at T, in order, with their alpha.
 std::vector<Shown> shownOverlays(int64_t T) {
   std::vector<Shown> shown;
-  for (const TimelineCall &c : script(T)) {
+  for (const Call &c : script(T)) {
     if (!isOverlay(c.step)) continue;
     const OverlayCover cover = coverOf(c);
     if (cover.drawn) shown.push_back({c.step, cover.alpha});
@@ -85,70 +82,70 @@ std::vector<Shown> shownOverlays(int64_t T) {
 
 struct SceneCase {
   int64_t T;
-  std::vector<TimelineCall> calls;
+  std::vector<Call> calls;
 };
 
 TEST(TimelineScript, RunsTheScenesOfEachWindowWithTheirLocalTimes) {
-  const std::vector<TimelineCall> none;
+  const std::vector<Call> none;
   const SceneCase cases[] = {
       {0, none},
-      {1, {{S::LoadingScreen, 0, 0}}},
-      {2000, {{S::LoadingScreen, 0, 0}}},  // the loading window is closed at the top
-      {2001, {{S::StarLatticeScene, 0, 0}}},
-      {19999, {{S::StarLatticeScene, 0, 0}}},
-      {20001, {{S::CausticTunnelScene, 20001, 0}}},
-      {34800, {{S::SnowSheetsIntroScene, 300, 0}, {S::SnowflakeRingScene, 800, 10000}}},
-      {51999, {{S::SnowSheetsIntroScene, 17499, 0}, {S::SnowflakeRingScene, 17999, 10000}}},
+      {1, {{"loadingScreen", 0, 0}}},
+      {2000, {{"loadingScreen", 0, 0}}},  // the loading window is closed at the top
+      {2001, {{"starLatticeScene", 0, 0}}},
+      {19999, {{"starLatticeScene", 0, 0}}},
+      {20001, {{"causticTunnelScene", 20001, 0}}},
+      {34800, {{"snowSheetsIntroScene", 300, 0}, {"snowflakeRingScene", 800, 10000}}},
+      {51999, {{"snowSheetsIntroScene", 17499, 0}, {"snowflakeRingScene", 17999, 10000}}},
       // The fir trees run 0 to 8000, then again from 2000.
-      {52001, {{S::FirTreeScene, 1, 0}}},
-      {59999, {{S::FirTreeScene, 7999, 0}}},
-      {60001, {{S::FirTreeScene, 2001, 0}}},
-      {66999, {{S::FirTreeScene, 8999, 0}}},
-      {67001, {{S::SparkStreamScene, 1, 0}, {S::CausticSheetsScene, 1, 0}}},
-      {74001, {{S::LitMeshScene, 1, 0}}},
+      {52001, {{"firTreeScene", 1, 0}}},
+      {59999, {{"firTreeScene", 7999, 0}}},
+      {60001, {{"firTreeScene", 2001, 0}}},
+      {66999, {{"firTreeScene", 8999, 0}}},
+      {67001, {{"sparkStreamScene", 1, 0}, {"causticSheetsScene", 1, 0}}},
+      {74001, {{"litMeshScene", 1, 0}}},
       {83001,
-       {{S::PushMatrix, 0, 0},
-        {S::FurFlakesScene, 1, 0},
-        {S::PopMatrix, 0, 0},
-        {S::DepthOff, 0, 0},
-        {S::FirSheetsScene, 1, 0}}},
+       {{"pushMatrix", 0, 0},
+        {"furFlakesScene", 1, 0},
+        {"popMatrix", 0, 0},
+        {"depthTestOff", 0, 0},
+        {"firSheetsScene", 1, 0}}},
       {105999,
-       {{S::PushMatrix, 0, 0},
-        {S::FurFlakesScene, 10999, 0},
-        {S::PopMatrix, 0, 0},
-        {S::DepthOff, 0, 0},
-        {S::FirSheetsScene, 10999, 0}}},
+       {{"pushMatrix", 0, 0},
+        {"furFlakesScene", 10999, 0},
+        {"popMatrix", 0, 0},
+        {"depthTestOff", 0, 0},
+        {"firSheetsScene", 10999, 0}}},
       // The spark patches receive 46000 to 60000.
-      {106001, {{S::SparkPatchesScene, 46001, 0}}},
-      {119999, {{S::SparkPatchesScene, 59999, 0}}},
+      {106001, {{"sparkPatchesScene", 46001, 0}}},
+      {119999, {{"sparkPatchesScene", 59999, 0}}},
       {120001,
-       {{S::PushMatrix, 0, 0},
-        {S::SnowTunnelScene, 1, 0},
-        {S::DepthOff, 0, 0},
-        {S::PopMatrix, 0, 0},
-        {S::OrbitingMeshesScene, 1, 0},
-        {S::PushMatrix, 0, 0},
-        {S::SnowSheetsScene, 1, 0},
-        {S::PopMatrix, 0, 0},
-        {S::FurFlakesScene, 1, 0}}},
-      {138001, {{S::FogLayersScene, 1, 0}, {S::GlowSheetsScene, 1, 0}}},
-      {151001, {{S::BumpMeshScene, 151001, 0}}},
+       {{"pushMatrix", 0, 0},
+        {"snowTunnelScene", 1, 0},
+        {"depthTestOff", 0, 0},
+        {"popMatrix", 0, 0},
+        {"orbitingMeshesScene", 1, 0},
+        {"pushMatrix", 0, 0},
+        {"snowSheetsScene", 1, 0},
+        {"popMatrix", 0, 0},
+        {"furFlakesScene", 1, 0}}},
+      {138001, {{"fogLayersScene", 1, 0}, {"glowSheetsScene", 1, 0}}},
+      {151001, {{"bumpMeshScene", 151001, 0}}},
       // Nine tenths of the clock: 9999 ms in gives 8999.
       {169999,
-       {{S::PushMatrix, 0, 0},
-        {S::FirBackdropScene, 8999, 0},
-        {S::PopMatrix, 0, 0},
-        {S::SnowflakeGridScene, 8999, 11000},
-        {S::PushMatrix, 0, 0},
-        {S::ShiftStarSpin, 0, 0},
-        {S::StarSpinScene, 8999, 0},
-        {S::PopMatrix, 0, 0},
-        {S::GlintFlakesScene, 8999, 0}}},
-      {170001, {{S::FirTunnelScene, 170001, 0}, {S::FurSnowScene, 170001, 0}}},
-      {185001, {{S::CorridorScene, 1, 0}}},
-      {195001, {{S::GreetingsScene, 1, 0}}},
-      {202001, {{S::EndPicture, 0, 0}}},
-      {204499, {{S::EndPicture, 0, 0}}},
+       {{"pushMatrix", 0, 0},
+        {"firBackdropScene", 8999, 0},
+        {"popMatrix", 0, 0},
+        {"snowflakeGridScene", 8999, 11000},
+        {"pushMatrix", 0, 0},
+        {"shiftStarSpin", 0, 0},
+        {"starSpinScene", 8999, 0},
+        {"popMatrix", 0, 0},
+        {"glintFlakesScene", 8999, 0}}},
+      {170001, {{"firTunnelScene", 170001, 0}, {"furSnowScene", 170001, 0}}},
+      {185001, {{"corridorScene", 1, 0}}},
+      {195001, {{"greetingsScene", 1, 0}}},
+      {202001, {{"endPicture", 0, 0}}},
+      {204499, {{"endPicture", 0, 0}}},
       {204500, none},
       {205001, none},
   };
@@ -164,8 +161,8 @@ TEST(TimelineScript, EveryWindowIsOpenAtBothEnds) {
 
 TEST(TimelineScript, ScaledTimeIsTruncatedFromTheDoubleProduct) {
   // 10 ms in: 10 x 0.89999998 = 8.9999998, truncated to 8.
-  EXPECT_EQ(sceneCalls(160010)[1], (TimelineCall{S::FirBackdropScene, 8, 0}));
-  EXPECT_EQ(sceneCalls(160001)[1], (TimelineCall{S::FirBackdropScene, 0, 0}));
+  EXPECT_EQ(sceneCalls(160010)[1], (Call{"firBackdropScene", 8, 0}));
+  EXPECT_EQ(sceneCalls(160001)[1], (Call{"firBackdropScene", 0, 0}));
 }
 
 struct OverlayCase {
@@ -176,23 +173,23 @@ struct OverlayCase {
 TEST(TimelineScript, ShowsTheOverlaysOfTheirWindowsWithTheirOpacity) {
   const OverlayCase cases[] = {
       {0, {}},
-      {1850, {{S::FadeToBlack, 127}}},
-      {2000, {{S::FadeToBlack, 255}, {S::FadeFromBlack, 255}}},
-      {34800, {{S::FadeFromBlack, 179}}},
+      {1850, {{"fadeToBlack", 127}}},
+      {2000, {{"fadeToBlack", 255}, {"fadeFromBlack", 255}}},
+      {34800, {{"fadeFromBlack", 179}}},
       // The half flash needs a local time above 0; it comes before the fades.
-      {35000, {{S::FadeFromBlack, 128}}},
-      {35001, {{S::FlashWhiteHalf, 127}, {S::FadeFromBlack, 128}}},
-      {111150, {{S::FlashWhite, 128}}},
+      {35000, {{"fadeFromBlack", 128}}},
+      {35001, {{"flashWhiteHalf", 127}, {"fadeFromBlack", 128}}},
+      {111150, {{"flashWhite", 128}}},
       // A dip: black in 100 ms, then out over 400 ms starting 100 ms later.
-      {18450, {{S::FadeToBlack, 127}}},
-      {18600, {{S::FadeFromBlack, 192}}},
+      {18450, {{"fadeToBlack", 127}}},
+      {18600, {{"fadeFromBlack", 192}}},
       // Listed twice, drawn twice; then the block of 136000 (both halves from
       // the same instant: its fade-out at 300 of 100 is over).
-      {137500, {{S::FadeToBlack, 127}, {S::FadeToBlack, 127}, {S::FadeFromBlack, 64}}},
-      {170500, {{S::FadeFromBlack, 128}, {S::FadeFromBlack, 128}}},
-      {168450, {{S::FadeToBlack, 127}, {S::FadeFromBlack, 224}}},
-      {202500, {{S::FadeFromBlack, 128}}},
-      {204250, {{S::FadeToBlack, 127}}},
+      {137500, {{"fadeToBlack", 127}, {"fadeToBlack", 127}, {"fadeFromBlack", 64}}},
+      {170500, {{"fadeFromBlack", 128}, {"fadeFromBlack", 128}}},
+      {168450, {{"fadeToBlack", 127}, {"fadeFromBlack", 224}}},
+      {202500, {{"fadeFromBlack", 128}}},
+      {204250, {{"fadeToBlack", 127}}},
   };
   for (const OverlayCase &c : cases) {
     const std::vector<Shown> shown = shownOverlays(c.T);
@@ -203,7 +200,7 @@ TEST(TimelineScript, ShowsTheOverlaysOfTheirWindowsWithTheirOpacity) {
 TEST(TimelineScript, EveryOverlayIsCalledOnEveryFrame) {
   auto overlayCount = [](int64_t T) {
     int n = 0;
-    for (const TimelineCall &c : script(T)) n += isOverlay(c.step);
+    for (const Call &c : script(T)) n += isOverlay(c.step);
     return n;
   };
   // 126 cues and 4 passes over 7 dip blocks of two fades; the last block is
@@ -217,7 +214,7 @@ TEST(TimelineScript, EveryOverlayIsCalledOnEveryFrame) {
 TEST(TimelineScript, LastDipBlockAndPerspectiveResetSkipTheQuietWindows) {
   auto resets = [](int64_t T) {
     int n = 0;
-    for (const TimelineCall &c : script(T)) n += c.step == S::ResetPerspective;
+    for (const Call &c : script(T)) n += c.step == "resetPerspective";
     return n;
   };
   for (int64_t T : {2001, 10000, 19999, 52001, 59999, 74001, 82999}) EXPECT_EQ(resets(T), 0) << T;
@@ -227,56 +224,56 @@ TEST(TimelineScript, LastDipBlockAndPerspectiveResetSkipTheQuietWindows) {
 
 TEST(TimelineScript, PushesAndPopsBalanceAndTheFrameEndsWithTheCloseCheck) {
   for (int64_t T = 0; T <= 206000; T += 250) {
-    const std::vector<TimelineCall> calls = script(T);
+    const std::vector<Call> calls = script(T);
     int depth = 0;
-    for (const TimelineCall &c : calls) {
-      depth += (c.step == S::PushMatrix) - (c.step == S::PopMatrix);
+    for (const Call &c : calls) {
+      depth += (c.step == "pushMatrix") - (c.step == "popMatrix");
       ASSERT_GE(depth, 0) << T;
     }
     EXPECT_EQ(depth, 0) << T;
-    EXPECT_EQ(calls.back(), (TimelineCall{S::CloseAtEnd, 205000, 0})) << T;
+    EXPECT_EQ(calls.back(), (Call{"closeAtEnd", 205000, 0})) << T;
   }
 }
 
 // The overlay cues as the show's script lists them, in call order: a series
 // of `count` cues from `start`, 2000 ms apart.
 struct Cue {
-  S step;
+  std::string step;
   int start, count, duration;
 };
 const Cue kDescribedCues[] = {
-    {S::FlashWhiteHalf, 35000, 9, 200}, {S::FlashWhiteHalf, 61000, 7, 200},
-    {S::FlashWhiteHalf, 97000, 5, 200}, {S::FadeToBlack, 1700, 1, 300},
-    {S::FadeFromBlack, 2000, 1, 1000},  {S::FadeToBlack, 3500, 1, 500},
-    {S::FadeFromBlack, 4000, 1, 500},   {S::FadeToBlack, 7500, 1, 500},
-    {S::FadeFromBlack, 8000, 1, 500},   {S::FadeToBlack, 11500, 1, 500},
-    {S::FadeFromBlack, 12000, 1, 500},  {S::FadeToBlack, 15500, 1, 500},
-    {S::FadeFromBlack, 16000, 1, 500},  {S::FadeToBlack, 20000, 1, 1000},
-    {S::FadeFromBlack, 28000, 1, 1000}, {S::FadeToBlack, 33500, 1, 1000},
-    {S::FadeFromBlack, 34500, 1, 1000}, {S::FadeFromBlack, 52000, 1, 1000},
-    {S::FlashWhite, 106000, 1, 1000},   {S::FlashWhite, 114000, 1, 1000},
-    {S::FadeFromBlack, 74000, 1, 1000}, {S::FadeToBlack, 82000, 1, 1000},
-    {S::FadeToBlack, 119000, 1, 1000},  {S::FadeFromBlack, 120000, 1, 1000},
-    {S::FadeToBlack, 137000, 1, 1000},  {S::FadeFromBlack, 138000, 1, 1000},
-    {S::FadeToBlack, 150000, 1, 1000},  {S::FadeFromBlack, 151000, 1, 1000},
-    {S::FadeToBlack, 159000, 1, 1000},  {S::FadeFromBlack, 160000, 1, 1000},
-    {S::FadeToBlack, 169000, 1, 1000},  {S::FadeFromBlack, 170000, 1, 1000},
-    {S::FadeToBlack, 137000, 1, 1000},  {S::FadeFromBlack, 138000, 1, 1000},
-    {S::FadeToBlack, 184000, 1, 1000},  {S::FadeFromBlack, 185000, 1, 1000},
-    {S::FadeToBlack, 194000, 1, 1000},  {S::FadeFromBlack, 195000, 1, 1000},
-    {S::FadeFromBlack, 83000, 1, 1000}, {S::FlashWhite, 21000, 7, 300},
-    {S::FadeToBlack, 94500, 1, 500},    {S::FadeFromBlack, 95000, 1, 500},
-    {S::FadeFromBlack, 170000, 1, 1000}, {S::FadeToBlack, 184000, 1, 1000},
-    {S::FadeFromBlack, 185000, 1, 1000}, {S::FadeToBlack, 59000, 1, 1000},
-    {S::FadeFromBlack, 60000, 1, 1000}, {S::FadeToBlack, 66000, 1, 1000},
-    {S::FadeFromBlack, 67000, 1, 1000}, {S::FadeToBlack, 201000, 1, 1000},
-    {S::FadeFromBlack, 202000, 1, 1000}, {S::FadeToBlack, 204000, 1, 500},
-    {S::FlashWhite, 174000, 1, 1000},   {S::FlashWhite, 178000, 1, 1000},
-    {S::FlashWhite, 107000, 48, 300},
+    {"flashWhiteHalf", 35000, 9, 200}, {"flashWhiteHalf", 61000, 7, 200},
+    {"flashWhiteHalf", 97000, 5, 200}, {"fadeToBlack", 1700, 1, 300},
+    {"fadeFromBlack", 2000, 1, 1000},  {"fadeToBlack", 3500, 1, 500},
+    {"fadeFromBlack", 4000, 1, 500},   {"fadeToBlack", 7500, 1, 500},
+    {"fadeFromBlack", 8000, 1, 500},   {"fadeToBlack", 11500, 1, 500},
+    {"fadeFromBlack", 12000, 1, 500},  {"fadeToBlack", 15500, 1, 500},
+    {"fadeFromBlack", 16000, 1, 500},  {"fadeToBlack", 20000, 1, 1000},
+    {"fadeFromBlack", 28000, 1, 1000}, {"fadeToBlack", 33500, 1, 1000},
+    {"fadeFromBlack", 34500, 1, 1000}, {"fadeFromBlack", 52000, 1, 1000},
+    {"flashWhite", 106000, 1, 1000},   {"flashWhite", 114000, 1, 1000},
+    {"fadeFromBlack", 74000, 1, 1000}, {"fadeToBlack", 82000, 1, 1000},
+    {"fadeToBlack", 119000, 1, 1000},  {"fadeFromBlack", 120000, 1, 1000},
+    {"fadeToBlack", 137000, 1, 1000},  {"fadeFromBlack", 138000, 1, 1000},
+    {"fadeToBlack", 150000, 1, 1000},  {"fadeFromBlack", 151000, 1, 1000},
+    {"fadeToBlack", 159000, 1, 1000},  {"fadeFromBlack", 160000, 1, 1000},
+    {"fadeToBlack", 169000, 1, 1000},  {"fadeFromBlack", 170000, 1, 1000},
+    {"fadeToBlack", 137000, 1, 1000},  {"fadeFromBlack", 138000, 1, 1000},
+    {"fadeToBlack", 184000, 1, 1000},  {"fadeFromBlack", 185000, 1, 1000},
+    {"fadeToBlack", 194000, 1, 1000},  {"fadeFromBlack", 195000, 1, 1000},
+    {"fadeFromBlack", 83000, 1, 1000}, {"flashWhite", 21000, 7, 300},
+    {"fadeToBlack", 94500, 1, 500},    {"fadeFromBlack", 95000, 1, 500},
+    {"fadeFromBlack", 170000, 1, 1000}, {"fadeToBlack", 184000, 1, 1000},
+    {"fadeFromBlack", 185000, 1, 1000}, {"fadeToBlack", 59000, 1, 1000},
+    {"fadeFromBlack", 60000, 1, 1000}, {"fadeToBlack", 66000, 1, 1000},
+    {"fadeFromBlack", 67000, 1, 1000}, {"fadeToBlack", 201000, 1, 1000},
+    {"fadeFromBlack", 202000, 1, 1000}, {"fadeToBlack", 204000, 1, 500},
+    {"flashWhite", 174000, 1, 1000},   {"flashWhite", 178000, 1, 1000},
+    {"flashWhite", 107000, 48, 300},
 };
 
 TEST(TimelineScript, CallsTheOverlayCuesInTheDescribedOrderThenTheDips) {
-  std::vector<TimelineCall> expected;
+  std::vector<Call> expected;
   for (const Cue &cue : kDescribedCues)
     for (int k = 0; k < cue.count; ++k)
       expected.push_back({cue.step, -(cue.start + 2000 * k), cue.duration});
@@ -285,12 +282,12 @@ TEST(TimelineScript, CallsTheOverlayCuesInTheDescribedOrderThenTheDips) {
   for (int i = 1; i <= 4; ++i) {
     for (int base : bases) {
       const int delay = base >= 136000 ? 0 : 100;
-      expected.push_back({S::FadeToBlack, -(base + 400 * i), 100});
-      expected.push_back({S::FadeFromBlack, -(base + delay + 400 * i), 400});
+      expected.push_back({"fadeToBlack", -(base + 400 * i), 100});
+      expected.push_back({"fadeFromBlack", -(base + delay + 400 * i), 400});
     }
   }
-  std::vector<TimelineCall> overlays;
-  for (const TimelineCall &c : script(0))
+  std::vector<Call> overlays;
+  for (const Call &c : script(0))
     if (isOverlay(c.step)) overlays.push_back(c);
   ASSERT_EQ(overlays.size(), expected.size());
   for (size_t n = 0; n < expected.size(); ++n) EXPECT_EQ(overlays[n], expected[n]) << "call " << n;
@@ -302,8 +299,8 @@ TEST(TimelineScript, LocalTimesAreTheLow32BitsOfTheDifference) {
   const int64_t T = (int64_t{1} << 32) + 1;
   EXPECT_TRUE(sceneCalls(T).empty());
   bool found = false;
-  for (const TimelineCall &c : script(T))
-    if (c.step == S::FadeToBlack) {
+  for (const Call &c : script(T))
+    if (c.step == "fadeToBlack") {
       EXPECT_EQ(c.a, 1 - 1700);
       found = true;
       break;

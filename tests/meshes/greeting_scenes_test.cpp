@@ -13,6 +13,8 @@
 #include "demo/scenes/scenes.h"
 #include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 
 namespace {
 

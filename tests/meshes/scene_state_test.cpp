@@ -14,6 +14,7 @@
 #include "render/shaders.h"
 #include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
+#include "demo/scenes/random_points.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "render/camera.h"
 #include "tests/render/texture_fixture.h"
 #include "tests/support/gl_context.h"
+#include "render/screen.h"
 
 namespace {
 

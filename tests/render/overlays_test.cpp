@@ -8,6 +8,7 @@
 #include "assets/texture_registry.h"
 #include "tests/render/texture_fixture.h"
 #include "tests/support/gl_context.h"
+#include "render/screen.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
 #include "tests/support/gl_context.h"
+#include "render/screen.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
 #include "tests/support/gl_context.h"
+#include "render/screen.h"
+#include "demo/scenes/random_points.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +57,7 @@ void registerSolidTextures(const std::vector<std::string> &names, const std::vec
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   }
   glBindTexture(GL_TEXTURE_2D, 0);
+  resolveAssetHandles();
 }
 
 std::vector<std::string> causticNames(int count) {
@@ -194,19 +197,23 @@ TEST(SceneEndState, WaveStrandEndsTexturedAtItsBrightestColour) {
   EXPECT_NEAR(colour[2], 48 / 255.0f, 1e-6);
 }
 
+const TextureHandle kFirstCaustic{"CAUST00.BMP"};
+const TextureHandle kSixthCaustic{"CAUST05.BMP"};
+const TextureHandle kLowerCaseCaustic{"caust00.bmp"};  // names are compared exactly
+
 TEST(BindNamedTexture, MissingNameOrSeriesPastTheRegistryBindsNothing) {
   startFrame();
   registerSolidTextures(causticNames(10), std::vector<int>(10, 100));
-  bindNamedTexture("CAUST00.BMP", 3);
+  bindNamedTexture(kFirstCaustic, 3);
   EXPECT_EQ(lastBoundTexture, 3);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
-  bindNamedTexture("CAUST00.BMP", 10);  // one past the last entry
-  bindNamedTexture("CAUST05.BMP", 5);
-  bindNamedTexture("caust00.bmp");
-  bindNamedTexture("CAUST00.BMP", -1);
+  bindNamedTexture(kFirstCaustic, 10);  // one past the last entry
+  bindNamedTexture(kSixthCaustic, 5);
+  bindNamedTexture(kLowerCaseCaustic);
+  bindNamedTexture(kFirstCaustic, -1);
   EXPECT_EQ(lastBoundTexture, 3);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
-  bindNamedTexture("CAUST05.BMP", 4);  // the last entry itself
+  bindNamedTexture(kSixthCaustic, 4);  // the last entry itself
   EXPECT_EQ(lastBoundTexture, 9);
 }
 

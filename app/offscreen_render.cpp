@@ -82,11 +82,8 @@ bool refuseShowInput(const std::string &output, const std::string &musicFile) {
   return true;
 }
 
-int runStills(const std::vector<StillRequest> &requested, int width, int height,
+int runStills(const std::vector<StillRequest> &stills, int width, int height,
               const std::string &musicFile) {
-  std::vector<StillRequest> stills = requested;
-  std::stable_sort(stills.begin(), stills.end(),
-                   [](const StillRequest &a, const StillRequest &b) { return a.ms < b.ms; });
   // A file that cannot be written is reported before any frame is drawn.
   for (const StillRequest &still : stills) {
     std::string error;
@@ -95,15 +92,20 @@ int runStills(const std::vector<StillRequest> &requested, int width, int height,
       return 1;
     }
   }
-  if (!openOffscreenShow(width, height)) return 1;
-  for (const StillRequest &still : stills)
-    if (!refuseShowInput(still.file, musicFile)) {
+  std::vector<uint8_t> pixels, flipped;
+  for (size_t n = 0; n < stills.size(); ++n) {
+    const StillRequest &still = stills[n];
+    // Every still starts from a new context with its assets loaded afresh, so
+    // it is the frame a live run shows at that time whatever was rendered
+    // before it: the software rasterizer keeps texture memory of its own whose
+    // history can change what a later frame samples.
+    if (!openOffscreenShow(width, height)) return 1;
+    // The shader files are known once the show is open.
+    const auto allowed = [&](const StillRequest &s) { return refuseShowInput(s.file, musicFile); };
+    if (n == 0 && !std::all_of(stills.begin(), stills.end(), allowed)) {
       closeOffscreenShow();
       return 1;
     }
-  std::vector<uint8_t> pixels, flipped;
-  int status = 0;
-  for (const StillRequest &still : stills) {
     if (still.ms >= 16) renderFrameAt(still.ms - 16, nullptr);
     renderFrameAt(still.ms, &pixels);
     int w = 0, h = 0;
@@ -114,13 +116,12 @@ int runStills(const std::vector<StillRequest> &requested, int width, int height,
     for (int y = 0; y < h; ++y)
       std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row,
                   flipped.data() + static_cast<size_t>(y) * row);
+    closeOffscreenShow();
     std::string error;
     if (!writePng(still.file, w, h, flipped.data(), error)) {
       std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-      status = 1;
-      break;
+      return 1;
     }
   }
-  closeOffscreenShow();
-  return status;
+  return 0;
 }

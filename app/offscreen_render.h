@@ -21,8 +21,11 @@ void offscreenSize(int &width, int &height);
 // never replaces one. Needs the show open (the shader files are known then).
 bool refuseShowInput(const std::string &output, const std::string &musicFile);
 
-// Writes the stills in ascending time; each frame is drawn after the frame
-// 16 ms before it, so state a scene takes from the previous frame is as live.
+// Writes the stills in the order given, each from a new context and assets
+// loaded afresh, so no still depends on another. Each frame is drawn after
+// the frame 16 ms before it, which leaves what a frame takes from the one
+// before as a live run does: the projection matrix (the intro sheets keep it
+// for their first half second) and the blend flag of the texture bind cache.
 // Every file is checked before the first frame is drawn.
 int runStills(const std::vector<struct StillRequest> &stills, int width, int height,
               const std::string &musicFile);

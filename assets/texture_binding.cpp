@@ -34,6 +34,12 @@ int animationFrame(const TexturePackEntry &e) {
 
 void forgetBoundTexture() { lastBoundTexture = -1; }
 
+void resetTextureBinding() {
+  lastBoundTexture = -1;
+  textureBlendOn = false;
+  secondTextureUnitOn = false;
+}
+
 void bindTexture(int index) {
   if (index == lastBoundTexture) return;
   if (textureBlendOn) {

@@ -20,6 +20,8 @@ extern bool secondTextureUnitOn;
 extern int animationFrames[kTextureCapacity][kMaxAnimationFrames];
 
 void forgetBoundTexture();
+// A new context: nothing bound, no blending, unit 1 off, as at start-up.
+void resetTextureBinding();
 void bindTexture(int index);
 // Ends a textured draw: blending and the second unit off; the cache stays.
 void resetTextureState();

@@ -23,6 +23,7 @@ void showLoadingFrame() {
 bool loadAssets(void (*loadingPicture)()) {
   std::string error;
   resetTextureRegistry();
+  resetTextureBinding();
   bool loaded = loadTexturePack(loadingPicture, &error) && loadMeshPack(&error) && resolveAssetNames(&error);
   if (!loaded) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());

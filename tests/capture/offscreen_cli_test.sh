@@ -39,6 +39,20 @@ still_png)
   run --still 1000 big.png --size 1600x1200
   expect_status 0
   file big.png | grep -q "1600 x 1200" || fail "big.png: $(file big.png)" ;;
+stills_independent)
+  # Stills of several windows in one call, in no order of time, are each the
+  # still rendered alone: nothing one leaves behind reaches another (the snow
+  # sheets at 128500 once showed what the 43500 window had left).
+  times="160500 128500 43500"
+  args=()
+  for t in $times; do args+=(--still "$t" "together-$t.png"); done
+  run "${args[@]}"
+  expect_status 0
+  for t in $times; do
+    run --still "$t" "alone-$t.png"
+    expect_status 0
+    cmp -s "together-$t.png" "alone-$t.png" || fail "the still at $t differs from the same still rendered alone"
+  done ;;
 still_bad_path)
   run --still 1000 /nonexistent-dir/x.png
   expect_status 1

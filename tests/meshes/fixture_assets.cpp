@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/asset_handles.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "platform/gl.h"
@@ -75,6 +76,7 @@ void setFixtureTextures(const std::vector<FixtureTexture> &textures) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
   }
   glBindTexture(GL_TEXTURE_2D, 0);
+  resolveAssetHandles();
 }
 
 TexturePackEntry &fixtureRecord(const char *name) { return texturePackEntries[findTexture(name)]; }
@@ -105,6 +107,7 @@ void setFixtureMeshes(const std::vector<FixtureMesh> &meshes) {
     m.materials[f.materials.size() + 1].startFace = 0;
   }
   resolveMeshMaterials();
+  resolveAssetHandles();
 }
 
 std::vector<std::array<float, 2>> screenHalves() {

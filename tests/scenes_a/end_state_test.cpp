@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "app/display.h"
 #include "app/shell.h"
+#include "assets/asset_handles.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/caustic_tunnels.h"
@@ -43,6 +44,7 @@ void registerSceneTextures(bool withSparks) {
                              "FURTEX.BMP"})
     registerTexture(single, 255, textureKindPlain);
   if (withSparks) registerTexture("SPARKS.BMP", 255, textureKindPlain);
+  resolveAssetHandles();
 }
 
 GLuint glNameOf(const char *name, int offset = 0) {
@@ -361,6 +363,7 @@ TEST_F(SnowSceneEndState, SpinningFlakesEndInPerspectiveWithTheSnowfallCamera) {
 TEST_F(SnowSceneEndState, MissingTexturesBindNothing) {
   // An empty registry: every look-up fails and no scene binds or reads an entry.
   resetTextureRegistry();
+  resolveAssetHandles();
   glBindTexture(GL_TEXTURE_2D, 4321);
   for (auto scene : {furFlakesScene, firSheetsScene, causticSheetsScene}) scene(1000);
   snowflakeRingScene(1000, 10000);

@@ -9,7 +9,7 @@ bool parseTimeMs(const std::string &text, int64_t &ms) {
   errno = 0;
   char *end = nullptr;
   long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value > showLengthMs) return false;
+  if (errno != 0 || *end != '\0' || value > kShowLengthMs) return false;
   ms = value;
   return true;
 }

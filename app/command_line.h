@@ -28,10 +28,10 @@ struct Options {
 };
 
 // The last demo time the show can be asked to start at.
-constexpr int64_t showLengthMs = 205000;
+constexpr int64_t kShowLengthMs = 205000;
 
 // False with a one-line message in `error` for a wrong command line.
 bool parseCommandLine(const std::vector<std::string> &args, Options &options, std::string &error);
-// Reads a time in milliseconds within [0, showLengthMs].
+// Reads a time in milliseconds within [0, kShowLengthMs].
 bool parseTimeMs(const std::string &text, int64_t &ms);
 const char *usageText();

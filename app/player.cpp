@@ -85,13 +85,13 @@ void playerMoveTo(int64_t ms) { moveClock(clampShowTime(ms)); }
 
 void playerKey(int code, int modifiers, bool repeat) {
   const int64_t now = elapsedMs();
-  const bool shift = (modifiers & modifierShift) != 0;
+  const bool shift = (modifiers & kModifierShift) != 0;
   switch (code) {
-    case keyLeft: playerMoveTo(now - (shift ? kShortSeekMs : kSeekMs)); return;
-    case keyRight: playerMoveTo(now + (shift ? kShortSeekMs : kSeekMs)); return;
-    case keyPageUp: playerMoveTo(previousWindowStart(now)); return;
-    case keyPageDown: playerMoveTo(nextWindowStart(now)); return;
-    case keyHome: playerMoveTo(0); return;
+    case kKeyLeft: playerMoveTo(now - (shift ? kShortSeekMs : kSeekMs)); return;
+    case kKeyRight: playerMoveTo(now + (shift ? kShortSeekMs : kSeekMs)); return;
+    case kKeyPageUp: playerMoveTo(previousWindowStart(now)); return;
+    case kKeyPageDown: playerMoveTo(nextWindowStart(now)); return;
+    case kKeyHome: playerMoveTo(0); return;
     // Not clamped: from the end, one frame passes it (and the show ends or loops).
     case '.':
       if (player.paused) moveClock(nextFrameTime(player.heldMs));
@@ -103,7 +103,7 @@ void playerKey(int code, int modifiers, bool repeat) {
     case ' ': player.paused ? resume() : pause(); break;
     case '\t': player.readoutOn = !player.readoutOn; break;
     case '\r':
-      if (modifiers & modifierAlt) toggleFullscreen(player.settings.fullscreenKind);
+      if (modifiers & kModifierAlt) toggleFullscreen(player.settings.fullscreenKind);
       break;
     case 'f': toggleFullscreen(player.settings.fullscreenKind); break;
     default: break;

@@ -77,7 +77,7 @@ void readMeshBlock(int index, const MeshDirectoryEntry &d) {
   }
   mesh.materials[materialCount + 1].startFace = 0;
   for (int j = 1; j <= materialCount; ++j)
-    if (!registerTexture(mesh.materials[j].name, 0, textureKindPlain))
+    if (!registerTexture(mesh.materials[j].name, 0, kTextureKindPlain))
       throw PackError("the texture registry is full");
 
   for (int k = 0; k < vertexCount; ++k) {

@@ -69,13 +69,13 @@ int readImage(int i, PixelLayout &layout) {
   if (findTexture(name) < 0) {
     bool registered;
     if (e.greyscaleFlag == 1)
-      registered = registerTexture(name, 255, textureKindGreyscale);
+      registered = registerTexture(name, 255, kTextureKindGreyscale);
     else if (e.constantAlphaFlag == 1)
-      registered = registerTexture(name, e.alphaValue, textureKindPlain);
+      registered = registerTexture(name, e.alphaValue, kTextureKindPlain);
     else if (e.inverseLuminanceFlag == 1)
-      registered = registerTexture(name, 255, textureKindInverseLuminance);
+      registered = registerTexture(name, 255, kTextureKindInverseLuminance);
     else
-      registered = registerTexture(name, 255, textureKindPlain);
+      registered = registerTexture(name, 255, kTextureKindPlain);
     if (!registered) throw PackError("the texture registry is full");
   }
   const int r = findTexture(name);
@@ -87,23 +87,23 @@ int readImage(int i, PixelLayout &layout) {
     const bool compressed = isCompressedName(name);
     if (compressed) {
       readCompressedPicture();
-      layout = PixelLayout::bgr;
+      layout = PixelLayout::Bgr;
     } else {
       readBitmapOpaque();
-      layout = PixelLayout::rgb;
+      layout = PixelLayout::Rgb;
     }
-    if (entry.kind == textureKindInverseLuminance) {
+    if (entry.kind == kTextureKindInverseLuminance) {
       // The luminance is the same whether the pixels are red or blue first.
       convertInverseLuminance();
-      layout = PixelLayout::rgba;
+      layout = PixelLayout::Rgba;
     }
   } else if (entry.alpha == 0) {
     readBitmapColourKey(static_cast<uint8_t>(e.keyRed), static_cast<uint8_t>(e.keyGreen),
                         static_cast<uint8_t>(e.keyBlue));
-    layout = PixelLayout::rgba;
+    layout = PixelLayout::Rgba;
   } else {
     readBitmapConstantAlpha(static_cast<uint8_t>(entry.alpha));
-    layout = PixelLayout::rgba;
+    layout = PixelLayout::Rgba;
   }
 
   const size_t used = resourceCursor() - start;
@@ -126,9 +126,9 @@ void showLoadingBeforeEntry(int entry) {
 void uploadImage(int entry, int index, PixelLayout layout) {
   const uint32_t glName = textureRegistry.entries[index].glName;
   const bool mipmap = texturePackEntries[entry].mipmapFlag != 0;
-  if (layout == PixelLayout::rgba)
+  if (layout == PixelLayout::Rgba)
     uploadWithAlpha(glName, mipmap);
-  else if (layout == PixelLayout::bgr)
+  else if (layout == PixelLayout::Bgr)
     uploadOpaqueSwapped(glName, mipmap);
   else
     uploadOpaque(glName, mipmap);
@@ -164,7 +164,7 @@ bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry
     for (int i = 0; i < count; ++i) {
       if (beforeEntry) beforeEntry(i);
       where = entryLabel(i);
-      PixelLayout layout = PixelLayout::rgb;
+      PixelLayout layout = PixelLayout::Rgb;
       const int index = readImage(i, layout);
       if (imageRead) imageRead(i, index, layout);
     }

@@ -46,7 +46,7 @@ extern int texturePackEntryCount;
 bool isCompressedName(const char *name);
 
 // The layout of the pixel buffer after an entry's image is read.
-enum class PixelLayout { rgb, bgr, rgba };
+enum class PixelLayout { Rgb, Bgr, Rgba };
 
 // The GL-free walk of resource 778 (the pack tools use it alone): the
 // directory, then per entry `beforeEntry(i)` (may be null), registration, the

@@ -14,9 +14,9 @@ constexpr int kTextureNameLength = 99;  // characters, without the zero byte
 constexpr uint32_t kFirstTextureGlName = 2000;
 
 enum TextureKind : int32_t {
-  textureKindPlain = 0,
-  textureKindGreyscale = -1,
-  textureKindInverseLuminance = -266,
+  kTextureKindPlain = 0,
+  kTextureKindGreyscale = -1,
+  kTextureKindInverseLuminance = -266,
 };
 
 struct TextureRegistryEntry {

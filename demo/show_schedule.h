@@ -53,10 +53,10 @@ struct SceneCall {
   bool between = false;   // a step between scenes (matrix, depth test), not a scene
 };
 
-constexpr SceneCall pushMatrix{"pushMatrix", step<pushMatrixStep>, kNoLocalTime, 1.0f, 0, true};
-constexpr SceneCall popMatrix{"popMatrix", step<popMatrixStep>, kNoLocalTime, 1.0f, 0, true};
-constexpr SceneCall depthTestOff{"depthTestOff", step<depthTestOffStep>, kNoLocalTime, 1.0f, 0, true};
-constexpr SceneCall shiftStarSpin{"shiftStarSpin", step<shiftStarSpinStep>, kNoLocalTime, 1.0f, 0, true};
+constexpr SceneCall kPushMatrix{"pushMatrix", step<pushMatrixStep>, kNoLocalTime, 1.0f, 0, true};
+constexpr SceneCall kPopMatrix{"popMatrix", step<popMatrixStep>, kNoLocalTime, 1.0f, 0, true};
+constexpr SceneCall kDepthTestOff{"depthTestOff", step<depthTestOffStep>, kNoLocalTime, 1.0f, 0, true};
+constexpr SceneCall kShiftStarSpin{"shiftStarSpin", step<shiftStarSpinStep>, kNoLocalTime, 1.0f, 0, true};
 
 // ---------------------------------------------------------------------------
 // Scene windows, in the order the timeline tests and draws them. A window is
@@ -86,26 +86,26 @@ inline constexpr SceneWindow kSceneWindows[] = {
      {{"sparkStreamScene", step<sparkStreamScene>, 67000}, {"causticSheetsScene", step<causticSheetsScene>, 67000}}},
     {74000, 83000, false, {{"litMeshScene", step<litMeshScene>, 74000}}},
     {83000, 95000, false,
-     {pushMatrix, {"furFlakesScene", step<furFlakesScene>, 83000}, popMatrix, depthTestOff,
+     {kPushMatrix, {"furFlakesScene", step<furFlakesScene>, 83000}, kPopMatrix, kDepthTestOff,
       {"firSheetsScene", step<firSheetsScene>, 83000}}},
     {95000, 106000, false,
-     {pushMatrix, {"furFlakesScene", step<furFlakesScene>, 95000}, popMatrix, depthTestOff,
+     {kPushMatrix, {"furFlakesScene", step<furFlakesScene>, 95000}, kPopMatrix, kDepthTestOff,
       {"firSheetsScene", step<firSheetsScene>, 95000}}},
     // The spark patches continue their own clock from 46000 ms.
     {106000, 120000, false, {{"sparkPatchesScene", step<sparkPatchesScene>, 60000}}},
     {120000, 138000, false,
-     {pushMatrix, {"snowTunnelScene", step<snowTunnelScene>, 120000}, depthTestOff, popMatrix,
-      {"orbitingMeshesScene", step<orbitingMeshesScene>, 120000}, pushMatrix,
-      {"snowSheetsScene", step<snowSheetsScene>, 120000}, popMatrix,
+     {kPushMatrix, {"snowTunnelScene", step<snowTunnelScene>, 120000}, kDepthTestOff, kPopMatrix,
+      {"orbitingMeshesScene", step<orbitingMeshesScene>, 120000}, kPushMatrix,
+      {"snowSheetsScene", step<snowSheetsScene>, 120000}, kPopMatrix,
       {"furFlakesScene", step<furFlakesScene>, 120000}}},
     {138000, 151000, false,
      {{"fogLayersScene", step<fogLayersScene>, 138000}, {"glowSheetsScene", step<glowSheetsScene>, 138000}}},
     {151000, 160000, false, {{"bumpMeshScene", step<bumpMeshScene>, 0}}},
     // The section runs at nine tenths of the clock's pace.
     {160000, 170000, false,
-     {pushMatrix, {"firBackdropScene", step<firBackdropScene>, 160000, 0.9f}, popMatrix,
-      {"snowflakeGridScene", step<snowflakeGridScene>, 160000, 0.9f, 11000}, pushMatrix, shiftStarSpin,
-      {"starSpinScene", step<starSpinScene>, 160000, 0.9f}, popMatrix,
+     {kPushMatrix, {"firBackdropScene", step<firBackdropScene>, 160000, 0.9f}, kPopMatrix,
+      {"snowflakeGridScene", step<snowflakeGridScene>, 160000, 0.9f, 11000}, kPushMatrix, kShiftStarSpin,
+      {"starSpinScene", step<starSpinScene>, 160000, 0.9f}, kPopMatrix,
       {"glintFlakesScene", step<glintFlakesScene>, 160000, 0.9f}}},
     {170000, 185000, false,
      {{"firTunnelScene", step<firTunnelScene>, 0}, {"furSnowScene", step<furSnowScene>, 0}}},

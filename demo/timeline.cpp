@@ -91,9 +91,9 @@ void runDips(const Frame &f) {
         continue;
       }
       if (quiet(f.T)) continue;
-      f.call(show::pushMatrix.name, show::pushMatrix.perform);
+      f.call(show::kPushMatrix.name, show::kPushMatrix.perform);
       dip(f, block, j);
-      f.call(show::popMatrix.name, show::popMatrix.perform);
+      f.call(show::kPopMatrix.name, show::kPopMatrix.perform);
       f.call("resetPerspective", show::step<resetPerspectiveStep>);
     }
   }

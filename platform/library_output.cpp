@@ -30,8 +30,8 @@ extern "C" void *mpg123_new(const char *decoder, int *error) {
     return nullptr;
   }
   void *handle = create(decoder, error);
-  constexpr int addFlags = 2;
-  constexpr long quiet = 0x20;
-  if (handle && param && !libraryLinesWanted()) param(handle, addFlags, quiet, 0.0);
+  constexpr int kAddFlags = 2;
+  constexpr long kQuiet = 0x20;
+  if (handle && param && !libraryLinesWanted()) param(handle, kAddFlags, kQuiet, 0.0);
   return handle;
 }

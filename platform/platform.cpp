@@ -22,16 +22,16 @@ bool keyEvent(const SDL_KeyboardEvent &key, PlatformEvent &event) {
   const SDL_Keycode sym = key.keysym.sym;
   int code = 0;
   switch (sym) {
-    case SDLK_LEFT: code = keyLeft; break;
-    case SDLK_RIGHT: code = keyRight; break;
-    case SDLK_PAGEUP: code = keyPageUp; break;
-    case SDLK_PAGEDOWN: code = keyPageDown; break;
-    case SDLK_HOME: code = keyHome; break;
+    case SDLK_LEFT: code = kKeyLeft; break;
+    case SDLK_RIGHT: code = kKeyRight; break;
+    case SDLK_PAGEUP: code = kKeyPageUp; break;
+    case SDLK_PAGEDOWN: code = kKeyPageDown; break;
+    case SDLK_HOME: code = kKeyHome; break;
     default:
       if (sym <= 0 || sym >= 128) return false;
   }
-  const int modifiers = ((key.keysym.mod & KMOD_SHIFT) ? modifierShift : 0) |
-                        ((key.keysym.mod & KMOD_ALT) ? modifierAlt : 0);
+  const int modifiers = ((key.keysym.mod & KMOD_SHIFT) ? kModifierShift : 0) |
+                        ((key.keysym.mod & KMOD_ALT) ? kModifierAlt : 0);
   event = {code ? PlatformEventKind::Key : PlatformEventKind::Character, code ? code : static_cast<int>(sym),
            modifiers, key.repeat ? 1 : 0};
   return true;

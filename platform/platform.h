@@ -24,9 +24,9 @@ struct DisplayModeInfo {
 // have none, arrive as Key.
 enum class PlatformEventKind { Resize, Character, Key, Close };
 
-enum PlatformKey : int { keyLeft = 256, keyRight, keyPageUp, keyPageDown, keyHome };
+enum PlatformKey : int { kKeyLeft = 256, kKeyRight, kKeyPageUp, kKeyPageDown, kKeyHome };
 // Modifier bits of a key event.
-enum PlatformModifier : int { modifierShift = 1, modifierAlt = 2 };
+enum PlatformModifier : int { kModifierShift = 1, kModifierAlt = 2 };
 
 struct PlatformEvent {
   PlatformEventKind kind;

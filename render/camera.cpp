@@ -43,7 +43,7 @@ namespace {
 // Turns axis `a` towards axis `b` by `angle` degrees: a = c·a − s·b, b = s·a + c·b,
 // both from the values before the turn. The axes are not re-normalised.
 void turnAxes(Vector3 &a, Vector3 &b, float angle) {
-  double radians = angle * DEG_TO_RAD;
+  double radians = angle * kDegToRad;
   float c = static_cast<float>(std::cos(radians));
   float s = static_cast<float>(std::sin(radians));
   Vector3 t = a;

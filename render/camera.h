@@ -6,7 +6,7 @@
 
 // Degrees to radians as the show has always used it (not the full-precision
 // pi / 180).
-constexpr double DEG_TO_RAD = 0.0174532925;
+constexpr double kDegToRad = 0.0174532925;
 
 struct Camera {
   Vector3 position;

@@ -4,12 +4,12 @@
 // column counts from 1 and starts again after every decoded line feed.
 #pragma once
 
-constexpr int shaderScrambleOffset = 151;
-constexpr int shaderScrambleModulus = 251;
+constexpr int kShaderScrambleOffset = 151;
+constexpr int kShaderScrambleModulus = 251;
 
 // One stored byte (0..255) at its column, decoded: the low byte of the signed
 // remainder of (stored + offset - column) by the modulus.
 inline unsigned char descrambleShaderByte(int stored, int column) {
-  return static_cast<unsigned char>((stored + shaderScrambleOffset - column) %
-                                    shaderScrambleModulus);
+  return static_cast<unsigned char>((stored + kShaderScrambleOffset - column) %
+                                    kShaderScrambleModulus);
 }

@@ -10,7 +10,7 @@
 #include "platform/safe_file.h"
 #include "render/shader_scramble.h"
 
-ShaderProgramSlot shaderProgramTable[shaderSlotCapacity];
+ShaderProgramSlot shaderProgramTable[kShaderSlotCapacity];
 int shaderSlotCount = 5;
 std::string shaderLoadProblem;
 
@@ -73,7 +73,7 @@ bool loadSlot(ShaderProgramSlot &slot) {
 }
 
 GLint uniformLocation(int slot, const char *name) {
-  if (slot < 0 || slot >= shaderSlotCapacity || !shaderEntryPointsLoaded()) return -1;
+  if (slot < 0 || slot >= kShaderSlotCapacity || !shaderEntryPointsLoaded()) return -1;
   GLhandleARB program = shaderProgramTable[slot].program;
   if (program == 0) return -1;
   return glGetUniformLocationARB(program, name);
@@ -197,7 +197,7 @@ bool setUniformInt(int slot, const char *name, int value) {
 
 void useShaderProgram(int slot) {
   if (!glUseProgramObjectARB) return;
-  bool valid = slot >= 0 && slot < shaderSlotCapacity;
+  bool valid = slot >= 0 && slot < kShaderSlotCapacity;
   glUseProgramObjectARB(valid ? shaderProgramTable[slot].program : 0);
 }
 

@@ -13,7 +13,7 @@ struct Vector4 {
   float x = 0, y = 0, z = 0, w = 0;
 };
 
-constexpr int shaderSlotCapacity = 20;
+constexpr int kShaderSlotCapacity = 20;
 
 struct ShaderProgramSlot {
   std::string vertexPath;
@@ -23,7 +23,7 @@ struct ShaderProgramSlot {
   GLhandleARB program = 0;
 };
 
-extern ShaderProgramSlot shaderProgramTable[shaderSlotCapacity];
+extern ShaderProgramSlot shaderProgramTable[kShaderSlotCapacity];
 // The number of slots the show uses (5).
 extern int shaderSlotCount;
 

@@ -7,9 +7,9 @@
 #include "math/vector3.h"
 
 // One array of 8000 points: the 1000 cube points, then the 7000 field points.
-constexpr int randomCubePointCount = 1000;
-constexpr int randomFieldPointCount = 7000;
-extern Vector3 randomPoints[randomCubePointCount + randomFieldPointCount];
+constexpr int kRandomCubePointCount = 1000;
+constexpr int kRandomFieldPointCount = 7000;
+extern Vector3 randomPoints[kRandomCubePointCount + kRandomFieldPointCount];
 extern Vector3 *const randomCubePoints;   // each coordinate in [-1, 1)
 extern Vector3 *const randomFieldPoints;  // x, z in [-4, 4), y in [-1, 1)
 

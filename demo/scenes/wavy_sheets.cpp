@@ -50,7 +50,7 @@ void drawWavySheetBatch(SheetKind kind, float w) {
 void drawSnowSheetStack(int t, Grey colour) {
   drawSheetStack(16, 22.5f, 0.01f * t, 1, colour, 1, [t](int n) {
     bindNamedTexture(kSnej01Bmp, pingPongFrame(t / 80 + 2 * n, 16));
-    drawWavySheetBatch(SheetKind::broken, 0.001f * t);
+    drawWavySheetBatch(SheetKind::Broken, 0.001f * t);
   });
 }
 
@@ -135,7 +135,7 @@ void drawDriftingStack(int t, unsigned char grey, const TextureHandle &texture, 
 
 std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w) {
   float d = static_cast<float>(i + j);
-  if (kind == SheetKind::broken) {
+  if (kind == SheetKind::Broken) {
     // Shared corners disagree: a neighbour takes a sine where this cell takes a cosine.
     return {0.1f * std::cos(d + w), 0.1f * std::sin(d + 1 + w), 0.1f * std::sin(d + 2 + w),
             0.1f * std::cos(d + 1 + w)};
@@ -166,20 +166,20 @@ void drawWavySheet(SheetKind kind, float w) {
 
 SheetProjection introProjection(int t) {
   for (int k = 0; k < 4; ++k) {
-    if (500 + 4000 * k <= t && t < 2500 + 4000 * k) return SheetProjection::perspective;
+    if (500 + 4000 * k <= t && t < 2500 + 4000 * k) return SheetProjection::Perspective;
   }
-  return t > 500 ? SheetProjection::flat : SheetProjection::unchanged;
+  return t > 500 ? SheetProjection::Flat : SheetProjection::Unchanged;
 }
 
 void snowSheetsIntroScene(int t) {
   switch (introProjection(t)) {
-    case SheetProjection::flat:
+    case SheetProjection::Flat:
       setOrthoScreen();
       break;
-    case SheetProjection::perspective:
+    case SheetProjection::Perspective:
       setPerspective(0, screenWidth, screenHeight);
       break;
-    case SheetProjection::unchanged:
+    case SheetProjection::Unchanged:
       break;
   }
   drawSnowSheets(t, true, 1000);
@@ -208,7 +208,7 @@ void glowSheetsScene(int t, int keepMatrix) {
   glBlendFunc(GL_ONE, GL_ONE);
   drawSheetStack(16, 22.5f, 0.05f * t, 1, {32, 32, 64}, 1.3f, [t](int) {
     bindNamedTexture(kEndBmp);
-    drawWavySheetBatch(SheetKind::broken, 0.001f * t);
+    drawWavySheetBatch(SheetKind::Broken, 0.001f * t);
   });
   glDisable(GL_BLEND);
   glEnable(GL_BLEND);
@@ -236,7 +236,7 @@ void firSheetsScene(int t) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   drawDriftingStack(t, 48, kElo4kaBmp,
-                    [t] { drawWavySheetBatch(SheetKind::smooth, 0.003f * t); });
+                    [t] { drawWavySheetBatch(SheetKind::Smooth, 0.003f * t); });
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
 }

@@ -5,7 +5,7 @@
 
 #include <array>
 
-enum class SheetKind { broken, smooth };
+enum class SheetKind { Broken, Smooth };
 
 // The heights of cell (i, j)'s four corners in drawing order: (i, j),
 // (i + 1, j), (i + 1, j + 1), (i, j + 1). Broken cells take a sine where the
@@ -16,7 +16,7 @@ std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w);
 // The projection the snow sheets intro draws its sheets in at time t: flat above
 // 500 ms except in the two-second perspective beats from 500 + 4000k
 // (k = 0..3), and the caller's own before 500 ms.
-enum class SheetProjection { unchanged, flat, perspective };
+enum class SheetProjection { Unchanged, Flat, Perspective };
 SheetProjection introProjection(int t);
 
 // Emits the 400 quads into a GL_QUADS batch the caller has opened.

@@ -97,23 +97,23 @@ TEST(PlayerKeys, PausedClockHoldsAndMovesExactly) {
     int64_t expected;
   };
   const Step steps[] = {
-      {keyHome, 0, 0},
-      {keyLeft, 0, 0},  // no time before the start
-      {keyRight, 0, 5000},
-      {keyRight, modifierShift, 6000},
-      {keyLeft, modifierShift, 5000},
-      {keyPageDown, 0, 20000},
+      {kKeyHome, 0, 0},
+      {kKeyLeft, 0, 0},  // no time before the start
+      {kKeyRight, 0, 5000},
+      {kKeyRight, kModifierShift, 6000},
+      {kKeyLeft, kModifierShift, 5000},
+      {kKeyPageDown, 0, 20000},
       {'.', 0, 20017},
       {'.', 0, 20033},
-      {keyPageUp, 0, 2000},
-      {keyPageUp, 0, 0},
-      {keyRight, 0, 5000},
+      {kKeyPageUp, 0, 2000},
+      {kKeyPageUp, 0, 0},
+      {kKeyRight, 0, 5000},
   };
   for (const Step &s : steps) {
     playerKey(s.code, s.modifiers, false);
     EXPECT_EQ(elapsedMs(), s.expected) << "key " << s.code;
   }
-  for (int i = 0; i < 41; ++i) playerKey(keyRight, 0, true);  // a held key repeats
+  for (int i = 0; i < 41; ++i) playerKey(kKeyRight, 0, true);  // a held key repeats
   EXPECT_EQ(elapsedMs(), 205000);
   playerKey('.', 0, false);  // one frame passes the end
   EXPECT_EQ(elapsedMs(), 205017);
@@ -129,10 +129,10 @@ TEST(PlayerKeys, PausedClockHoldsAndMovesExactly) {
 TEST(PlayerKeys, PlayingClockMovesFromNowAndDotWaitsForAPause) {
   startPlayer({});
   liveShowAt(60000);
-  playerKey(keyLeft, 0, false);
+  playerKey(kKeyLeft, 0, false);
   EXPECT_GE(elapsedMs(), 55000);
   EXPECT_LT(elapsedMs(), 55500);
-  playerKey(keyPageDown, 0, false);
+  playerKey(kKeyPageDown, 0, false);
   EXPECT_GE(elapsedMs(), 60000);
   EXPECT_LT(elapsedMs(), 60500);
   const int64_t before = elapsedMs();

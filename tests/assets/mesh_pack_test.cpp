@@ -107,7 +107,7 @@ TEST(MeshPack, CentringModesPerAxis) {
 
 TEST(MeshPack, MaterialsRegisterTheirTexturesAndEndWithAZeroMark) {
   resetTextureRegistry();
-  ASSERT_TRUE(registerTexture("A.BMP", 255, textureKindPlain));
+  ASSERT_TRUE(registerTexture("A.BMP", 255, kTextureKindPlain));
   loadMeshes(smallMeshEntries());
   EXPECT_EQ(meshTable.meshCount, 2);
   EXPECT_EQ(textureRegistry.lastIndex, 1);

@@ -10,9 +10,9 @@
 TEST(TextureRegistry, FindsExactNamesAndRegistersEachNameOnce) {
   resetTextureRegistry();
   EXPECT_EQ(findTexture("A.BMP"), -1);
-  ASSERT_TRUE(registerTexture("A.BMP", 255, textureKindPlain));
-  ASSERT_TRUE(registerTexture("B.BMP", 128, textureKindInverseLuminance));
-  ASSERT_TRUE(registerTexture("A.BMP", 0, textureKindGreyscale));
+  ASSERT_TRUE(registerTexture("A.BMP", 255, kTextureKindPlain));
+  ASSERT_TRUE(registerTexture("B.BMP", 128, kTextureKindInverseLuminance));
+  ASSERT_TRUE(registerTexture("A.BMP", 0, kTextureKindGreyscale));
   EXPECT_EQ(textureRegistry.lastIndex, 1);
   EXPECT_EQ(findTexture("A.BMP"), 0);
   EXPECT_EQ(findTexture("a.bmp"), -1);
@@ -26,13 +26,13 @@ TEST(TextureRegistry, FindsExactNamesAndRegistersEachNameOnce) {
 
 TEST(TextureRegistry, RefusesAFullTableAndOverlongNames) {
   resetTextureRegistry();
-  EXPECT_FALSE(registerTexture(std::string(100, 'N').c_str(), 255, textureKindPlain));
-  EXPECT_TRUE(registerTexture(std::string(99, 'N').c_str(), 255, textureKindPlain));
+  EXPECT_FALSE(registerTexture(std::string(100, 'N').c_str(), 255, kTextureKindPlain));
+  EXPECT_TRUE(registerTexture(std::string(99, 'N').c_str(), 255, kTextureKindPlain));
   for (int i = 1; i < kTextureCapacity; ++i)
-    ASSERT_TRUE(registerTexture(("T" + std::to_string(i)).c_str(), 255, textureKindPlain));
+    ASSERT_TRUE(registerTexture(("T" + std::to_string(i)).c_str(), 255, kTextureKindPlain));
   EXPECT_EQ(textureRegistry.lastIndex, 499);
-  EXPECT_FALSE(registerTexture("ONE.MORE", 255, textureKindPlain));
-  EXPECT_TRUE(registerTexture("T7", 255, textureKindPlain)) << "an existing name is no new entry";
+  EXPECT_FALSE(registerTexture("ONE.MORE", 255, kTextureKindPlain));
+  EXPECT_TRUE(registerTexture("T7", 255, kTextureKindPlain)) << "an existing name is no new entry";
   EXPECT_EQ(textureWidth(500), 0);
   EXPECT_EQ(textureWidth(-1), 0);
 }

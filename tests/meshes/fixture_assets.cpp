@@ -64,7 +64,7 @@ void setFixtureTextures(const std::vector<FixtureTexture> &textures) {
   textureBlendOn = false;
   secondTextureUnitOn = false;
   for (const FixtureTexture &t : textures) {
-    registerTexture(t.name.c_str(), 255, textureKindPlain);
+    registerTexture(t.name.c_str(), 255, kTextureKindPlain);
     int index = findTexture(t.name.c_str());
     TexturePackEntry &record = texturePackEntries[index];
     std::memset(&record, 0, sizeof record);

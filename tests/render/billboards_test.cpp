@@ -34,8 +34,8 @@ TEST_F(BillboardTest, PitchedCameraGivesAScreenFacingBasis) {
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
   beginBillboards();
-  const float c = static_cast<float>(std::cos(3 * DEG_TO_RAD));
-  const float s = static_cast<float>(std::sin(3 * DEG_TO_RAD));
+  const float c = static_cast<float>(std::cos(3 * kDegToRad));
+  const float s = static_cast<float>(std::sin(3 * kDegToRad));
   expectVector(billboardLook, 0, -s, c);
   expectVector(billboardRight, -1, 0, 0);
   expectVector(billboardUp, 0, -c, -s);

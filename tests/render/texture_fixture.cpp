@@ -8,7 +8,7 @@
 #include "tests/support/gl_context.h"
 
 int addFixtureTexture(const char *name, int width, int height, Texel (*texel)(int x, int y)) {
-  registerTexture(name, 255, textureKindPlain);
+  registerTexture(name, 255, kTextureKindPlain);
   const int index = findTexture(name);
   // Bitmap order: the bottom row first.
   uint8_t *out = pixelBuffer.bytes;

@@ -78,7 +78,7 @@ Outline joinedLogos(int detail) {
 
 struct Greeting {
   const char *name;
-  enum Kind { word, logo1, logo2, logos } kind;
+  enum Kind { kWord, kLogo1, kLogo2, kLogos } kind;
   bool serif;
   ExtrudeMaterials materials;
 };
@@ -87,15 +87,15 @@ const char *kBmp = "BUK.BMP";
 const char *kJpg = "BUK.JPG";
 
 const Greeting kGreetings[] = {
-    {"KYV", Greeting::word, true, {kBmp, kBmp, kBmp}},     {"FROST", Greeting::word, true, {kBmp, kJpg, kBmp}},
-    {"LOGO1", Greeting::logo1, false, {kBmp, kBmp, kBmp}},  {"LOGO2", Greeting::logos, false, {kBmp, kJpg, kBmp}},
-    {"LOGOS", Greeting::logo2, false, {kBmp, kJpg, kJpg}},  {"PINE", Greeting::word, false, {kBmp, kJpg, kJpg}},
-    {"ICE", Greeting::word, true, {kBmp, kBmp, kBmp}},      {"AURORA", Greeting::word, false, {kBmp, kJpg, kBmp}},
-    {"DRIFT", Greeting::word, true, {kBmp, kJpg, kJpg}},    {"CRYSTAL", Greeting::word, false, {kBmp, kBmp, kBmp}},
-    {"SLEIGH", Greeting::word, true, {kBmp, kJpg, kBmp}},   {"LANTERN", Greeting::word, false, {kBmp, kJpg, kJpg}},
-    {"GLACIER", Greeting::word, true, {kBmp, kBmp, kBmp}},  {"TUNDRA", Greeting::word, false, {kBmp, kJpg, kBmp}},
-    {"EMBER", Greeting::word, true, {kBmp, kJpg, kJpg}},    {"CANDLE", Greeting::word, false, {kBmp, kBmp, kBmp}},
-    {"COMET", Greeting::word, true, {kBmp, kJpg, kBmp}},    {"WINTER", Greeting::word, false, {kBmp, kJpg, kJpg}},
+    {"KYV", Greeting::kWord, true, {kBmp, kBmp, kBmp}},     {"FROST", Greeting::kWord, true, {kBmp, kJpg, kBmp}},
+    {"LOGO1", Greeting::kLogo1, false, {kBmp, kBmp, kBmp}},  {"LOGO2", Greeting::kLogos, false, {kBmp, kJpg, kBmp}},
+    {"LOGOS", Greeting::kLogo2, false, {kBmp, kJpg, kJpg}},  {"PINE", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
+    {"ICE", Greeting::kWord, true, {kBmp, kBmp, kBmp}},      {"AURORA", Greeting::kWord, false, {kBmp, kJpg, kBmp}},
+    {"DRIFT", Greeting::kWord, true, {kBmp, kJpg, kJpg}},    {"CRYSTAL", Greeting::kWord, false, {kBmp, kBmp, kBmp}},
+    {"SLEIGH", Greeting::kWord, true, {kBmp, kJpg, kBmp}},   {"LANTERN", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
+    {"GLACIER", Greeting::kWord, true, {kBmp, kBmp, kBmp}},  {"TUNDRA", Greeting::kWord, false, {kBmp, kJpg, kBmp}},
+    {"EMBER", Greeting::kWord, true, {kBmp, kJpg, kJpg}},    {"CANDLE", Greeting::kWord, false, {kBmp, kBmp, kBmp}},
+    {"COMET", Greeting::kWord, true, {kBmp, kJpg, kBmp}},    {"WINTER", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
 };
 
 }  // namespace
@@ -112,9 +112,9 @@ ArtMesh buildGreeting(const std::string &name) {
     // The finest curves that keep the mesh within its triangle budget.
     ArtMesh mesh;
     for (int detail = 8; detail >= 1; --detail) {
-      Outline outline = g.kind == Greeting::word    ? textOutline(g.name, g.serif, detail)
-                        : g.kind == Greeting::logo1 ? starRing(detail)
-                        : g.kind == Greeting::logo2 ? snowflakeLogo()
+      Outline outline = g.kind == Greeting::kWord    ? textOutline(g.name, g.serif, detail)
+                        : g.kind == Greeting::kLogo1 ? starRing(detail)
+                        : g.kind == Greeting::kLogo2 ? snowflakeLogo()
                                                     : joinedLogos(detail);
       mesh = extrudeContours(unionContours(outline), kDepth, g.materials);
       if (static_cast<int>(mesh.faces.size()) <= kMostFaces) return mesh;

@@ -68,11 +68,11 @@ Rgb titleScenery(float x, float y) {
 }
 
 const TextMask &titleMask() {
-  static const TextMask mask = renderText("Vorlanth", Typeface::script, 200, 60);
+  static const TextMask mask = renderText("Vorlanth", Typeface::Script, 200, 60);
   return mask;
 }
 const TextMask &subtitleMask() {
-  static const TextMask mask = renderText("a winter night", Typeface::bookItalic, 56, 12);
+  static const TextMask mask = renderText("a winter night", Typeface::BookItalic, 56, 12);
   return mask;
 }
 
@@ -131,19 +131,19 @@ Picture paintTextLine(int line, int width, int height) {
   // The first caption is shown from its rows 0 to 104, the second from rows
   // 24 to 128: each keeps its lines inside the rows that are drawn.
   if (line == 1)
-    return paintCaption({{renderText("Vorlanth", Typeface::script, 96, 24), 0.3f, 0.56f, kIce},
-                         {renderText("code, pictures and music made in the long night", Typeface::bookItalic, 48, 6),
+    return paintCaption({{renderText("Vorlanth", Typeface::Script, 96, 24), 0.3f, 0.56f, kIce},
+                         {renderText("code, pictures and music made in the long night", Typeface::BookItalic, 48, 6),
                           0.66f, 0.2f, rgb(0.8f, 0.86f, 0.95f)}},
                         false, width, height);
-  return paintCaption({{renderText("warm lights and a bright new year", Typeface::bookItalic, 64, 8), 0.42f, 0.26f,
+  return paintCaption({{renderText("warm lights and a bright new year", Typeface::BookItalic, 64, 8), 0.42f, 0.26f,
                         kGold},
-                       {renderText("to everyone out in the snow", Typeface::bookItalic, 64, 8), 0.71f, 0.26f, kIce}},
+                       {renderText("to everyone out in the snow", Typeface::BookItalic, 64, 8), 0.71f, 0.26f, kIce}},
                       true, width, height);
 }
 
 Picture paintEndTitle(int width, int height) {
-  static const TextMask title = renderText("Vorlanth", Typeface::script, 160, 48);
-  static const TextMask thanks = renderText("thank you for watching", Typeface::bookItalic, 48, 8);
+  static const TextMask title = renderText("Vorlanth", Typeface::Script, 160, 48);
+  static const TextMask thanks = renderText("thank you for watching", Typeface::BookItalic, 48, 8);
   return renderPicture(width, height, 2, [&](float u, float v) {
     float t = textCoverage(title, u, v, 0.5f, 0.42f, 0.36f);
     float s = textCoverage(thanks, u, v, 0.5f, 0.64f, 0.06f);
@@ -155,8 +155,8 @@ Picture paintEndTitle(int width, int height) {
 Picture paintEndPicture(int width, int height) {
   // An emblem: a double ring with a flake in it, the words of the ending
   // across it, a few gold points on the ring. Bright on pure black.
-  static const TextMask end = renderText("The End", Typeface::script, 120, 36);
-  static const TextMask farewell = renderText("until next winter", Typeface::bookItalic, 40, 6);
+  static const TextMask end = renderText("The End", Typeface::Script, 120, 36);
+  static const TextMask farewell = renderText("until next winter", Typeface::BookItalic, 40, 6);
   return renderPicture(width, height, 4, [&](float u, float v) {
     float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
     float r = std::sqrt(x * x + y * y);
@@ -178,7 +178,7 @@ Picture paintEndPicture(int width, int height) {
 Picture paintEmblem(int width, int height) {
   // The picture turns inside its square on screen, so everything stays
   // inside the inscribed circle.
-  static const TextMask letter = renderText("V", Typeface::bookBold, 220, 8);
+  static const TextMask letter = renderText("V", Typeface::BookBold, 220, 8);
   return renderPicture(width, height, 2, [&](float u, float v) {
     float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
     float r = std::sqrt(x * x + y * y);

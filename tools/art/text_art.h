@@ -15,7 +15,7 @@ struct TextMask {
   float at(float x, float y) const;
 };
 
-enum class Typeface { sansBold, serif, serifBold, script, book, bookItalic, bookBold };
+enum class Typeface { SansBold, Serif, SerifBold, Script, Book, BookItalic, BookBold };
 
 // Renders `text` with its glyphs `pixelHeight` pixels high (em size), with a
 // margin of `margin` pixels on every side. Throws std::runtime_error when the

@@ -41,14 +41,14 @@ std::vector<uint8_t> bufferAsRgba(int entry, PixelLayout layout) {
   const int w = pixelBuffer.width, h = pixelBuffer.height;
   const bool bottomUp = !isCompressedName(texturePackNames[entry]);
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  const int bytes = layout == PixelLayout::rgba ? 4 : 3;
+  const int bytes = layout == PixelLayout::Rgba ? 4 : 3;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const uint8_t *p = pixelBuffer.bytes + (static_cast<size_t>(bottomUp ? h - 1 - y : y) * w + x) * bytes;
       uint8_t *q = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-      q[0] = layout == PixelLayout::bgr ? p[2] : p[0];
+      q[0] = layout == PixelLayout::Bgr ? p[2] : p[0];
       q[1] = p[1];
-      q[2] = layout == PixelLayout::bgr ? p[0] : p[2];
+      q[2] = layout == PixelLayout::Bgr ? p[0] : p[2];
       q[3] = bytes == 4 ? p[3] : 255;
     }
   return rgba;
@@ -159,7 +159,7 @@ void addToSheet(int entry, int, PixelLayout layout) {
   const int w = pixelBuffer.width, h = pixelBuffer.height;
   const int scale = std::max((w + kCell - 1) / kCell, (h + kCell - 1) / kCell);
   const int left = (entry % kColumns) * (kCell + kGap), top = (entry / kColumns) * kRowPitch;
-  const TextMask label = renderText(texturePackNames[entry], Typeface::sansBold, 11, 1);
+  const TextMask label = renderText(texturePackNames[entry], Typeface::SansBold, 11, 1);
   for (int y = 0; y < kLabel; ++y)
     for (int x = 0; x < kCell; ++x) {
       const float c = label.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);

@@ -80,7 +80,7 @@ void expectSameCorners(const std::vector<Corner> &actual, const std::vector<Corn
 }
 
 TEST(EmittedSheet, EveryCellCarriesItsCornerHeightsAndItsPartOfTheTexture) {
-  for (SheetKind kind : {SheetKind::broken, SheetKind::smooth}) {
+  for (SheetKind kind : {SheetKind::Broken, SheetKind::Smooth}) {
     const float w = 0.7f;
     const auto quads = capturedQuads(1, [&] {
       glBegin(GL_QUADS);

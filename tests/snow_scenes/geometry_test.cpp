@@ -10,14 +10,14 @@
 #include "demo/scenes/wavy_sheets.h"
 
 TEST(WavySheet, BrokenCornersAtZeroWaveMatchTheFacetRule) {
-  const std::array<float, 4> first = wavySheetHeights(SheetKind::broken, 0, 0, 0);
+  const std::array<float, 4> first = wavySheetHeights(SheetKind::Broken, 0, 0, 0);
   EXPECT_FLOAT_EQ(first[0], 0.1f);
   EXPECT_FLOAT_EQ(first[1], 0.1f * std::sin(1.0f));
   EXPECT_FLOAT_EQ(first[2], 0.1f * std::sin(2.0f));
   EXPECT_FLOAT_EQ(first[3], 0.1f * std::cos(1.0f));
   // Cell (1, 0) starts at 0.1 cos 1: the corner it shares with cell (0, 0)
   // is drawn at two heights.
-  const std::array<float, 4> next = wavySheetHeights(SheetKind::broken, 1, 0, 0);
+  const std::array<float, 4> next = wavySheetHeights(SheetKind::Broken, 1, 0, 0);
   EXPECT_FLOAT_EQ(next[0], 0.1f * std::cos(1.0f));
   EXPECT_GT(std::fabs(next[0] - first[1]), 0.02f);
 }
@@ -47,11 +47,11 @@ int disagreeingCorners(SheetKind kind, float w) {
 
 TEST(WavySheet, SmoothSheetIsOneSurfaceWhileBrokenSheetSplitsAtEveryColumn) {
   for (float w : {0.0f, 1.7f, 54.0f}) {
-    EXPECT_EQ(disagreeingCorners(SheetKind::smooth, w), 0) << "w " << w;
+    EXPECT_EQ(disagreeingCorners(SheetKind::Smooth, w), 0) << "w " << w;
     // Cells of one column agree with the cell above them (both take the cosine
     // of d + 1 and the sine of d + 2), but every corner shared across a column
     // boundary is drawn at two heights: 19 boundaries x 20 cells x 2 corners.
-    EXPECT_EQ(disagreeingCorners(SheetKind::broken, w), 760) << "w " << w;
+    EXPECT_EQ(disagreeingCorners(SheetKind::Broken, w), 760) << "w " << w;
   }
 }
 
@@ -135,12 +135,12 @@ TEST(SnowSheetsIntro, ProjectionBeats) {
     SheetProjection projection;
   };
   const Case cases[] = {
-      {0, SheetProjection::unchanged},        {400, SheetProjection::unchanged},
-      {500, SheetProjection::perspective},    {2499, SheetProjection::perspective},
-      {2500, SheetProjection::flat},          {4499, SheetProjection::flat},
-      {4500, SheetProjection::perspective},   {12500, SheetProjection::perspective},
-      {14499, SheetProjection::perspective},  {14500, SheetProjection::flat},
-      {17499, SheetProjection::flat},
+      {0, SheetProjection::Unchanged},        {400, SheetProjection::Unchanged},
+      {500, SheetProjection::Perspective},    {2499, SheetProjection::Perspective},
+      {2500, SheetProjection::Flat},          {4499, SheetProjection::Flat},
+      {4500, SheetProjection::Perspective},   {12500, SheetProjection::Perspective},
+      {14499, SheetProjection::Perspective},  {14500, SheetProjection::Flat},
+      {17499, SheetProjection::Flat},
   };
   for (const Case &c : cases) EXPECT_EQ(introProjection(c.t), c.projection) << "t " << c.t;
 }

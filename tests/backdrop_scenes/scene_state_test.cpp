@@ -48,7 +48,7 @@ void startFrame() {
 void registerSolidTextures(const std::vector<std::string> &names, const std::vector<int> &greys) {
   resetTextureRegistry();
   for (size_t i = 0; i < names.size(); ++i) {
-    ASSERT_TRUE(registerTexture(names[i].c_str(), 255, textureKindPlain));
+    ASSERT_TRUE(registerTexture(names[i].c_str(), 255, kTextureKindPlain));
     const int index = findTexture(names[i].c_str());
     std::vector<unsigned char> pixels(4 * 4 * 3, static_cast<unsigned char>(greys[i]));
     glBindTexture(GL_TEXTURE_2D, textureRegistry.entries[index].glName);
@@ -99,12 +99,12 @@ std::array<GLfloat, 16> baseModelview() {
   return m;
 }
 
-enum class Modelview { restored, snowfall, other };
+enum class Modelview { Restored, Snowfall, Other };
 
 struct EndState {
   const char *scene;
   std::function<void()> draw;
-  int snowfallTime;  // the t of the snowfall rotation when Modelview::snowfall
+  int snowfallTime;  // the t of the snowfall rotation when Modelview::Snowfall
   bool blend;
   bool depthTest;
   double fov;
@@ -115,18 +115,18 @@ struct EndState {
 
 TEST(SceneEndState, WhatEachSceneLeavesForTheNext) {
   const std::vector<EndState> cases = {
-      {"firGlintBackdrop", [] { firGlintBackdrop(3000); }, 0, false, true, 45, Modelview::restored},
-      {"corridorScene", [] { corridorScene(3000); }, 0, false, true, 45, Modelview::restored},
+      {"firGlintBackdrop", [] { firGlintBackdrop(3000); }, 0, false, true, 45, Modelview::Restored},
+      {"corridorScene", [] { corridorScene(3000); }, 0, false, true, 45, Modelview::Restored},
       {"fogLayersScene keep", [] { fogLayersScene(3000, 1); }, 0, false, false, 45,
-       Modelview::restored},
+       Modelview::Restored},
       {"fogLayersScene", [] { fogLayersScene(3000, 0); }, 3000, false, false, 45,
-       Modelview::snowfall},
+       Modelview::Snowfall},
       {"sparkStreamScene", [] { sparkStreamScene(5000); }, 5000, false, true, 45,
-       Modelview::snowfall},
-      {"sparkPatchesScene", [] { sparkPatchesScene(50000); }, 0, false, false, 45, Modelview::other},
-      {"starLatticeScene", [] { starLatticeScene(); }, 0, false, false, 135, Modelview::restored},
-      {"firTreeScene", [] { firTreeScene(4000); }, 0, false, false, 135, Modelview::other},
-      {"firBackdropScene", [] { firBackdropScene(4000); }, 0, true, false, 135, Modelview::other},
+       Modelview::Snowfall},
+      {"sparkPatchesScene", [] { sparkPatchesScene(50000); }, 0, false, false, 45, Modelview::Other},
+      {"starLatticeScene", [] { starLatticeScene(); }, 0, false, false, 135, Modelview::Restored},
+      {"firTreeScene", [] { firTreeScene(4000); }, 0, false, false, 135, Modelview::Other},
+      {"firBackdropScene", [] { firBackdropScene(4000); }, 0, true, false, 135, Modelview::Other},
   };
   resetTextureRegistry();
   demoTime = 5000;
@@ -144,8 +144,8 @@ TEST(SceneEndState, WhatEachSceneLeavesForTheNext) {
     EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
     EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
     EXPECT_NEAR(projectionScale(), perspectiveScale(c.fov), 1e-4);
-    if (c.modelview == Modelview::restored) expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), baseModelview());
-    if (c.modelview == Modelview::snowfall) {
+    if (c.modelview == Modelview::Restored) expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), baseModelview());
+    if (c.modelview == Modelview::Snowfall) {
       EXPECT_FLOAT_EQ(camera.position.z, 2);
       expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), snowfallModelview(c.snowfallTime));
     }

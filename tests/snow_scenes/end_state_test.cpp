@@ -32,18 +32,18 @@ void registerSceneTextures(bool withSparks) {
   char name[16];
   for (int k = 0; k < 32; ++k) {
     std::snprintf(name, sizeof name, "CAUST%02d.BMP", k);
-    registerTexture(name, 255, textureKindPlain);
+    registerTexture(name, 255, kTextureKindPlain);
   }
   for (const char *series : {"SNEJ", "SNOW"}) {
     for (int k = 1; k <= 8; ++k) {
       std::snprintf(name, sizeof name, "%s%02d.BMP", series, k);
-      registerTexture(name, 255, textureKindPlain);
+      registerTexture(name, 255, kTextureKindPlain);
     }
   }
   for (const char *single : {"SN03.BMP", "SN04.BMP", "END.BMP", "ELO4KA.BMP", "STAR.BMP",
                              "FURTEX.BMP"})
-    registerTexture(single, 255, textureKindPlain);
-  if (withSparks) registerTexture("SPARKS.BMP", 255, textureKindPlain);
+    registerTexture(single, 255, kTextureKindPlain);
+  if (withSparks) registerTexture("SPARKS.BMP", 255, kTextureKindPlain);
   resolveAssetHandles();
 }
 
@@ -247,7 +247,7 @@ TEST_F(SnowSceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCa
     c.scene(0);
     expectMatrixNear(glMatrix(GL_PROJECTION_MATRIX), wide, c.name);
     // At t = 0 the camera is pitched by 3 + 6 degrees, with no yaw or roll.
-    const float pitch = 9 * static_cast<float>(DEG_TO_RAD);
+    const float pitch = 9 * static_cast<float>(kDegToRad);
     EXPECT_NEAR(camera.back.y, -std::sin(pitch), 1e-5) << c.name;
     EXPECT_NEAR(camera.back.z, std::cos(pitch), 1e-5) << c.name;
     EXPECT_NEAR(camera.right.x, 1, 1e-6) << c.name;

@@ -1,6 +1,7 @@
-// The asset load of the first frame, in its fixed order: registry reset,
-// texture pack (which shows the loading picture once), mesh pack, name
-// resolution, and the resting GL state.
+// The asset load of the first frame, in its fixed order: registry and bind
+// cache reset, texture pack (which shows the loading picture once), mesh pack,
+// name resolution (materials, animation frames, then every handle), and the
+// resting GL state.
 #include "demo/load_assets.h"
 
 #include <cstdio>

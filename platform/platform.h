@@ -1,6 +1,7 @@
-// The platform layer: the only code that talks to SDL. It stands in for the
-// window, event queue, display-mode, message-box, title, counter and buffer
-// swap services that the shell, the display code and the clock need.
+// The window system: window, event queue, display modes, message boxes,
+// title, counter and buffer swap, as the shell, the display code and the
+// clock need them. With music.cpp (SDL_mixer), the only code of the program
+// that talks to SDL.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/display.h"
 #include "app/player.h"
@@ -30,6 +31,8 @@ struct ShellState {
   bool startupDone = false;
   // Set by the teardown: the loop returns at its next look at the queue.
   bool quitPosted = false;
+  // Stills open the show once each; what is wrong with the shaders is said once.
+  bool shaderProblemTold = false;
 };
 ShellState shell;
 
@@ -74,7 +77,7 @@ void firstFrameStartup(bool withMusic, int64_t startMs) {
   // Missing or broken shaders leave the shader scenes in fixed-function
   // drawing; the show goes on.
   DataFile shaders = findDataFile("shaders");
-  if (!loadShaderPrograms(shaders.path))
+  if (!loadShaderPrograms(shaders.path) && !std::exchange(shell.shaderProblemTold, true))
     std::fprintf(stderr, "vorlanth: warning: %s; the shader scenes draw without shaders\n",
                  shaders.found ? shaderLoadProblem.c_str()
                                : ("shaders/ " + shaders.problem).c_str());
@@ -96,7 +99,8 @@ void firstFrameStartup(bool withMusic, int64_t startMs) {
 bool showStartupDone() { return shell.startupDone; }
 
 bool openShowWindow(WindowKind kind, int width, int height) {
-  shell = ShellState{};
+  shell.startupDone = false;
+  shell.quitPosted = false;
   screenWidth = 800;
   screenHeight = 600;
   std::string error;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/shell.h"
+#include "assets/asset_handles.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/greetings.h"
@@ -82,6 +83,7 @@ TEST_F(OrbitingMeshes, SkippedWithoutTheNamedMeshOrWithTooFewAfterIt) {
   for (Case c : {Case{9, 16, nullptr}, Case{9, 17, "KYW"}}) {
     setGreetingMeshes(c.fillers, c.after);
     if (c.rename) std::snprintf(meshTable.meshes[9].meshName, kMeshNameLength, "%s", c.rename);
+    resolveAssetHandles();  // the names the scene looks for are looked up again
     orbitingMeshesScene(600);
     for (int i = 0; i < meshTable.meshCount; ++i)
       EXPECT_EQ(meshTable.meshes[i].materialTextures[1], 0) << "mesh " << i;

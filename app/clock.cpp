@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/platform.h"
+#include "app/scaled_frame.h"
 #include "assets/texture_binding.h"
 
 int64_t demoTime = 0;
@@ -77,6 +78,7 @@ void setFrameReadyHook(void (*hook)()) { frameReadyHook = hook; }
 void setTopLayerHook(void (*hook)()) { topLayerHook = hook; }
 
 void beginFrame() {
+  beginScaledFrame();
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glPushMatrix();
@@ -90,6 +92,7 @@ void beginFrame() {
 void endFrame() {
   forgetBoundTexture();
   glPopMatrix();
+  finishScaledFrame();
   if (topLayerHook) topLayerHook();
   glFinish();
   if (frameReadyHook) frameReadyHook();

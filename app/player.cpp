@@ -11,6 +11,7 @@
 #include "app/clock.h"
 #include "app/display.h"
 #include "app/music.h"
+#include "app/scaled_frame.h"
 #include "app/video_capture.h"
 #include "demo/show_schedule.h"
 #include "render/readout.h"
@@ -26,6 +27,8 @@ struct PlayerState {
   int64_t rateStart = 0;
   int rateFrames = 0;
   int framesPerSecond = 0;
+  // A move since the last frame: that frame's time says nothing of the show's cost.
+  bool moved = false;
 };
 PlayerState player;
 
@@ -34,6 +37,7 @@ constexpr int kStepFramesPerSecond = 60;
 // The clock (and the music when playing) to `ms`; paused, the music follows
 // on resume.
 void moveClock(int64_t ms) {
+  player.moved = true;
   if (player.paused) {
     player.heldMs = ms;
     seekClock(ms);
@@ -65,7 +69,7 @@ void resume() {
 void drawPlayerReadout() {
   if (!player.readoutOn) return;
   char rate[32];
-  std::snprintf(rate, sizeof rate, "%d fps", player.framesPerSecond);
+  std::snprintf(rate, sizeof rate, "%d fps, scale %s", player.framesPerSecond, scaleStepText(currentScaleStep()));
   drawReadout({formatShowTime(demoTime) + (player.paused ? "  paused" : ""), sceneNamesAt(demoTime), rate});
 }
 
@@ -116,6 +120,8 @@ void playerFrameDone() {
     platformWithdrawClose();
     playerMoveTo(0);
   }
+  scaledFrameDone(!player.paused && !player.moved);
+  player.moved = false;
   player.rateFrames += 1;
   const int64_t now = platformCounter(), frequency = platformCounterFrequency();
   if (now - player.rateStart >= frequency) {

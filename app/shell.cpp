@@ -11,6 +11,7 @@
 #include "app/display.h"
 #include "app/music.h"
 #include "app/player.h"
+#include "app/scaled_frame.h"
 #include "assets/load_assets.h"
 #include "assets/mesh_pack.h"
 #include "demo/timeline.h"
@@ -142,6 +143,7 @@ int runShow(const Options &options) {
   const WindowKind fullscreenKind = options.desktop ? WindowKind::Desktop : WindowKind::Fullscreen;
   const WindowKind kind = options.windowed ? WindowKind::Windowed : fullscreenKind;
   startPlayer({options.loop, fullscreenKind});
+  startScaledFrames(options.scale);
   if (!openShowWindow(kind, screenWidth, screenHeight)) {
     platformShutdown();
     return 1;

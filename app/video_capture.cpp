@@ -74,18 +74,25 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
   int64_t frames = captureFrameCount(s.fromMs, s.toMs, s.fps);
   // The video lasts frames / fps seconds; the audio is cut to the same length.
   std::string duration = seconds(frames * 1000 / s.fps);
-  std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-                                "-f", "rawvideo", "-pix_fmt", "yuv420p",
-                                "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
-                                "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
-  if (!s.musicFile.empty())
+  std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
+  if (s.framesFile.empty())
+    a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
+                       "-framerate", std::to_string(s.fps), "-i", "pipe:0"});
+  else
+    a.insert(a.end(), {"-i", ffmpegFileName(s.framesFile)});
+  const bool lossless = endsWith(s.file, ".nut");
+  if (!s.musicFile.empty() && !lossless)
     a.insert(a.end(), {"-ss", seconds(s.fromMs), "-t", duration, "-i", ffmpegFileName(s.musicFile)});
   a.insert(a.end(), {"-map", "0:v"});
-  if (!s.musicFile.empty()) a.insert(a.end(), {"-map", "1:a"});
+  if (!s.musicFile.empty() && !lossless) a.insert(a.end(), {"-map", "1:a"});
   // The frames are BT.601, limited range; said so, players do not guess
   // BT.709 for the larger sizes.
   a.insert(a.end(), {"-colorspace", "smpte170m", "-color_range", "tv"});
-  if (endsWith(s.file, ".webm")) {
+  if (lossless) {
+    // Every frame exactly as drawn, to be joined with other parts and
+    // encoded once; the music is added then.
+    a.insert(a.end(), {"-c:v", "ffv1"});
+  } else if (endsWith(s.file, ".webm")) {
     a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1"});
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
   } else {
@@ -326,6 +333,14 @@ int runCapture(const CaptureSettings &requested) {
                  settings.musicFile.c_str());
     settings.musicFile.clear();
   }
+  if (!settings.framesFile.empty()) {
+    std::FILE *frames = openRegularFile(settings.framesFile, error);
+    if (!frames) {
+      std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+      return 1;
+    }
+    std::fclose(frames);
+  }
   if (!openOffscreenShow(settings.width, settings.height)) return 1;
   if (!refuseShowInput(settings.file, requested.musicFile)) {
     closeOffscreenShow();
@@ -344,7 +359,8 @@ int runCapture(const CaptureSettings &requested) {
   const auto started = std::chrono::steady_clock::now();
   Progress progress(total);
   bool pipeOk = true;
-  {
+  // Frames made beforehand go to ffmpeg from their file; none are drawn.
+  if (settings.framesFile.empty()) {
     int width = 0, height = 0;
     offscreenSize(width, height);
     FrameWriter writer(encoder.input, width, height);

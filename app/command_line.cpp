@@ -43,11 +43,13 @@ bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, bool 
   } else if (o.windowed && o.desktop) {
     error = "--window and --desktop cannot be combined";
   } else if (sawCaptureOnly && o.captureFile.empty()) {
-    error = "--fps, --from, --to and --frames-from need --capture";
+    error = "--fps, --from, --to, --frames-from and --part-of need --capture";
   } else if (sawSize && !offscreen) {
     error = "--size needs --still or --capture";
   } else if (o.fromMs >= o.toMs) {
     error = "--from must be before --to";
+  } else if (o.historyFromMs > o.fromMs) {
+    error = "--part-of must not be after --from";
   } else {
     return true;
   }
@@ -116,6 +118,14 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         return false;
       }
       options.captureFile = *file;
+    } else if (arg == "--part-of") {
+      const std::string *v = value("a time in milliseconds");
+      if (!v) return false;
+      sawCaptureOnly = true;
+      if (!parseTimeMs(*v, options.historyFromMs)) {
+        error = "--part-of: '" + *v + "' is not a time from 0 to 205000 ms";
+        return false;
+      }
     } else if (arg == "--fps" || arg == "--from" || arg == "--to") {
       const std::string *v = value(arg == "--fps" ? "frames per second" : "a time in milliseconds");
       if (!v) return false;
@@ -157,7 +167,7 @@ const char *usageText() {
   return "usage: vorlanth [--window | --desktop] [--start MS] [--loop] [--scale auto|1|0.75|0.5]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
-         "                [--frames-from FRAMES]\n"
+         "                [--part-of MS | --frames-from FRAMES]\n"
          "       vorlanth --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
          "  --desktop         fullscreen at the desktop's own resolution, no mode switch\n"
@@ -172,6 +182,8 @@ const char *usageText() {
          "  --fps N           frames per second of the capture (default 60)\n"
          "  --from, --to MS   the captured range (default 0 to 205000)\n"
          "  --size WxH        a 4:3 size for stills and capture (default 800x600)\n"
+         "  --part-of MS      the capture is the part from --from of a capture from MS: the\n"
+         "                    frames before it are drawn unseen, so it starts as that one would\n"
          "  --frames-from FRAMES\n"
          "                    encode the frames of FRAMES (a lossless capture of the same\n"
          "                    range) with the music instead of drawing them\n"

@@ -24,6 +24,7 @@ struct Options {
   std::vector<StillRequest> stills;
   std::string captureFile;
   std::string framesFile;  // --frames-from: encode these frames, draw none
+  int64_t historyFromMs = -1;  // --part-of: this capture is a part of one from there
   int fps = 60;
   int64_t fromMs = 0;
   int64_t toMs = 205000;

@@ -37,7 +37,7 @@ int main(int argc, char **argv) {
                    music.problem.c_str());
     CaptureSettings capture{options.captureFile, music.found ? music.path : "", options.fps,
                             options.fromMs, options.toMs, options.width, options.height,
-                            options.framesFile};
+                            options.framesFile, options.historyFromMs};
     return runCapture(capture);
   }
   return runShow(options);

@@ -365,6 +365,13 @@ int runCapture(const CaptureSettings &requested) {
     offscreenSize(width, height);
     FrameWriter writer(encoder.input, width, height);
     std::vector<uint8_t> frame;
+    // A part of a longer capture starts as that capture would reach it: the
+    // GL state a frame leaves (current normals, colours, projections) can
+    // carry on for many frames, so the range's earlier frames are drawn first,
+    // unseen.
+    if (settings.historyFromMs >= 0)
+      for (int64_t k = 0; captureFrameTime(settings.historyFromMs, k, settings.fps) < settings.fromMs; ++k)
+        renderUnseenFrameAt(captureFrameTime(settings.historyFromMs, k, settings.fps));
     for (int64_t k = 0; k < total && pipeOk; ++k) {
       renderFrameAt(captureFrameTime(settings.fromMs, k, settings.fps), &frame);
       pipeOk = writer.submit(frame);

@@ -18,6 +18,9 @@ struct CaptureSettings {
   // Frames already made (a lossless capture of the same range, such as the
   // joined parts of a split capture): encoded as they are, none drawn.
   std::string framesFile;
+  // When not -1: this capture is the part from fromMs of a capture from
+  // historyFromMs (at the same rate), and draws the frames before it unseen.
+  int64_t historyFromMs = -1;
 };
 
 // The demo time of frame k: from + round(k * 1000 / fps).

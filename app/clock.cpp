@@ -94,8 +94,14 @@ void endFrame() {
   glPopMatrix();
   finishScaledFrame();
   if (topLayerHook) topLayerHook();
-  glFinish();
-  if (frameReadyHook) frameReadyHook();
+  // Stills and capture wait for the finished frame before they read it. The
+  // live show does not: the swap flushes the frame, and without the wait the
+  // next frame's vertex work can start while the last one is still being
+  // rasterized.
+  if (frameReadyHook) {
+    glFinish();
+    frameReadyHook();
+  }
   platformSwapBuffers();
   int32_t count = 0;
   if (countPresentedFrame(frameRateReadout, count)) {

@@ -5,8 +5,12 @@
 
 namespace {
 
-// Ten frames: a third of a second at 30 frames per second.
+// Ten frames: a third of a second at 30 frames per second. Slower frames
+// close a window after a third of a second, when it holds at least three, so
+// a heavily loaded machine reacts as fast as a lightly loaded one.
 constexpr int kWindowFrames = 10;
+constexpr int kFewestWindowFrames = 3;
+constexpr double kWindowMs = kWindowFrames * kFrameBudgetMs;
 static_assert(kWindowFrames <= static_cast<int>(sizeof ScaleController{}.windowMs / sizeof(double)));
 // A climb is made only when the predicted time leaves this much of the budget.
 constexpr double kClimbMargin = 0.9;
@@ -82,9 +86,12 @@ const char *scaleStepText(int step) {
 
 int feedFrameTime(ScaleController &c, double frameMs) {
   c.windowMs[c.windowFrames++] = frameMs;
-  if (c.windowFrames < kWindowFrames) return c.step;
+  c.windowSumMs += frameMs;
+  if (c.windowFrames < kWindowFrames && (c.windowFrames < kFewestWindowFrames || c.windowSumMs < kWindowMs))
+    return c.step;
   const double median = windowMedian(c);
   c.windowFrames = 0;
+  c.windowSumMs = 0;
   judgeWindow(c, median);
   return c.step;
 }

@@ -22,8 +22,9 @@ bool parseScaleChoice(const std::string &text, ScaleChoice &choice);
 // "1", "0.75", "0.5".
 const char *scaleStepText(int step);
 
-// Frames are judged in windows of a few; the window's median frame time
-// decides, so one slow frame (a seek, a swap that waited) moves nothing.
+// Frames are judged in windows of a few (ten, or a third of a second of at
+// least three); the window's median frame time decides, so one slow frame (a
+// seek, a swap that waited) moves nothing.
 // Down a step when the median misses the budget. Up a step when the
 // predicted time one step up fits the budget with a margin: half of a
 // frame's time is taken as fixed per frame and half as growing with the
@@ -36,6 +37,7 @@ struct ScaleController {
   // The window being gathered.
   double windowMs[16] = {};
   int windowFrames = 0;
+  double windowSumMs = 0;
   // Windows judged since the last change, and whether that change was a climb.
   int windowsSinceChange = 0;
   bool lastChangeClimbed = false;

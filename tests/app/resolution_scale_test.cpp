@@ -157,13 +157,14 @@ TEST(ResolutionScale, AFailedClimbDoesNotHoldBackALoadThatHasLifted) {
   EXPECT_LT(run.changesAtMs.back() - lightFrom, 1500);
 }
 
-TEST(ResolutionScale, AFixedWindowOfSlowFramesIsNeededToMove) {
-  // Nine frames of a second each and then fast ones: the tenth frame closes
-  // the window and its median is fast.
+TEST(ResolutionScale, OneSlowFrameMovesNothingAndAFewMoveOneStep) {
   ScaleController c;
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(feedFrameTime(c, 1000), 0);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(feedFrameTime(c, 10), 0);
-  // Ten slow frames drop one step, not two.
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(feedFrameTime(c, 1000), 0);
+  // A stall after two fast frames fills a third of a second: the window
+  // closes, and its median is fast.
+  for (double ms : {10.0, 10.0, 1000.0}) EXPECT_EQ(feedFrameTime(c, ms), 0);
+  // Three very slow frames are a third of a second: one step down, not two.
+  EXPECT_EQ(feedFrameTime(c, 1000), 0);
+  EXPECT_EQ(feedFrameTime(c, 1000), 0);
+  EXPECT_EQ(feedFrameTime(c, 1000), 1);
   EXPECT_EQ(feedFrameTime(c, 1000), 1);
 }

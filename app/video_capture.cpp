@@ -106,6 +106,9 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
     // the part of the first MP3 frame before it).
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "copy"});
   }
+  // Frames from a file may fall short of the range: ffmpeg reports how many
+  // it encoded, once, at the end.
+  if (!s.framesFile.empty()) a.insert(a.end(), {"-progress", "pipe:2", "-stats_period", "100000"});
   a.insert(a.end(), {"-t", duration, ffmpegFileName(s.file)});
   return a;
 }
@@ -213,6 +216,27 @@ std::string encoderReason(const std::string &said) {
   if (colon != std::string::npos && colon + 2 < line.size()) line = line.substr(colon + 2);
   if (line.size() > 200) line = line.substr(0, 200) + "...";
   return line;
+}
+
+// Takes ffmpeg's progress lines ("frame=151", "progress=end": a lower-case
+// key, "=", a value) out of what it said; the last frame count, or -1.
+int64_t takeProgress(std::string &said) {
+  int64_t frames = -1;
+  std::string rest;
+  size_t start = 0;
+  while (start < said.size()) {
+    size_t end = said.find('\n', start);
+    if (end == std::string::npos) end = said.size();
+    const std::string line = said.substr(start, end - start);
+    const size_t equals = line.find('=');
+    const bool progress = equals != std::string::npos && equals > 0 &&
+                          line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == equals;
+    if (!progress) rest += line + "\n";
+    else if (line.compare(0, equals, "frame") == 0) frames = std::strtoll(line.c_str() + equals + 1, nullptr, 10);
+    start = end + 1;
+  }
+  said = rest.find_first_not_of('\n') == std::string::npos ? "" : rest;
+  return frames;
 }
 
 bool writeAll(int fd, const uint8_t *data, size_t size) {
@@ -381,13 +405,21 @@ int runCapture(const CaptureSettings &requested) {
   }
   closeOffscreenShow();
   std::string ended = finishEncoder(encoder);
+  std::string shortfall;
+  if (!settings.framesFile.empty()) {
+    const int64_t encoded = takeProgress(encoder.said);
+    if (encoded != total)
+      shortfall = settings.framesFile + " holds " + std::to_string(std::max<int64_t>(encoded, 0)) +
+                  " frames of the range's " + std::to_string(total);
+  }
   // Each of these alone means the file is not the whole video: ffmpeg can
   // end with status 0 after failing to write its file.
-  if (!encoder.said.empty() || !ended.empty() || !pipeOk) {
+  if (!encoder.said.empty() || !ended.empty() || !pipeOk || !shortfall.empty()) {
     std::fprintf(stderr, "vorlanth: the capture failed: %s\n",
                  !encoder.said.empty() ? encoderReason(encoder.said).c_str()
                  : !ended.empty()      ? ended.c_str()
-                                       : "ffmpeg stopped reading frames");
+                 : !pipeOk             ? "ffmpeg stopped reading frames"
+                                       : shortfall.c_str());
     return 1;
   }
   if (!output.commit(error)) {

@@ -29,6 +29,17 @@ cmp -s one.frames split.frames || fail "the frames differ: $(diff one.frames spl
 [ -n "$(sound one.mp4)" ] && [ "$(sound one.mp4)" = "$(sound split.mp4)" ] || fail "the audio differs"
 echo "ok: 151 frames and the audio the same in two parts as in one process"
 
+# Frames that fall short of the range are a failed capture, not a short video.
+"$exe" --capture short.nut --from 128000 --to 128100 --fps 60 2>/dev/null || fail "cannot capture a part"
+if "$exe" --capture short.mp4 --from 128000 --to 128500 --fps 60 --frames-from short.nut 2>short.log; then
+  fail "a short frames file gave success"
+fi
+grep -qx "vorlanth: the capture failed: short.nut holds 7 frames of the range's 31" short.log ||
+  fail "short frames: $(cat short.log)"
+[ ! -e short.mp4 ] || fail "a short frames file left short.mp4"
+rm -f short.nut short.log
+echo "ok: frames that fall short of the range fail the capture"
+
 # A part that cannot be rendered stops the whole capture; nothing is left.
 if "$script" --from 0 --to 1000 --fps 30 --parts 2 --vorlanth /bin/false bad.mp4 2>bad.log; then
   fail "a failing part gave success"

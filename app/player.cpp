@@ -114,14 +114,14 @@ void playerKey(int code, int modifiers, bool repeat) {
 }
 
 void playerFrameDone() {
+  scaledFrameDone(!player.paused && !player.moved);
+  player.moved = false;
   // The frame past the end asked for the close; looping, the show starts
   // again instead, with the music.
   if (player.settings.loop && demoTime > show::kCloseAfterMs) {
     platformWithdrawClose();
     playerMoveTo(0);
   }
-  scaledFrameDone(!player.paused && !player.moved);
-  player.moved = false;
   player.rateFrames += 1;
   const int64_t now = platformCounter(), frequency = platformCounterFrequency();
   if (now - player.rateStart >= frequency) {

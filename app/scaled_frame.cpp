@@ -4,6 +4,7 @@
 
 #include "render/gl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 

@@ -50,6 +50,7 @@ void moveClock(int64_t ms) {
 void pause() {
   player.paused = true;
   player.heldMs = clampShowTime(demoTime);  // the frame on the screen stays
+  holdScaledFramesAtFullSize(true);
   pauseMusic();
   useSteppedClock();
   setSteppedClockMs(0);
@@ -59,6 +60,7 @@ void pause() {
 
 void resume() {
   player.paused = false;
+  holdScaledFramesAtFullSize(false);
   useLiveClock();
   initClock();
   seekMusic(player.heldMs);

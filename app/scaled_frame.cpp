@@ -14,6 +14,7 @@ namespace {
 
 struct ScaledFrames {
   bool live = false;
+  bool held = false;  // paused: full size
   ScaleChoice choice;
   ScaleController controller;
   int step = 0;
@@ -75,14 +76,16 @@ void startScaledFrames(const ScaleChoice &choice) {
   frames.step = choice.automatic ? 0 : choice.step;
 }
 
-int currentScaleStep() { return frames.supported == 0 ? 0 : frames.step; }
+void holdScaledFramesAtFullSize(bool hold) { frames.held = hold; }
+
+int currentScaleStep() { return frames.supported == 0 || frames.held ? 0 : frames.step; }
 
 void beginScaledFrame() {
   frames.drawing = false;
   if (!frames.live || currentScaleStep() == 0 || !framebuffersSupported()) return;
   // The picture's rectangle is the viewport the display keeps for the window.
   glGetIntegerv(GL_VIEWPORT, frames.picture);
-  const double scale = kScaleSteps[frames.step];
+  const double scale = kScaleSteps[currentScaleStep()];
   const int width = std::max(1, static_cast<int>(std::lround(frames.picture[2] * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(frames.picture[3] * scale)));
   if (!prepareTarget(width, height)) return;

@@ -19,5 +19,8 @@ void finishScaledFrame();
 // After each presented frame: `measured` is false for frames that say
 // nothing about the show's cost (paused, just after a move).
 void scaledFrameDone(bool measured);
+// A held picture has no time budget: while paused, frames are drawn at full
+// size, and the chosen step comes back on resume.
+void holdScaledFramesAtFullSize(bool hold);
 // The step frames are drawn at now.
 int currentScaleStep();

@@ -110,12 +110,13 @@ done > "$work/parts.tsv"
 # Each part must hold exactly its frames before the join.
 while IFS=$'\t' read -r _ file _ _ count; do
   got=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
-        -of csv=p=0 "$work/$file") || die "cannot read $file"
+        -of csv=p=0 "file:$work/$file") || die "cannot read $file"
   [ "$got" = "$count" ] || die "$file holds $got frames, not $count"
   printf "file '%s'\n" "$file"
 done < "$work/parts.tsv" > "$work/parts.txt"
-ffmpeg -hide_banner -nostats -loglevel error -f concat -i "$work/parts.txt" -map 0:v -c copy \
-  "$work/joined.nut" || die "the parts could not be joined"
+# "file:": a folder named like a protocol ("take2:") stays a folder.
+ffmpeg -hide_banner -nostats -loglevel error -f concat -i "file:$work/parts.txt" -map 0:v -c copy \
+  "file:$work/joined.nut" || die "the parts could not be joined"
 
 "$vorlanth" --capture "$out" --from "$from" --to "$to" --fps "$fps" "${sizeopt[@]}" \
   --frames-from "$work/joined.nut"

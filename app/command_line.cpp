@@ -34,20 +34,22 @@ bool parseSize(const std::string &text, int &width, int &height) {
          parseInt(text.substr(x + 1), 120, 3072, height) && width * 3 == height * 4;
 }
 
-bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, std::string &error) {
+bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, bool sawScale, std::string &error) {
   bool offscreen = !o.stills.empty() || !o.captureFile.empty();
   if (!o.stills.empty() && !o.captureFile.empty()) {
     error = "--still and --capture cannot be combined";
-  } else if (offscreen && (o.windowed || o.desktop || o.loop || o.startMs != 0)) {
-    error = "--window, --desktop, --loop and --start are for the live show, not for --still or --capture";
+  } else if (offscreen && (o.windowed || o.desktop || o.loop || o.startMs != 0 || sawScale)) {
+    error = "--window, --desktop, --loop, --start and --scale are for the live show, not for --still or --capture";
   } else if (o.windowed && o.desktop) {
     error = "--window and --desktop cannot be combined";
   } else if (sawCaptureOnly && o.captureFile.empty()) {
-    error = "--fps, --from and --to need --capture";
+    error = "--fps, --from, --to, --frames-from and --part-of need --capture";
   } else if (sawSize && !offscreen) {
     error = "--size needs --still or --capture";
   } else if (o.fromMs >= o.toMs) {
     error = "--from must be before --to";
+  } else if (o.historyFromMs > o.fromMs) {
+    error = "--part-of must not be after --from";
   } else {
     return true;
   }
@@ -57,7 +59,7 @@ bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, std::
 }  // namespace
 
 bool parseCommandLine(const std::vector<std::string> &args, Options &options, std::string &error) {
-  bool sawCaptureOnly = false, sawSize = false;
+  bool sawCaptureOnly = false, sawSize = false, sawScale = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
     auto value = [&](const char *what) -> const std::string * {
@@ -84,6 +86,14 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         error = "--start: '" + *ms + "' is not a time from 0 to 205000 ms";
         return false;
       }
+    } else if (arg == "--scale") {
+      const std::string *v = value("auto, 1, 0.75 or 0.5");
+      if (!v) return false;
+      sawScale = true;
+      if (!parseScaleChoice(*v, options.scale)) {
+        error = "--scale: '" + *v + "' is not auto, 1, 0.75 or 0.5";
+        return false;
+      }
     } else if (arg == "--still") {
       const std::string *ms = value("a time in milliseconds and a file name");
       if (!ms) return false;
@@ -108,6 +118,14 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         return false;
       }
       options.captureFile = *file;
+    } else if (arg == "--part-of") {
+      const std::string *v = value("a time in milliseconds");
+      if (!v) return false;
+      sawCaptureOnly = true;
+      if (!parseTimeMs(*v, options.historyFromMs)) {
+        error = "--part-of: '" + *v + "' is not a time from 0 to 205000 ms";
+        return false;
+      }
     } else if (arg == "--fps" || arg == "--from" || arg == "--to") {
       const std::string *v = value(arg == "--fps" ? "frames per second" : "a time in milliseconds");
       if (!v) return false;
@@ -120,6 +138,15 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
                 (arg == "--fps" ? "a frame rate from 1 to 240" : "a time from 0 to 205000 ms");
         return false;
       }
+    } else if (arg == "--frames-from") {
+      const std::string *file = value("a file name");
+      if (!file) return false;
+      sawCaptureOnly = true;
+      if (file->empty()) {
+        error = "--frames-from: the file name is empty";
+        return false;
+      }
+      options.framesFile = *file;
     } else if (arg == "--size") {
       const std::string *v = value("a size such as 1600x1200");
       if (!v) return false;
@@ -133,24 +160,33 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
       return false;
     }
   }
-  return checkCombination(options, sawCaptureOnly, sawSize, error);
+  return checkCombination(options, sawCaptureOnly, sawSize, sawScale, error);
 }
 
 const char *usageText() {
-  return "usage: vorlanth [--window | --desktop] [--start MS] [--loop]\n"
+  return "usage: vorlanth [--window | --desktop] [--start MS] [--loop] [--scale auto|1|0.75|0.5]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
+         "                [--part-of MS | --frames-from FRAMES]\n"
          "       vorlanth --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
          "  --desktop         fullscreen at the desktop's own resolution, no mode switch\n"
          "                    (the picture is the largest 4:3 rectangle, with black bars)\n"
          "  --start MS        start the show at MS milliseconds (0 to 205000)\n"
          "  --loop            start again from the beginning after the end\n"
+         "  --scale S         draw at S of the picture's size per axis and scale up: 1, 0.75,\n"
+         "                    0.5, or auto (default: lower only while frames miss 30 fps)\n"
          "  --still MS FILE   render the frame at MS offscreen into a PNG file\n"
-         "  --capture FILE    render the show offscreen into a video with its music (ffmpeg)\n"
+         "  --capture FILE    render the show offscreen into a video with its music (ffmpeg);\n"
+         "                    FILE.nut: lossless, without the music (a part to join)\n"
          "  --fps N           frames per second of the capture (default 60)\n"
          "  --from, --to MS   the captured range (default 0 to 205000)\n"
          "  --size WxH        a 4:3 size for stills and capture (default 800x600)\n"
+         "  --part-of MS      the capture is the part from --from of a capture from MS: the\n"
+         "                    frames before it are drawn unseen, so it starts as that one would\n"
+         "  --frames-from FRAMES\n"
+         "                    encode the frames of FRAMES (a lossless capture of the same\n"
+         "                    range) with the music instead of drawing them\n"
          "Keys in the show:\n"
          "  Space             pause and resume (the music too)\n"
          "  Left, Right       5 s back, forward (with Shift: 1 s)\n"
@@ -158,6 +194,6 @@ const char *usageText() {
          "  Home              the start of the show\n"
          "  .                 one frame (1/60 s) forward while paused\n"
          "  F, Alt+Enter      fullscreen or window\n"
-         "  Tab               the readout: time, scenes, frames per second\n"
+         "  Tab               the readout: time, scenes, frames per second, scale\n"
          "  Escape            leave\n";
 }

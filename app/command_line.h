@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "render/resolution_scale.h"
+
 struct StillRequest {
   int64_t ms;
   std::string file;
@@ -17,9 +19,12 @@ struct Options {
   bool desktop = false;  // fullscreen at the desktop's resolution, no mode switch
   bool loop = false;     // start again after the end
   int64_t startMs = 0;
+  ScaleChoice scale;  // the live show's resolution scale
   // Offscreen rendering: stills, or a video capture.
   std::vector<StillRequest> stills;
   std::string captureFile;
+  std::string framesFile;  // --frames-from: encode these frames, draw none
+  int64_t historyFromMs = -1;  // --part-of: this capture is a part of one from there
   int fps = 60;
   int64_t fromMs = 0;
   int64_t toMs = 205000;

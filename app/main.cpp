@@ -36,7 +36,8 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "vorlanth: warning: music.mp3 %s; the video is silent\n",
                    music.problem.c_str());
     CaptureSettings capture{options.captureFile, music.found ? music.path : "", options.fps,
-                            options.fromMs, options.toMs, options.width, options.height};
+                            options.fromMs, options.toMs, options.width, options.height,
+                            options.framesFile, options.historyFromMs};
     return runCapture(capture);
   }
   return runShow(options);

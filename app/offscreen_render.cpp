@@ -67,6 +67,15 @@ void renderFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
   drainEvents();
 }
 
+void renderUnseenFrameAt(int64_t ms) {
+  // No scene uses the scissor test: an empty box stops every pixel and
+  // changes nothing else the frame sees.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 0, 0);
+  renderFrameAt(ms, nullptr);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 bool refuseShowInput(const std::string &output, const std::string &musicFile) {
   std::vector<std::pair<std::string, std::string>> inputs = {{"/proc/self/exe", "the program itself"},
                                                              {musicFile, "the show's music"}};

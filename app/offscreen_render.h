@@ -14,6 +14,9 @@ void closeOffscreenShow();
 // Draws the frame at `ms` exactly as the live show would at that time.
 // When `pixels` is given it receives the frame, RGBA, bottom row first.
 void renderFrameAt(int64_t ms, std::vector<uint8_t> *pixels);
+// Makes every GL call of the frame at `ms` and fills no pixel: what the frame
+// leaves for the next ones, at the cost of its vertices only.
+void renderUnseenFrameAt(int64_t ms);
 void offscreenSize(int &width, int &height);
 
 // False after one line on standard error when `output` is a file the show

@@ -12,6 +12,7 @@
 #include "render/frame.h"
 #include "app/display.h"
 #include "platform/music.h"
+#include "render/scaled_frame.h"
 #include "app/video_capture.h"
 #include "demo/show_schedule.h"
 #include "render/readout.h"
@@ -27,6 +28,8 @@ struct PlayerState {
   int64_t rateStart = 0;
   int rateFrames = 0;
   int framesPerSecond = 0;
+  // A move since the last frame: that frame's time says nothing of the show's cost.
+  bool moved = false;
 };
 PlayerState player;
 
@@ -35,6 +38,7 @@ constexpr int kStepFramesPerSecond = 60;
 // The clock (and the music when playing) to `ms`; paused, the music follows
 // on resume.
 void moveClock(int64_t ms) {
+  player.moved = true;
   if (player.paused) {
     player.heldMs = ms;
     seekClock(ms);
@@ -47,6 +51,7 @@ void moveClock(int64_t ms) {
 void pause() {
   player.paused = true;
   player.heldMs = clampShowTime(demoTime);  // the frame on the screen stays
+  holdScaledFramesAtFullSize(true);
   pauseMusic();
   useSteppedClock();
   setSteppedClockMs(0);
@@ -56,6 +61,7 @@ void pause() {
 
 void resume() {
   player.paused = false;
+  holdScaledFramesAtFullSize(false);
   useLiveClock();
   initClock();
   seekMusic(player.heldMs);
@@ -66,7 +72,7 @@ void resume() {
 void drawPlayerReadout() {
   if (!player.readoutOn) return;
   char rate[32];
-  std::snprintf(rate, sizeof rate, "%d fps", player.framesPerSecond);
+  std::snprintf(rate, sizeof rate, "%d fps, scale %s", player.framesPerSecond, scaleStepText(currentScaleStep()));
   drawReadout({formatShowTime(demoTime) + (player.paused ? "  paused" : ""), sceneNamesAt(demoTime), rate});
 }
 
@@ -111,6 +117,8 @@ void playerKey(int code, int modifiers, bool repeat) {
 }
 
 void playerFrameDone() {
+  scaledFrameDone(!player.paused && !player.moved);
+  player.moved = false;
   // The frame past the end asked for the close; looping, the show starts
   // again instead, with the music.
   if (player.settings.loop && demoTime > show::kCloseAfterMs) {

@@ -12,6 +12,7 @@
 
 #include "app/display.h"
 #include "app/player.h"
+#include "render/scaled_frame.h"
 #include "demo/load_assets.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/show_assets.h"
@@ -126,6 +127,7 @@ int runShow(const Options &options) {
   const WindowKind fullscreenKind = options.desktop ? WindowKind::Desktop : WindowKind::Fullscreen;
   const WindowKind kind = options.windowed ? WindowKind::Windowed : fullscreenKind;
   startPlayer({options.loop, fullscreenKind});
+  startScaledFrames(options.scale);
   if (!openShowWindow(kind, screenWidth, screenHeight)) {
     platformShutdown();
     return 1;

@@ -74,18 +74,25 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
   int64_t frames = captureFrameCount(s.fromMs, s.toMs, s.fps);
   // The video lasts frames / fps seconds; the audio is cut to the same length.
   std::string duration = seconds(frames * 1000 / s.fps);
-  std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-                                "-f", "rawvideo", "-pix_fmt", "yuv420p",
-                                "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
-                                "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
-  if (!s.musicFile.empty())
+  std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
+  if (s.framesFile.empty())
+    a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
+                       "-framerate", std::to_string(s.fps), "-i", "pipe:0"});
+  else
+    a.insert(a.end(), {"-i", ffmpegFileName(s.framesFile)});
+  const bool lossless = endsWith(s.file, ".nut");
+  if (!s.musicFile.empty() && !lossless)
     a.insert(a.end(), {"-ss", seconds(s.fromMs), "-t", duration, "-i", ffmpegFileName(s.musicFile)});
   a.insert(a.end(), {"-map", "0:v"});
-  if (!s.musicFile.empty()) a.insert(a.end(), {"-map", "1:a"});
+  if (!s.musicFile.empty() && !lossless) a.insert(a.end(), {"-map", "1:a"});
   // The frames are BT.601, limited range; said so, players do not guess
   // BT.709 for the larger sizes.
   a.insert(a.end(), {"-colorspace", "smpte170m", "-color_range", "tv"});
-  if (endsWith(s.file, ".webm")) {
+  if (lossless) {
+    // Every frame exactly as drawn, to be joined with other parts and
+    // encoded once; the music is added then.
+    a.insert(a.end(), {"-c:v", "ffv1"});
+  } else if (endsWith(s.file, ".webm")) {
     a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1"});
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
   } else {
@@ -99,6 +106,9 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
     // the part of the first MP3 frame before it).
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "copy"});
   }
+  // Frames from a file may fall short of the range: ffmpeg reports how many
+  // it encoded, once, at the end.
+  if (!s.framesFile.empty()) a.insert(a.end(), {"-progress", "pipe:2", "-stats_period", "100000"});
   a.insert(a.end(), {"-t", duration, ffmpegFileName(s.file)});
   return a;
 }
@@ -206,6 +216,27 @@ std::string encoderReason(const std::string &said) {
   if (colon != std::string::npos && colon + 2 < line.size()) line = line.substr(colon + 2);
   if (line.size() > 200) line = line.substr(0, 200) + "...";
   return line;
+}
+
+// Takes ffmpeg's progress lines ("frame=151", "progress=end": a lower-case
+// key, "=", a value) out of what it said; the last frame count, or -1.
+int64_t takeProgress(std::string &said) {
+  int64_t frames = -1;
+  std::string rest;
+  size_t start = 0;
+  while (start < said.size()) {
+    size_t end = said.find('\n', start);
+    if (end == std::string::npos) end = said.size();
+    const std::string line = said.substr(start, end - start);
+    const size_t equals = line.find('=');
+    const bool progress = equals != std::string::npos && equals > 0 &&
+                          line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == equals;
+    if (!progress) rest += line + "\n";
+    else if (line.compare(0, equals, "frame") == 0) frames = std::strtoll(line.c_str() + equals + 1, nullptr, 10);
+    start = end + 1;
+  }
+  said = rest.find_first_not_of('\n') == std::string::npos ? "" : rest;
+  return frames;
 }
 
 bool writeAll(int fd, const uint8_t *data, size_t size) {
@@ -326,6 +357,14 @@ int runCapture(const CaptureSettings &requested) {
                  settings.musicFile.c_str());
     settings.musicFile.clear();
   }
+  if (!settings.framesFile.empty()) {
+    std::FILE *frames = openRegularFile(settings.framesFile, error);
+    if (!frames) {
+      std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+      return 1;
+    }
+    std::fclose(frames);
+  }
   if (!openOffscreenShow(settings.width, settings.height)) return 1;
   if (!refuseShowInput(settings.file, requested.musicFile)) {
     closeOffscreenShow();
@@ -344,11 +383,19 @@ int runCapture(const CaptureSettings &requested) {
   const auto started = std::chrono::steady_clock::now();
   Progress progress(total);
   bool pipeOk = true;
-  {
+  // Frames made beforehand go to ffmpeg from their file; none are drawn.
+  if (settings.framesFile.empty()) {
     int width = 0, height = 0;
     offscreenSize(width, height);
     FrameWriter writer(encoder.input, width, height);
     std::vector<uint8_t> frame;
+    // A part of a longer capture starts as that capture would reach it: the
+    // GL state a frame leaves (current normals, colours, projections) can
+    // carry on for many frames, so the range's earlier frames are drawn first,
+    // unseen.
+    if (settings.historyFromMs >= 0)
+      for (int64_t k = 0; captureFrameTime(settings.historyFromMs, k, settings.fps) < settings.fromMs; ++k)
+        renderUnseenFrameAt(captureFrameTime(settings.historyFromMs, k, settings.fps));
     for (int64_t k = 0; k < total && pipeOk; ++k) {
       renderFrameAt(captureFrameTime(settings.fromMs, k, settings.fps), &frame);
       pipeOk = writer.submit(frame);
@@ -358,13 +405,21 @@ int runCapture(const CaptureSettings &requested) {
   }
   closeOffscreenShow();
   std::string ended = finishEncoder(encoder);
+  std::string shortfall;
+  if (!settings.framesFile.empty()) {
+    const int64_t encoded = takeProgress(encoder.said);
+    if (encoded != total)
+      shortfall = settings.framesFile + " holds " + std::to_string(std::max<int64_t>(encoded, 0)) +
+                  " frames of the range's " + std::to_string(total);
+  }
   // Each of these alone means the file is not the whole video: ffmpeg can
   // end with status 0 after failing to write its file.
-  if (!encoder.said.empty() || !ended.empty() || !pipeOk) {
+  if (!encoder.said.empty() || !ended.empty() || !pipeOk || !shortfall.empty()) {
     std::fprintf(stderr, "vorlanth: the capture failed: %s\n",
                  !encoder.said.empty() ? encoderReason(encoder.said).c_str()
                  : !ended.empty()      ? ended.c_str()
-                                       : "ffmpeg stopped reading frames");
+                 : !pipeOk             ? "ffmpeg stopped reading frames"
+                                       : shortfall.c_str());
     return 1;
   }
   if (!output.commit(error)) {

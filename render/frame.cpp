@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
+#include "render/scaled_frame.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void setFrameReadyHook(void (*hook)()) { frameReadyHook = hook; }
 void setTopLayerHook(void (*hook)()) { topLayerHook = hook; }
 
 void beginFrame() {
+  beginScaledFrame();
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glPushMatrix();
@@ -33,9 +35,16 @@ void beginFrame() {
 void endFrame() {
   forgetBoundTexture();
   glPopMatrix();
+  finishScaledFrame();
   if (topLayerHook) topLayerHook();
-  glFinish();
-  if (frameReadyHook) frameReadyHook();
+  // Stills and capture wait for the finished frame before they read it. The
+  // live show does not: the swap flushes the frame, and without the wait the
+  // next frame's vertex work can start while the last one is still being
+  // rasterized.
+  if (frameReadyHook) {
+    glFinish();
+    frameReadyHook();
+  }
   platformSwapBuffers();
   int32_t count = 0;
   if (countPresentedFrame(frameRateReadout, count)) {

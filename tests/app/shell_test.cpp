@@ -62,6 +62,12 @@ TEST(CommandLine, AcceptsAndRejects) {
       {{"--window", "--desktop"}, false, false, 0},
       {{"--loop", "--still", "5", "a.png"}, false, false, 0},
       {{"--capture", "a.mp4", "--desktop"}, false, false, 0},
+      {{"--scale", "0.75", "--window"}, true, true, 0},
+      {{"--scale", "auto"}, true, false, 0},
+      {{"--scale", "0.6"}, false, false, 0},
+      {{"--scale", "0.50"}, false, false, 0},
+      {{"--scale"}, false, false, 0},
+      {{"--scale", "1", "--still", "5", "a.png"}, false, false, 0},
   };
   for (const Case &c : cases) {
     Options options;
@@ -84,6 +90,10 @@ TEST(CommandLine, AcceptsAndRejects) {
   ASSERT_TRUE(parseCommandLine({"--loop", "--desktop"}, options, error));
   EXPECT_TRUE(options.loop);
   EXPECT_TRUE(options.desktop);
+  EXPECT_TRUE(options.scale.automatic);
+  ASSERT_TRUE(parseCommandLine({"--scale", "0.5"}, options, error));
+  EXPECT_FALSE(options.scale.automatic);
+  EXPECT_EQ(kScaleSteps[options.scale.step], 0.5);
 }
 
 TEST(FrameRateReadout, TitleOnlyOnceAFullSecondIsGathered) {

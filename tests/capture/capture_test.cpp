@@ -58,6 +58,22 @@ TEST(CaptureCommand, FileNamesGoToFfmpegAsFilesWhateverTheyHold) {
   EXPECT_EQ(at("-c:v"), "libvpx-vp9");
   EXPECT_EQ(std::find(args.begin(), args.end(), "-c:a"), args.end());
   EXPECT_EQ(std::find(args.begin(), args.end(), "-ss"), args.end());
+
+  // A part: lossless and without the music, whatever music there is.
+  s.file = "part-0001.nut";
+  s.musicFile = "music.mp3";
+  args = ffmpegArguments(s);
+  EXPECT_EQ(at("-c:v"), "ffv1");
+  EXPECT_EQ(std::count(args.begin(), args.end(), "-map"), 1);
+  EXPECT_EQ(std::count(args.begin(), args.end(), "file:" + absolutePath(s.musicFile)), 0);
+  // Frames from a file: read as a file, not from the pipe; the encoding as ever.
+  s.file = "out.mp4";
+  s.framesFile = "-joined.nut";
+  args = ffmpegArguments(s);
+  EXPECT_EQ(at("-i"), "file:" + absolutePath("-joined.nut"));
+  EXPECT_EQ(std::find(args.begin(), args.end(), "pipe:0"), args.end());
+  EXPECT_EQ(at("-c:v"), "libx264");
+  EXPECT_EQ(at("-c:a"), "copy");
 }
 
 namespace {

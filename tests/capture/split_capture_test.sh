@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A capture split in two parts rendered by two parallel jobs on this machine
+# (scripts/split-capture.sh) against one `vorlanth --capture` of the same
+# range: the same decoded frames, frame for frame with their times, and the
+# same decoded audio. At 60 fps the frames fall between milliseconds, so the
+# second part starts where rounding would move a frame if it started anywhere
+# but on a whole second.
+#   split_capture_test.sh EXE SCRIPT
+set -u
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+fail() { echo "FAIL: $*"; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf -- "$scratch"' EXIT
+cd "$scratch"
+
+range=(--from 128000 --to 130500 --fps 60)
+"$exe" --capture one.mp4 "${range[@]}" 2>one.log || fail "one-process capture: $(cat one.log)"
+"$script" "${range[@]}" --parts 2 --jobs 2 --vorlanth "$exe" split.mp4 2>split.log ||
+  fail "split capture: $(cat split.log)"
+grep -q '151 frames in 2 parts' split.log || fail "not two parts of 151 frames: $(head -1 split.log)"
+[ -z "$(ls -A | grep -v -e '^one' -e '^split')" ] || fail "left behind: $(ls -A)"
+
+frames() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | grep -v '^#'; }
+sound() { ffmpeg -v error -i "$1" -map 0:a -f md5 -; }
+frames one.mp4 >one.frames && frames split.mp4 >split.frames || fail "cannot decode the videos"
+[ "$(wc -l <one.frames)" -eq 151 ] || fail "the one-process capture has $(wc -l <one.frames) frames, not 151"
+cmp -s one.frames split.frames || fail "the frames differ: $(diff one.frames split.frames | head -4)"
+[ -n "$(sound one.mp4)" ] && [ "$(sound one.mp4)" = "$(sound split.mp4)" ] || fail "the audio differs"
+echo "ok: 151 frames and the audio the same in two parts as in one process"
+
+# Frames that fall short of the range are a failed capture, not a short video.
+"$exe" --capture short.nut --from 128000 --to 128100 --fps 60 2>/dev/null || fail "cannot capture a part"
+if "$exe" --capture short.mp4 --from 128000 --to 128500 --fps 60 --frames-from short.nut 2>short.log; then
+  fail "a short frames file gave success"
+fi
+grep -qx "vorlanth: the capture failed: short.nut holds 7 frames of the range's 31" short.log ||
+  fail "short frames: $(cat short.log)"
+[ ! -e short.mp4 ] || fail "a short frames file left short.mp4"
+rm -f short.nut short.log
+echo "ok: frames that fall short of the range fail the capture"
+
+# A part that cannot be rendered stops the whole capture; nothing is left.
+if "$script" --from 0 --to 1000 --fps 30 --parts 2 --vorlanth /bin/false bad.mp4 2>bad.log; then
+  fail "a failing part gave success"
+fi
+[ ! -e bad.mp4 ] && [ -z "$(ls -A | grep -v -e '^one' -e '^split' -e '^bad.log')" ] ||
+  fail "a failed split capture left $(ls -A)"
+echo "ok: a failing part fails the capture and leaves nothing"

@@ -10,6 +10,7 @@
 #include "app/png_file.h"
 #include "app/safe_file.h"
 #include "app/shell.h"
+#include "app/system.h"
 #include "demo/timeline.h"
 #include "render/gl.h"
 #include "render/shaders.h"
@@ -74,7 +75,7 @@ void renderFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
 }
 
 bool refuseShowInput(const std::string &output, const std::string &musicFile) {
-  std::vector<std::pair<std::string, std::string>> inputs = {{"/proc/self/exe", "the program itself"},
+  std::vector<std::pair<std::string, std::string>> inputs = {{systemExecutablePath(), "the program itself"},
                                                              {musicFile, "the show's music"}};
   for (int i = 0; i < shaderSlotCount; ++i)
     for (const std::string &path : {shaderProgramTable[i].vertexPath, shaderProgramTable[i].fragmentPath})

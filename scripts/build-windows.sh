@@ -10,10 +10,10 @@
 # 2. the data (packs, music, shaders) is made by the native tools of a native
 #    build tree (DIR, build/main by default: reused when it exists, made
 #    otherwise) and embedded in the same way;
-# 3. the program is cross-built and the zip laid out in build/windows/.
+# 3. the program is cross-built and the zip laid out in DIR/windows/.
 #
-# Every step leaves a stamp in build/windows/, so a second run only builds
-# the program again (seconds). VORLANTH_WINDOWS_BUILD moves that folder.
+# Every step leaves a stamp in DIR/windows/, so a second run only builds the
+# program again (seconds). VORLANTH_WINDOWS_BUILD moves that folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$top/build/main
@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--native DIR]" >&2; exit 2 ;;
   esac
 done
-out=${VORLANTH_WINDOWS_BUILD:-$top/build/windows}
+out=${VORLANTH_WINDOWS_BUILD:-$native/windows}
 sources=$out/sources
 prefix=$out/libraries
 work=$out/work
@@ -155,8 +155,8 @@ build_sdl2() {
     -DSDL_DIRECTX=OFF -DSDL_RENDER_D3D=OFF
   # The program has its own main() and a console (its messages and --help
   # reach the terminal that started it): no SDL2main, no GUI subsystem.
-  sed -i -e 's/ -lSDL2main//; s/ -mwindows//' -e '/^Cflags:/s/$/ -DSDL_MAIN_HANDLED/' \
-    "$prefix/lib/pkgconfig/sdl2.pc"
+  sed -i -e 's/ -lSDL2main//g; s/ -mwindows//g; s/ -Dmain=SDL_main//g' \
+    -e '/^Cflags:/s/$/ -DSDL_MAIN_HANDLED/' "$prefix/lib/pkgconfig/sdl2.pc"
 }
 
 # MP3 alone, with the decoder SDL_mixer carries in its own sources.
@@ -165,6 +165,10 @@ build_sdl2_mixer() {
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_FLAC=OFF \
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
     -DSDL2MIXER_WAVE=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF
+  # Its CMake build writes no pkg-config file; the program asks pkg-config.
+  printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' \
+    'Name: SDL2_mixer' 'Description: SDL2_mixer, MP3 only' 'Version: 2.6.2' 'Requires: sdl2' \
+    'Libs: -L${libdir} -lSDL2_mixer' 'Cflags: -I${includedir}/SDL2' >"$prefix/lib/pkgconfig/SDL2_mixer.pc"
 }
 
 # GLU is Windows' own glu32.
@@ -200,4 +204,4 @@ cmake -S "$top" -B "$out/vorlanth" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DVORLANTH_BENCH=OFF -DVORLANTH_HOST_BUILD="$native" -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" >/dev/null
 cmake --build "$out/vorlanth" -j"$jobs" --target vorlanth_windows_zip
 say "libraries $((libraries_done - began)) s, data $((data_done - libraries_done)) s, program and zip $((SECONDS - data_done)) s"
-ls "$out"/vorlanth-*-windows-x64.zip
+ls "$out"/vorlanth/vorlanth-*-windows-x64.zip

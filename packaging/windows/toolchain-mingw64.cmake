@@ -30,7 +30,11 @@ set(PKG_CONFIG_ARGN --static CACHE STRING "")
 # One executable without the compiler's run-time DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# GLEW is the static glew32s; its header must not ask for the DLL.
+# GLEW is the static glew32s; its header must not ask for the DLL. CMake's
+# FindGLEW looks for a static GLEW on Windows as .lib only, so it is named.
 set(GLEW_USE_STATIC_LIBS ON CACHE BOOL "")
+if(VORLANTH_WINDOWS_PREFIX)
+  set(GLEW_STATIC_LIBRARY_RELEASE ${VORLANTH_WINDOWS_PREFIX}/lib/libglew32s.a CACHE FILEPATH "")
+endif()
 set(CMAKE_C_FLAGS_INIT "-DGLEW_STATIC")
 set(CMAKE_CXX_FLAGS_INIT "-DGLEW_STATIC")

@@ -10,6 +10,7 @@
 #   window   --window shows a frame (the title becomes a number); Escape ends
 #            it with status 0
 #   music    a music.mp3 of random bytes: one line, a silent show to the end
+#   capture  without ffmpeg.exe on PATH: the one line, status 1, no file left
 # Exit 77 (skipped, one line) where MinGW-w64 or Wine is not installed.
 set -u
 case_name=$1 top=$2 native=$3 linux_exe=$4 still_reference=$5
@@ -23,7 +24,7 @@ if [ "$case_name" = build ]; then
     echo "skipped: MinGW-w64 (g++-mingw-w64-x86-64-posix) is not installed"
     exit 77
   fi
-  VORLANTH_WINDOWS_BUILD=$windows exec "$top/scripts/build-windows.sh" --native "$native"
+  exec "$top/scripts/build-windows.sh" --native "$native"
 fi
 if ! command -v wine >/dev/null 2>&1; then
   echo "skipped: Wine (wine, wine64) is not installed"
@@ -59,10 +60,14 @@ stills)
   args=()
   for ms in "${times[@]}"; do args+=(--still "$ms" "still_$ms.png"); done
   mkdir linux windows
+  # One still replaces a file that is there already (Windows' rename does not).
+  echo "an older picture" >windows/still_600.png
   (cd linux && "$linux_exe" "${args[@]}" 2>err.txt) || fail "the Linux build's stills: $(cat linux/err.txt)"
   # Relative names, run from the folder: the release's shaders are beside the exe.
   (cd windows && on_display wine "$exe" "${args[@]}" 2>err.txt) || fail "vorlanth.exe --still: $(cat windows/err.txt)"
   "$still_reference" --compare linux windows || fail "the Windows stills differ"
+  leftovers=$(ls -A windows | grep -v -e '^still_[0-9]*\.png$' -e '^err\.txt$')
+  [ -z "$leftovers" ] || fail "files left beside the stills: $leftovers"
   echo "ok: vorlanth.exe renders the same stills as the Linux build"
   ;;
 window)
@@ -109,6 +114,17 @@ music)
   grep -q "^vorlanth: cannot play music.mp3 (empty or not an MP3); the show runs silent$" lines.txt ||
     fail "unexpected message: $(cat lines.txt)"
   echo "ok: random bytes as music.mp3: $(cat lines.txt); the show played to the end"
+  ;;
+capture)
+  mkdir out
+  (cd out && on_display wine "$exe" --capture show.mp4 --to 100 2>../err.txt)
+  status=$?
+  tr -d '\r' <err.txt >lines.txt
+  [ $status -eq 1 ] || fail "exit status $status: $(cat lines.txt)"
+  grep -qx "vorlanth: 'ffmpeg' not found: install ffmpeg to capture video" lines.txt ||
+    fail "unexpected message: $(cat lines.txt)"
+  [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
+  echo "ok: without ffmpeg.exe: $(cat lines.txt); nothing written"
   ;;
 *) fail "no such case" ;;
 esac

@@ -44,8 +44,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-# Runs a command under its own Xvfb and Wine's window manager-less desktop.
-on_display() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
+# Runs a command under its own Xvfb. Wine's own processes (the desktop) are
+# ended before the X server, which they would otherwise outlive by a line
+# on standard error.
+on_display() {
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash -c '"$@"; status=$?; wineserver -k; wineserver -w; exit $status' on_display "$@"
+}
 
 case $case_name in
 help)
@@ -104,8 +109,8 @@ music)
   # driver stands in for a sound card, so the file is what fails.
   cp -r "$release" show
   head -c 300000 /dev/urandom >show/music.mp3
-  (cd show && SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
-    wine ./vorlanth.exe --window --start 204000 2>../err.txt)
+  (cd show && SDL_AUDIODRIVER=dummy on_display timeout 120 wine ./vorlanth.exe --window --start 204000 \
+    2>../err.txt)
   status=$?
   [ $status -ne 124 ] || fail "did not end by itself"
   [ $status -eq 0 ] || fail "exit status $status: $(cat err.txt)"

@@ -10,7 +10,10 @@
 #   window   --window shows a frame (the title becomes a number); Escape ends
 #            it with status 0
 #   music    a music.mp3 of random bytes: one line, a silent show to the end
-#   capture  without ffmpeg.exe on PATH: the one line, status 1, no file left
+#   capture  without ffmpeg.exe on PATH: the one line, status 1, no file left;
+#            with a stand-in ffmpeg.exe on PATH: every frame through the pipe,
+#            the arguments whole, the file in place; a failing one: one
+#            line, status 1, no file left
 # Exit 77 (skipped, one line) where MinGW-w64 or Wine is not installed.
 set -u
 case_name=$1 top=$2 native=$3 linux_exe=$4 still_reference=$5
@@ -130,6 +133,31 @@ capture)
     fail "unexpected message: $(cat lines.txt)"
   [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
   echo "ok: without ffmpeg.exe: $(cat lines.txt); nothing written"
+  mkdir bin
+  x86_64-w64-mingw32-gcc-posix -O2 -o bin/ffmpeg.exe "$(dirname "$0")/fake_ffmpeg.c" || fail "cannot build the stand-in"
+  # Wine's drive Z: is the root; winepath would start a Wine outside the display.
+  bin_path="Z:${work//\//\\}\\bin"
+  # Three frames (0, 100 and 200 ms at 10 fps) of 800 x 600 in YUV 4:2:0.
+  name="my show's take.mp4"
+  (cd out && WINEPATH=$bin_path on_display wine "$exe" --capture "$name" --fps 10 --to 200 \
+    2>../err.txt)
+  status=$?
+  [ $status -eq 0 ] || fail "capture through the stand-in: status $status: $(cat err.txt)"
+  [ "$(ls -A out)" = "$name" ] || fail "expected only '$name' in the folder, found: $(ls -A out)"
+  tr -d '\r' <"out/$name" >given.txt
+  grep -qx "bytes 2160000" given.txt || fail "the frames did not all arrive: $(head -n 1 given.txt)"
+  grep -q "^file:.*\\\\.part-......-$name\$" given.txt || fail "the file name was split: $(tail -n 1 given.txt)"
+  grep -qx "800x600" given.txt || fail "no frame size among the arguments"
+  echo "ok: a stand-in ffmpeg.exe on PATH: 2160000 bytes of frames, the name '$name' whole"
+  rm -f "out/$name"
+  (cd out && FAKE_FFMPEG_STATUS=3 WINEPATH=$bin_path on_display wine "$exe" --capture "$name" \
+    --fps 10 --to 200 2>../err.txt)
+  status=$?
+  tr -d '\r' <err.txt >lines.txt
+  [ $status -eq 1 ] || fail "a failing ffmpeg: status $status"
+  grep -qx "vorlanth: the capture failed: asked to fail" lines.txt || fail "unexpected message: $(cat lines.txt)"
+  [ -z "$(ls -A out)" ] || fail "files left after a failing ffmpeg: $(ls -A out)"
+  echo "ok: a failing ffmpeg: $(grep "capture failed" lines.txt); nothing left"
   ;;
 *) fail "no such case" ;;
 esac

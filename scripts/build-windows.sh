@@ -203,5 +203,5 @@ cmake -S "$top" -B "$out/vorlanth" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DVORLANTH_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DVORLANTH_TESTS=OFF \
   -DVORLANTH_BENCH=OFF -DVORLANTH_HOST_BUILD="$native" -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" >/dev/null
 cmake --build "$out/vorlanth" -j"$jobs" --target vorlanth_windows_zip
-say "libraries $((libraries_done - began)) s, data $((data_done - libraries_done)) s, program and zip $((SECONDS - data_done)) s"
+say "libraries $((libraries_done - began)) s, data $((data_done - libraries_done)) s, program and archive $((SECONDS - data_done)) s"
 ls "$out"/vorlanth/vorlanth-*-windows-x64.zip

@@ -3,7 +3,7 @@
 # and README.txt. The zip is written beside its final name and renamed into
 # place, so a failed run leaves the last good one.
 set(zip_name vorlanth-${PROJECT_VERSION}-windows-x64)
-set(zip_stage ${CMAKE_BINARY_DIR}/zip)
+set(zip_stage ${CMAKE_BINARY_DIR}/package)
 set(VORLANTH_WINDOWS_RELEASE ${zip_stage}/${zip_name})
 set(VORLANTH_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/${zip_name}.zip)
 file(MAKE_DIRECTORY ${zip_stage})

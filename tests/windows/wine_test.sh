@@ -18,7 +18,7 @@
 set -u
 case_name=$1 top=$2 native=$3 linux_exe=$4 still_reference=$5
 windows=$native/windows
-release=$(ls -d "$windows"/vorlanth/zip/vorlanth-*-windows-x64 2>/dev/null | head -n 1)
+release=$(ls -d "$windows"/vorlanth/package/vorlanth-*-windows-x64 2>/dev/null | head -n 1)
 export WINEPREFIX=$windows/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 fail() { echo "FAIL [$case_name]: $*"; exit 1; }
 
@@ -40,7 +40,7 @@ if [ "$case_name" = prefix ]; then
   [ -f "$WINEPREFIX/system.reg" ] || fail "no prefix in $WINEPREFIX"
   exit 0
 fi
-[ -n "$release" ] && [ -f "$release/vorlanth.exe" ] || fail "no Windows release in $windows/vorlanth/zip"
+[ -n "$release" ] && [ -f "$release/vorlanth.exe" ] || fail "no Windows release in $windows/vorlanth/package"
 exe=$release/vorlanth.exe
 
 work=$(mktemp -d)

@@ -11,6 +11,7 @@
 #include "platform/png_file.h"
 #include "platform/safe_file.h"
 #include "app/shell.h"
+#include "platform/system.h"
 #include "demo/timeline.h"
 #include "platform/gl.h"
 #include "render/shaders.h"
@@ -77,7 +78,7 @@ void renderUnseenFrameAt(int64_t ms) {
 }
 
 bool refuseShowInput(const std::string &output, const std::string &musicFile) {
-  std::vector<std::pair<std::string, std::string>> inputs = {{"/proc/self/exe", "the program itself"},
+  std::vector<std::pair<std::string, std::string>> inputs = {{systemExecutablePath(), "the program itself"},
                                                              {musicFile, "the show's music"}};
   for (int i = 0; i < shaderSlotCount; ++i)
     for (const std::string &path : {shaderProgramTable[i].vertexPath, shaderProgramTable[i].fragmentPath})

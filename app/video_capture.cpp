@@ -5,16 +5,12 @@
 // every frame went in, ffmpeg ended with status 0 and said nothing.
 #include "app/video_capture.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +21,8 @@
 #include "platform/mp3_probe.h"
 #include "app/offscreen_render.h"
 #include "platform/safe_file.h"
+#include "platform/system.h"
 #include "app/yuv_frame.h"
-
-extern char **environ;
 
 int64_t captureFrameTime(int64_t fromMs, int64_t k, int fps) {
   return fromMs + (2 * k * 1000 + fps) / (2 * static_cast<int64_t>(fps));
@@ -118,9 +113,7 @@ namespace {
 // A child ffmpeg fed through a pipe; what it prints on standard error is
 // collected by a thread of its own (so ffmpeg never waits on us to read it).
 struct Encoder {
-  pid_t pid = -1;
-  int input = -1;
-  int messages = -1;
+  ChildProcess child;
   std::string said;  // the start of ffmpeg's standard error
   std::thread reader;
 };
@@ -130,81 +123,26 @@ constexpr size_t kMaxEncoderMessageBytes = 64 * 1024;
 
 void readEncoderMessages(Encoder &encoder) {
   char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(encoder.messages, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (libraryLinesWanted()) std::fwrite(buffer, 1, static_cast<size_t>(n), stderr);
+  while (const size_t n = readFromChild(encoder.child, buffer, sizeof buffer)) {
+    if (libraryLinesWanted()) std::fwrite(buffer, 1, n, stderr);
     const size_t room = kMaxEncoderMessageBytes - std::min(kMaxEncoderMessageBytes, encoder.said.size());
-    encoder.said.append(buffer, std::min(room, static_cast<size_t>(n)));
+    encoder.said.append(buffer, std::min(room, n));
   }
-  close(encoder.messages);
-  encoder.messages = -1;
+  closeChildMessages(encoder.child);
 }
 
 bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::string &error) {
-  int fds[2], errs[2];
-  if (pipe2(fds, O_CLOEXEC) != 0 || pipe2(errs, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return false;
-  }
-  // A pipe that holds a whole 800 x 600 frame: one write and one wake-up of
-  // ffmpeg a frame instead of a dozen 64 KB hand-overs, each of which can
-  // preempt a rasterizer thread. Where the system refuses, 64 KB still works.
-  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errs[1], STDERR_FILENO);
-  std::vector<char *> argv;
-  for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
-  argv.push_back(nullptr);
-  // No Ctrl-C between the start of ffmpeg and the moment a signal would stop
-  // it too; ffmpeg itself starts with no signal blocked.
-  sigset_t stops, before, none;
-  sigemptyset(&stops);
-  sigemptyset(&none);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pthread_sigmask(SIG_BLOCK, &stops, &before);
-  int rc = posix_spawnp(&encoder.pid, argv[0], &actions, &attributes, argv.data(), environ);
-  // Stopped with us: an interrupted capture leaves no ffmpeg writing on.
-  if (rc == 0) setChildToStopOnSignal(encoder.pid);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[0]);
-  close(errs[1]);
-  if (rc != 0) {
-    close(fds[1]);
-    close(errs[0]);
-    error = rc == ENOENT ? "'" + args[0] + "' not found: install ffmpeg to capture video"
-                         : "cannot start " + args[0] + ": " + std::strerror(rc);
-    return false;
-  }
-  encoder.input = fds[1];
-  encoder.messages = errs[0];
+  if (!startChildProcess(args, encoder.child, "install ffmpeg to capture video", error)) return false;
   encoder.reader = std::thread(readEncoderMessages, std::ref(encoder));
   return true;
 }
 
 // Closes the pipe and waits; the description of how ffmpeg ended, or "".
 std::string finishEncoder(Encoder &encoder) {
-  if (encoder.input >= 0) close(encoder.input);
-  encoder.input = -1;
-  // Forgotten before it is reaped (its number could be reused); by now its
-  // file is open, and a signal removes that file's name all the same.
-  setChildToStopOnSignal(-1);
-  int status = 0;
-  while (waitpid(encoder.pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  closeChildInput(encoder.child);
+  std::string ended = waitForChild(encoder.child, "ffmpeg");
   if (encoder.reader.joinable()) encoder.reader.join();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-  if (WIFSIGNALED(status)) return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
-  return "ffmpeg failed with exit status " + std::to_string(WEXITSTATUS(status));
+  return ended;
 }
 
 // ffmpeg's first line, in short: "Error writing trailer of file:/x.mp4: No
@@ -239,24 +177,13 @@ int64_t takeProgress(std::string &said) {
   return frames;
 }
 
-bool writeAll(int fd, const uint8_t *data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Hands finished frames to a thread that converts them to YUV and writes them
 // into the pipe, so the next frame renders while ffmpeg takes the last one.
 // Two RGBA buffers: the one being rendered into and the one being converted.
 class FrameWriter {
  public:
-  FrameWriter(int fd, int width, int height)
-      : fd_(fd), width_(width), height_(height),
+  FrameWriter(ChildProcess &child, int width, int height)
+      : child_(child), width_(width), height_(height),
         yuv_(i420FrameSize(width, height)), thread_([this] { run(); }) {}
   ~FrameWriter() { finish(); }
 
@@ -291,7 +218,7 @@ class FrameWriter {
       if (!pending_) return;
       lock.unlock();
       rgbaToI420(buffer_.data(), width_, height_, yuv_.data());
-      bool ok = writeAll(fd_, yuv_.data(), yuv_.size());
+      bool ok = writeToChild(child_, yuv_.data(), yuv_.size());
       lock.lock();
       pending_ = false;
       failed_ = failed_ || !ok;
@@ -300,7 +227,8 @@ class FrameWriter {
     }
   }
 
-  int fd_, width_, height_;
+  ChildProcess &child_;
+  int width_, height_;
   std::vector<uint8_t> buffer_, yuv_;
   bool pending_ = false, done_ = false, failed_ = false;
   std::mutex mutex_;
@@ -370,8 +298,6 @@ int runCapture(const CaptureSettings &requested) {
     closeOffscreenShow();
     return 1;
   }
-  // A dead ffmpeg must show up as a failed write, not kill the program.
-  std::signal(SIGPIPE, SIG_IGN);
   settings.file = output.temporaryPath();
   Encoder encoder;
   if (!startEncoder(ffmpegArguments(settings), encoder, error)) {
@@ -387,7 +313,7 @@ int runCapture(const CaptureSettings &requested) {
   if (settings.framesFile.empty()) {
     int width = 0, height = 0;
     offscreenSize(width, height);
-    FrameWriter writer(encoder.input, width, height);
+    FrameWriter writer(encoder.child, width, height);
     std::vector<uint8_t> frame;
     // A part of a longer capture starts as that capture would reach it: the
     // GL state a frame leaves (current normals, colours, projections) can

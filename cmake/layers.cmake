@@ -14,6 +14,16 @@
 # includes a higher layer's header does not compile. math/ (the vector type
 # that meshes and the camera are made of) is header-only, below everything.
 
+# The files that belong to one system only (*_posix.cpp, *_windows.cpp, the X11
+# part of the platform): only the target system's own are built.
+if(WIN32)
+  set(VORLANTH_OTHER_SYSTEM_FILES "_posix\\.cpp$|/platform/platform_x11\\.cpp$")
+  set(VORLANTH_SAFE_FILE_SOURCE safe_file_windows.cpp)
+else()
+  set(VORLANTH_OTHER_SYSTEM_FILES "_windows\\.cpp$")
+  set(VORLANTH_SAFE_FILE_SOURCE safe_file.cpp)
+endif()
+
 # The include root that exposes source folder FOLDER, and nothing beside it.
 function(vorlanth_layer_root folder out)
   set(root ${PROJECT_BINARY_DIR}/layers/${folder})
@@ -32,7 +42,8 @@ function(vorlanth_add_shared_libraries)
 
   vorlanth_layer_root(platform platform_root)
   # The one way every program here writes a file, and opens one to read.
-  add_library(vorlanth_safe_file STATIC ${PROJECT_SOURCE_DIR}/platform/safe_file.cpp)
+  add_library(vorlanth_safe_file STATIC ${PROJECT_SOURCE_DIR}/platform/${VORLANTH_SAFE_FILE_SOURCE}
+              ${PROJECT_SOURCE_DIR}/platform/safe_file_shared.cpp)
   target_include_directories(vorlanth_safe_file PUBLIC ${platform_root})
   # PNG files: stills, and the tools that import and export pictures.
   add_library(vorlanth_png STATIC ${PROJECT_SOURCE_DIR}/platform/png_file.cpp)
@@ -49,7 +60,8 @@ function(vorlanth_add_layers suffix)
   foreach(layer platform assets render demo app)
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${layer}/*.cpp
          ${PROJECT_SOURCE_DIR}/${layer}/scenes/*.cpp)
-    list(FILTER sources EXCLUDE REGEX "/platform/(png_file|safe_file)\\.cpp$|/app/main\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "/platform/(png_file|safe_file[a-z_]*)\\.cpp$|/app/main\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "${VORLANTH_OTHER_SYSTEM_FILES}")
     set(target vorlanth_${layer}${suffix})
     add_library(${target} STATIC ${sources})
     vorlanth_layer_root(${layer} root)

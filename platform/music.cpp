@@ -4,31 +4,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <string>
 
 #include "platform/data_files.h"
 #include "platform/mp3_probe.h"
 #include "platform/music_buffers.h"
+#include "platform/system.h"
 
 namespace {
 
 bool audioOpen = false;
 Mix_Music *track = nullptr;
-
-// ALSA prints its own errors for a machine without a sound card; the show
-// reports the missing device in one line of its own instead.
-void silentAlsaError(const char *, int, const char *, int, const char *, ...) {}
-
-void quietenAlsa() {
-  using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
-  void *alsa = dlopen("libasound.so.2", RTLD_LAZY);
-  if (!alsa) return;
-  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (setHandler) setHandler(silentAlsaError);
-}
 
 void silent(const char *why, const char *detail) {
   std::fprintf(stderr, "vorlanth: %s (%s); the show runs silent\n", why, detail);
@@ -37,7 +24,7 @@ void silent(const char *why, const char *detail) {
 }  // namespace
 
 void startMusic(const char *fileName) {
-  quietenAlsa();
+  systemQuietenAudioLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
       Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
     silent("no audio device", SDL_GetError());

@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+
+#include "platform/system.h"
 
 // In platform_x11.cpp: one line of ours for an X error instead of Xlib's dump.
 void platformCatchX11Errors();
@@ -41,26 +44,28 @@ bool keyEvent(const SDL_KeyboardEvent &key, PlatformEvent &event) {
 
 bool platformInit(WindowKind kind, std::string &error) {
   windowKind = kind;
+  // The program has its own main(), which SDL must be told about.
+  SDL_SetMainReady();
   // A window needs a real display: left to itself SDL would fall back to its
-  // offscreen driver and play the show into nothing. Wayland is tried only
-  // where a session names it. SDL_VIDEODRIVER, when set, still decides.
+  // offscreen driver and play the show into nothing. SDL_VIDEODRIVER, when
+  // set, still decides. Without an offscreen driver with GL, "offscreen" is
+  // a window that is never shown.
   bool realDisplayOnly = kind != WindowKind::Offscreen && !SDL_getenv("SDL_VIDEODRIVER");
   if (kind == WindowKind::Offscreen) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (systemHasOffscreenDriver()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // No window to close: Ctrl-C and SIGTERM stop a still or a capture as they
     // stop any command-line program, instead of becoming close requests that
     // nothing offscreen reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   } else if (realDisplayOnly)
-    SDL_SetHint(SDL_HINT_VIDEODRIVER,
-                SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, systemDisplayDrivers());
   // The show must not pause when the window loses focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Before SDL's X11 start-up, which keeps the handler it finds and hands
   // errors on to it after its own safety net.
   if (kind != WindowKind::Offscreen) platformCatchX11Errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = realDisplayOnly ? "no X11, Wayland or KMSDRM display found" : SDL_GetError();
+    error = realDisplayOnly ? systemNoDisplayMessage() : SDL_GetError();
     return false;
   }
   videoStarted = true;
@@ -201,7 +206,8 @@ std::string platformExecutableFolder() {
   if (!base) return "";
   std::string folder = base;
   SDL_free(base);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const size_t last = folder.find_last_not_of(systemPathSeparators());
+  folder.resize(last == std::string::npos ? std::min<size_t>(folder.size(), 1) : last + 1);
   return folder;
 }
 

@@ -1,5 +1,5 @@
-// Safe files: temporary-file-and-rename writing, the signal clean-up that
-// removes temporary files of an interrupted run, and bounded reading of
+// Safe files on POSIX: temporary-file-and-rename writing, the signal clean-up
+// that removes temporary files of an interrupted run, and bounded reading of
 // regular files only.
 #include "platform/safe_file.h"
 
@@ -293,11 +293,6 @@ void SafeOutput::discard() {
   releaseSlot(slot_);
 }
 
-bool writeFileSafely(const std::string &path, const void *data, size_t size, std::string &error) {
-  SafeOutput out;
-  return out.open(path, error) && out.write(data, size, error) && out.commit(error);
-}
-
 bool readFileBounded(const std::string &path, size_t maxBytes, std::vector<uint8_t> &bytes,
                      std::string &error) {
   struct stat st {};
@@ -353,12 +348,4 @@ std::string absolutePath(const std::string &path) {
 void setChildToStopOnSignal(pid_t pid) {
   installHandlers();
   cleanup.child = pid;
-}
-
-bool finishStandardOutput(const char *program) {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "%s: cannot write standard output: %s\n", program,
-               std::strerror(errno != 0 ? errno : EIO));
-  return false;
 }

@@ -1,6 +1,7 @@
 // Safe files: the one way the program and every tool write a file, and the one
 // way they open a file to read. Depends only on the C library and POSIX, so
-// every tool can link it (library vorlanth_safe_file).
+// every tool can link it (library vorlanth_safe_file); on Windows the same
+// promises come from the Windows API (safe_file_windows.cpp).
 //
 // Writing replaces a file whole or not at all:
 //

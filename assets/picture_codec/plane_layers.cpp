@@ -1,8 +1,6 @@
 // The size, shape and pyramid layers: everything between a plane section and
 // the float plane it decodes to. Every length is checked against its section
 // and every side against kPictureMaxSide before anything is sized from it.
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <new>
 
 #include "assets/picture_codec/decoder_layers.h"
+#include "assets/picture_codec/page_mapping.h"
 #include "assets/picture_codec/wavelet.h"
 
 namespace {
@@ -64,7 +63,7 @@ size_t spareBytes = 0;
 
 void freeBlock(const SpareBlock& block) {
   if (block.mapped != 0) {
-    munmap(block.data, block.mapped);
+    unmapPages(block.data, block.mapped);
   } else {
     std::free(block.data);
   }
@@ -105,11 +104,8 @@ SpareBlock allocateBlock(size_t count) {
   if (bytes >= kHugePage) {
     // A mapping of whole huge pages, all of it marked for them.
     const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(mapping, length, MADV_HUGEPAGE);
-#endif
+    void* mapping = mapPages(length);
+    if (!mapping) throw std::bad_alloc();
     return {static_cast<float*>(mapping), count, length};
   }
   void* data = std::malloc(bytes);

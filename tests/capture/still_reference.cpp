@@ -2,7 +2,9 @@
 // rendered once and committed (tests/capture/reference/). Both sides are
 // halved (2 x 2 averages) before comparing, and small rounding differences of
 // the rasterizer are allowed. Run from the release folder, where the shaders
-// are. `still_reference --write DIR` renders the references anew.
+// are. `still_reference --write DIR` renders the references anew;
+// `still_reference --compare DIR1 DIR2` holds two sets of full-size stills at
+// the same times against each other with the same tolerance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +51,51 @@ bool renderStills(const std::string &dir) {
   return runStills(stills, 800, 600, "music.mp3") == 0;
 }
 
+// How far apart two halved pictures are: the mean difference and the 99th
+// percentile of the differences of their channel values.
+struct Difference {
+  double mean = 0;
+  int percentile99 = 0;
+  bool small() const { return mean <= 2.0 && percentile99 <= 24; }
+};
+
+Difference difference(const PngPicture &a, const PngPicture &b) {
+  std::vector<int> diffs(a.data.size());
+  double sum = 0;
+  for (size_t i = 0; i < diffs.size(); ++i) {
+    diffs[i] = std::abs(int(a.data[i]) - int(b.data[i]));
+    sum += diffs[i];
+  }
+  std::nth_element(diffs.begin(), diffs.begin() + diffs.size() * 99 / 100, diffs.end());
+  return {sum / static_cast<double>(diffs.size()), diffs[diffs.size() * 99 / 100]};
+}
+
+// Stills of another build (the Windows one) against this build's, both full
+// size, at the reference times; one line per time, status 1 on a mismatch.
+int compareDirs(const std::string &ours, const std::string &theirs) {
+  int status = 0;
+  for (int64_t ms : referenceTimes) {
+    PngPicture a, b;
+    std::string error;
+    if (!readPng(referencePath(ours, ms), 3, a, error) || !readPng(referencePath(theirs, ms), 3, b, error)) {
+      std::printf("%s\n", error.c_str());
+      status = 1;
+      continue;
+    }
+    if (a.width != b.width || a.height != b.height) {
+      std::printf("%lld ms: %dx%d against %dx%d\n", static_cast<long long>(ms), a.width, a.height, b.width,
+                  b.height);
+      status = 1;
+      continue;
+    }
+    const Difference d = difference(halve(a), halve(b));
+    std::printf("%lld ms: mean difference %.3f, 99th percentile %d: %s\n", static_cast<long long>(ms), d.mean,
+                d.percentile99, d.small() ? "the same" : "different");
+    if (!d.small()) status = 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 TEST(StillReference, FramesMatchTheCommittedPictures) {
@@ -64,19 +111,14 @@ TEST(StillReference, FramesMatchTheCommittedPictures) {
     const PngPicture half = halve(still);
     ASSERT_EQ(half.width, reference.width);
     ASSERT_EQ(half.height, reference.height);
-    std::vector<int> diffs(half.data.size());
-    double sum = 0;
-    for (size_t i = 0; i < diffs.size(); ++i) {
-      diffs[i] = std::abs(int(half.data[i]) - int(reference.data[i]));
-      sum += diffs[i];
-    }
-    std::nth_element(diffs.begin(), diffs.begin() + diffs.size() * 99 / 100, diffs.end());
-    EXPECT_LE(sum / static_cast<double>(diffs.size()), 2.0) << "mean difference at " << ms << " ms";
-    EXPECT_LE(diffs[diffs.size() * 99 / 100], 24) << "99th percentile at " << ms << " ms";
+    const Difference d = difference(half, reference);
+    EXPECT_LE(d.mean, 2.0) << "mean difference at " << ms << " ms";
+    EXPECT_LE(d.percentile99, 24) << "99th percentile at " << ms << " ms";
   }
 }
 
 int main(int argc, char **argv) {
+  if (argc == 4 && std::string(argv[1]) == "--compare") return compareDirs(argv[2], argv[3]);
   if (argc == 3 && std::string(argv[1]) == "--write") {
     if (!renderStills(argv[2])) return 1;
     for (int64_t ms : referenceTimes) {

@@ -1,0 +1,193 @@
+// The system services of system.h on Windows: the child through CreateProcess
+// with an argument vector quoted by the C run-time's rules and two pipes,
+// the program's file from GetModuleFileName, SDL's windows driver. Depends
+// on the Windows API and the safe writer (a child to stop on Ctrl-C).
+#include "platform/system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/safe_file.h"
+
+namespace {
+
+HANDLE handleOf(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+void closeHandle(intptr_t &value) {
+  if (value != -1) CloseHandle(handleOf(value));
+  value = -1;
+}
+
+// One argument as the C run-time of the child splits it back out: quoted
+// when it holds a blank or a quote, backslashes doubled before a quote.
+std::string quoteArgument(const std::string &arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string quoted = "\"";
+  for (size_t i = 0;; ++i) {
+    size_t backslashes = 0;
+    while (i < arg.size() && arg[i] == '\\') {
+      ++i;
+      ++backslashes;
+    }
+    if (i == arg.size()) {
+      quoted.append(backslashes * 2, '\\');
+      break;
+    }
+    if (arg[i] == '"') {
+      quoted.append(backslashes * 2 + 1, '\\');
+    } else {
+      quoted.append(backslashes, '\\');
+    }
+    quoted += arg[i];
+  }
+  return quoted + "\"";
+}
+
+bool isFile(const std::string &path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The program a name stands for: a name with a folder as it is, a bare name
+// from the folders of PATH only (never the working directory, where any
+// download could sit), with ".exe" added when it has no extension.
+std::string findProgram(const std::string &name) {
+  if (name.find_first_of("/\\:") != std::string::npos) return isFile(name) ? name : "";
+  const std::string file = name.find('.') == std::string::npos ? name + ".exe" : name;
+  const char *path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(';', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
+      folder = folder.substr(1, folder.size() - 2);
+    if (!folder.empty() && isFile(folder + "\\" + file)) return folder + "\\" + file;
+    start = end + 1;
+  }
+  return "";
+}
+
+std::string lastError() {
+  char text[256] = "";
+  const DWORD code = GetLastError();
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                     sizeof text, nullptr) == 0)
+    return "error " + std::to_string(code);
+  std::string message = text;
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    message.pop_back();
+  return message;
+}
+
+// A pipe whose `childEnd` (0: the reading end, 1: the writing end) the child inherits.
+bool makePipe(HANDLE ends[2], int childEnd, DWORD size) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  if (!CreatePipe(&ends[0], &ends[1], &inherit, size)) return false;
+  SetHandleInformation(ends[1 - childEnd], HANDLE_FLAG_INHERIT, 0);
+  return true;
+}
+
+}  // namespace
+
+bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child,
+                       const std::string &missingHint, std::string &error) {
+  const std::string program = findProgram(args[0]);
+  if (program.empty()) {
+    error = "'" + args[0] + "' not found: " + missingHint;
+    return false;
+  }
+  std::string commandLine;
+  for (const std::string &arg : args) commandLine += (commandLine.empty() ? "" : " ") + quoteArgument(arg);
+  // A pipe that holds a whole 800 x 600 frame, as on the other systems.
+  HANDLE input[2], messages[2];
+  if (!makePipe(input, 0, 1 << 20)) {
+    error = "cannot make a pipe: " + lastError();
+    return false;
+  }
+  if (!makePipe(messages, 1, 0)) {
+    error = "cannot make a pipe: " + lastError();
+    CloseHandle(input[0]);
+    CloseHandle(input[1]);
+    return false;
+  }
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input[0];
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = messages[1];
+  PROCESS_INFORMATION started{};
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  // Suspended until it is known to the Ctrl-C clean-up.
+  const BOOL ok = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                                 nullptr, nullptr, &startup, &started);
+  const std::string why = ok ? "" : lastError();
+  CloseHandle(input[0]);
+  CloseHandle(messages[1]);
+  if (!ok) {
+    CloseHandle(input[1]);
+    CloseHandle(messages[0]);
+    error = "cannot start " + program + ": " + why;
+    return false;
+  }
+  setChildToStopOnSignal(static_cast<pid_t>(started.dwProcessId));
+  ResumeThread(started.hThread);
+  CloseHandle(started.hThread);
+  child.process = reinterpret_cast<intptr_t>(started.hProcess);
+  child.input = reinterpret_cast<intptr_t>(input[1]);
+  child.messages = reinterpret_cast<intptr_t>(messages[0]);
+  return true;
+}
+
+bool writeToChild(ChildProcess &child, const uint8_t *data, size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    if (!WriteFile(handleOf(child.input), data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+size_t readFromChild(ChildProcess &child, char *buffer, size_t size) {
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  return ReadFile(handleOf(child.messages), buffer, chunk, &got, nullptr) ? got : 0;
+}
+
+void closeChildInput(ChildProcess &child) { closeHandle(child.input); }
+
+void closeChildMessages(ChildProcess &child) { closeHandle(child.messages); }
+
+std::string waitForChild(ChildProcess &child, const std::string &name) {
+  setChildToStopOnSignal(-1);
+  WaitForSingleObject(handleOf(child.process), INFINITE);
+  DWORD status = 1;
+  GetExitCodeProcess(handleOf(child.process), &status);
+  closeHandle(child.process);
+  return status == 0 ? "" : name + " failed with exit status " + std::to_string(status);
+}
+
+std::string systemExecutablePath() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  return n > 0 && n < sizeof path ? std::string(path, n) : "";
+}
+
+const char *systemDisplayDrivers() { return "windows"; }
+
+const char *systemNoDisplayMessage() { return "no Windows display found"; }
+
+// SDL's offscreen driver needs EGL, which Windows does not have.
+bool systemHasOffscreenDriver() { return false; }
+
+const char *systemPathSeparators() { return "/\\"; }
+
+// SDL_mixer's own MP3 decoder prints nothing; there is no ALSA.
+void systemQuietenAudioLibrary() {}

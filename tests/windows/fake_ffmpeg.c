@@ -1,0 +1,30 @@
+/* A stand-in for ffmpeg.exe in the capture tests under Wine: reads its
+   standard input to the end, writes what it was given (the number of bytes
+   and every argument, one a line) into the file named by its last argument
+   ("file:NAME", as the program passes it) and ends with the status in
+   FAKE_FFMPEG_STATUS (0 without it). */
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+int main(int argc, char **argv) {
+  _setmode(0, _O_BINARY);
+  char buffer[65536];
+  long long bytes = 0;
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes += (long long)n;
+  const char *status = getenv("FAKE_FFMPEG_STATUS");
+  if (status && atoi(status) != 0) {
+    fprintf(stderr, "fake ffmpeg: asked to fail\n");
+    return atoi(status);
+  }
+  const char *last = argv[argc - 1];
+  if (strncmp(last, "file:", 5) != 0) return 9;
+  FILE *out = fopen(last + 5, "wb");
+  if (!out) return 8;
+  fprintf(out, "bytes %lld\n", bytes);
+  for (int i = 0; i < argc; ++i) fprintf(out, "%s\n", argv[i]);
+  return fclose(out) == 0 ? 0 : 7;
+}

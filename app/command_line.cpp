@@ -30,16 +30,19 @@ bool parseInt(const std::string &text, int low, int high, int &out) {
 bool parseSize(const std::string &text, int &width, int &height) {
   size_t x = text.find('x');
   if (x == std::string::npos) return false;
-  return parseInt(text.substr(0, x), 160, 4096, width) &&
-         parseInt(text.substr(x + 1), 120, 3072, height) && width * 3 == height * 4;
+  return parseInt(text.substr(0, x), 160, 4096, width) && parseInt(text.substr(x + 1), 120, 3072, height) &&
+         width * 3 == height * 4;
 }
 
-bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, bool sawScale, std::string &error) {
+bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, bool sawScale,
+                      std::string &error) {
   bool offscreen = !o.stills.empty() || !o.captureFile.empty();
   if (!o.stills.empty() && !o.captureFile.empty()) {
     error = "--still and --capture cannot be combined";
   } else if (offscreen && (o.windowed || o.desktop || o.loop || o.startMs != 0 || sawScale)) {
-    error = "--window, --desktop, --loop, --start and --scale are for the live show, not for --still or --capture";
+    error =
+        "--window, --desktop, --loop, --start and --scale are for the live show, not for --still or "
+        "--capture";
   } else if (o.windowed && o.desktop) {
     error = "--window and --desktop cannot be combined";
   } else if (sawCaptureOnly && o.captureFile.empty()) {

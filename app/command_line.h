@@ -23,7 +23,7 @@ struct Options {
   // Offscreen rendering: stills, or a video capture.
   std::vector<StillRequest> stills;
   std::string captureFile;
-  std::string framesFile;  // --frames-from: encode these frames, draw none
+  std::string framesFile;      // --frames-from: encode these frames, draw none
   int64_t historyFromMs = -1;  // --part-of: this capture is a part of one from there
   int fps = 60;
   int64_t fromMs = 0;

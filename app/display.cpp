@@ -98,8 +98,8 @@ void resizeViewport(int width, int height) {
   ViewportRect r = letterboxRect(width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45, static_cast<float>(r.width) / static_cast<float>(r.height),
-                 static_cast<double>(0.1f), 10.0);
+  gluPerspective(45, static_cast<float>(r.width) / static_cast<float>(r.height), static_cast<double>(0.1f),
+                 10.0);
   glMatrixMode(GL_MODELVIEW);
 }
 

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/clock.h"
-#include "render/frame.h"
 #include "app/command_line.h"
+#include "app/shell.h"
+#include "demo/timeline.h"
+#include "platform/clock.h"
+#include "platform/gl.h"
 #include "platform/platform.h"
 #include "platform/png_file.h"
 #include "platform/safe_file.h"
-#include "app/shell.h"
 #include "platform/system.h"
-#include "demo/timeline.h"
-#include "platform/gl.h"
+#include "render/frame.h"
 #include "render/shaders.h"
 
 namespace {
@@ -92,8 +92,7 @@ bool refuseShowInput(const std::string &output, const std::string &musicFile) {
   return true;
 }
 
-int runStills(const std::vector<StillRequest> &stills, int width, int height,
-              const std::string &musicFile) {
+int runStills(const std::vector<StillRequest> &stills, int width, int height, const std::string &musicFile) {
   // A file that cannot be written is reported before any frame is drawn.
   for (const StillRequest &still : stills) {
     std::string error;

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/clock.h"
-#include "render/frame.h"
 #include "app/display.h"
-#include "platform/music.h"
-#include "render/scaled_frame.h"
 #include "app/video_capture.h"
 #include "demo/show_schedule.h"
+#include "platform/clock.h"
+#include "platform/music.h"
+#include "render/frame.h"
 #include "render/readout.h"
+#include "render/scaled_frame.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ void resume() {
 void drawPlayerReadout() {
   if (!player.readoutOn) return;
   char rate[32];
-  std::snprintf(rate, sizeof rate, "%d fps, scale %s", player.framesPerSecond, scaleStepText(currentScaleStep()));
+  std::snprintf(rate, sizeof rate, "%d fps, scale %s", player.framesPerSecond,
+                scaleStepText(currentScaleStep()));
   drawReadout({formatShowTime(demoTime) + (player.paused ? "  paused" : ""), sceneNamesAt(demoTime), rate});
 }
 

@@ -12,7 +12,6 @@
 
 #include "app/display.h"
 #include "app/player.h"
-#include "render/scaled_frame.h"
 #include "demo/load_assets.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/show_assets.h"
@@ -20,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/data_files.h"
 #include "platform/music.h"
+#include "render/scaled_frame.h"
 #include "render/screen.h"
 #include "render/shaders.h"
 
@@ -55,12 +55,8 @@ void handleEvents() {
 
 void windowProc(const PlatformEvent &event) {
   switch (event.kind) {
-    case PlatformEventKind::Close:
-      tearDown();
-      break;
-    case PlatformEventKind::Resize:
-      resizeViewport(event.a, event.b);
-      break;
+    case PlatformEventKind::Close: tearDown(); break;
+    case PlatformEventKind::Resize: resizeViewport(event.a, event.b); break;
     case PlatformEventKind::Character:
       if ((event.a & 0xFF) == 27) {
         platformPostClose();
@@ -80,8 +76,7 @@ void firstFrameStartup(bool withMusic, int64_t startMs) {
   DataFile shaders = findDataFile("shaders");
   if (!loadShaderPrograms(shaders.path) && !std::exchange(shell.shaderProblemTold, true))
     std::fprintf(stderr, "vorlanth: warning: %s; the shader scenes draw without shaders\n",
-                 shaders.found ? shaderLoadProblem.c_str()
-                               : ("shaders/ " + shaders.problem).c_str());
+                 shaders.found ? shaderLoadProblem.c_str() : ("shaders/ " + shaders.problem).c_str());
   if (!loadAssets()) {
     // A damaged pack: its line is printed and the show cannot start.
     tearDown();
@@ -106,8 +101,7 @@ bool openShowWindow(WindowKind kind, int width, int height) {
   screenHeight = 600;
   std::string error;
   if (!platformInit(kind, error)) {
-    std::fprintf(stderr,
-                 "vorlanth: no display (%s); --still and --capture render without one\n",
+    std::fprintf(stderr, "vorlanth: no display (%s); --still and --capture render without one\n",
                  error.c_str());
     return false;
   }

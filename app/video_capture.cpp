@@ -17,12 +17,12 @@
 #include <mutex>
 #include <thread>
 
+#include "app/offscreen_render.h"
+#include "app/yuv_frame.h"
 #include "platform/library_output.h"
 #include "platform/mp3_probe.h"
-#include "app/offscreen_render.h"
 #include "platform/safe_file.h"
 #include "platform/system.h"
-#include "app/yuv_frame.h"
 
 int64_t captureFrameTime(int64_t fromMs, int64_t k, int fps) {
   return fromMs + (2 * k * 1000 + fps) / (2 * static_cast<int64_t>(fps));
@@ -71,8 +71,9 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
   std::string duration = seconds(frames * 1000 / s.fps);
   std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
   if (s.framesFile.empty())
-    a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
-                       "-framerate", std::to_string(s.fps), "-i", "pipe:0"});
+    a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                       std::to_string(s.width) + "x" + std::to_string(s.height), "-framerate",
+                       std::to_string(s.fps), "-i", "pipe:0"});
   else
     a.insert(a.end(), {"-i", ffmpegFileName(s.framesFile)});
   const bool lossless = endsWith(s.file, ".nut");
@@ -169,8 +170,10 @@ int64_t takeProgress(std::string &said) {
     const size_t equals = line.find('=');
     const bool progress = equals != std::string::npos && equals > 0 &&
                           line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == equals;
-    if (!progress) rest += line + "\n";
-    else if (line.compare(0, equals, "frame") == 0) frames = std::strtoll(line.c_str() + equals + 1, nullptr, 10);
+    if (!progress)
+      rest += line + "\n";
+    else if (line.compare(0, equals, "frame") == 0)
+      frames = std::strtoll(line.c_str() + equals + 1, nullptr, 10);
     start = end + 1;
   }
   said = rest.find_first_not_of('\n') == std::string::npos ? "" : rest;
@@ -183,8 +186,9 @@ int64_t takeProgress(std::string &said) {
 class FrameWriter {
  public:
   FrameWriter(ChildProcess &child, int width, int height)
-      : child_(child), width_(width), height_(height),
-        yuv_(i420FrameSize(width, height)), thread_([this] { run(); }) {}
+      : child_(child), width_(width), height_(height), yuv_(i420FrameSize(width, height)), thread_([this] {
+          run();
+        }) {}
   ~FrameWriter() { finish(); }
 
   // Swaps `frame` with the idle buffer once the writer is free; false when
@@ -252,14 +256,12 @@ class Progress {
     if (terminal_) {
       int filled = static_cast<int>(30 * done / total_);
       std::fprintf(stderr, "\r[%.*s%.*s] frame %lld/%lld  %5.1f fps  %d:%02d left ", filled,
-                   "##############################", 30 - filled,
-                   "..............................", static_cast<long long>(done),
-                   static_cast<long long>(total_), fps, left / 60, left % 60);
+                   "##############################", 30 - filled, "..............................",
+                   static_cast<long long>(done), static_cast<long long>(total_), fps, left / 60, left % 60);
       if (last) std::fputc('\n', stderr);
     } else {
       std::fprintf(stderr, "vorlanth: frame %lld/%lld, %.1f fps, %d:%02d left\n",
-                   static_cast<long long>(done), static_cast<long long>(total_), fps, left / 60,
-                   left % 60);
+                   static_cast<long long>(done), static_cast<long long>(total_), fps, left / 60, left % 60);
     }
   }
 
@@ -355,6 +357,7 @@ int runCapture(const CaptureSettings &requested) {
   // From the first frame to the finished file, the loading left out.
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::fprintf(stderr, "vorlanth: wrote %s (%lld frames in %.2f s, %.1f fps)\n", requested.file.c_str(),
-               static_cast<long long>(total), seconds, seconds > 0 ? static_cast<double>(total) / seconds : 0.0);
+               static_cast<long long>(total), seconds,
+               seconds > 0 ? static_cast<double>(total) / seconds : 0.0);
   return 0;
 }

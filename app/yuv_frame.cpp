@@ -16,17 +16,15 @@ void lumaRow(const uint8_t *__restrict rgba, size_t width, uint8_t *__restrict y
 // r, g and b are sums of 2^shift pixels. The bias keeps every sum positive,
 // so the shift rounds the same way whatever the colour.
 inline uint8_t blueDifference(int r, int g, int b, int shift) {
-  return static_cast<uint8_t>((-38 * r - 74 * g + 112 * b + ((128 * 256 + 128) << shift)) >>
-                              (8 + shift));
+  return static_cast<uint8_t>((-38 * r - 74 * g + 112 * b + ((128 * 256 + 128) << shift)) >> (8 + shift));
 }
 inline uint8_t redDifference(int r, int g, int b, int shift) {
-  return static_cast<uint8_t>((112 * r - 94 * g - 18 * b + ((128 * 256 + 128) << shift)) >>
-                              (8 + shift));
+  return static_cast<uint8_t>((112 * r - 94 * g - 18 * b + ((128 * 256 + 128) << shift)) >> (8 + shift));
 }
 
 // The chroma of `pairs` 2 x 2 blocks of rows a and b.
-void chromaRow(const uint8_t *__restrict a, const uint8_t *__restrict b, size_t pairs,
-               uint8_t *__restrict u, uint8_t *__restrict v) {
+void chromaRow(const uint8_t *__restrict a, const uint8_t *__restrict b, size_t pairs, uint8_t *__restrict u,
+               uint8_t *__restrict v) {
   for (size_t i = 0; i < pairs; ++i) {
     const uint8_t *p = a + 8 * i, *q = b + 8 * i;
     int r = p[0] + p[4] + q[0] + q[4], g = p[1] + p[5] + q[1] + q[5], bl = p[2] + p[6] + q[2] + q[6];

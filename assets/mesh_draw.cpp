@@ -47,8 +47,8 @@ void sendRun(const Mesh &mesh, FaceRun run, MorphTarget morph, bool twoUnits) {
   glEnd();
 }
 
-void drawRuns(const Mesh &mesh, MorphTarget morph, float x, float y, float z, float rx, float ry,
-              float rz, float scale) {
+void drawRuns(const Mesh &mesh, MorphTarget morph, float x, float y, float z, float rx, float ry, float rz,
+              float scale) {
   glPushMatrix();
   glTranslatef(x, y, z);
   glScalef(scale, scale, scale);
@@ -92,8 +92,7 @@ void finishDraw(const Mesh &mesh) {
 
 FaceRun materialFaceRun(const Mesh &mesh, int material) {
   int first = mesh.materials[material].startFace;
-  int end = material < mesh.materialCount ? mesh.materials[material + 1].startFace
-                                          : mesh.faceCount;
+  int end = material < mesh.materialCount ? mesh.materials[material + 1].startFace : mesh.faceCount;
   return {first, end};
 }
 
@@ -105,8 +104,8 @@ void drawMesh(int index, float x, float y, float z, float rx, float ry, float rz
   finishDraw(mesh);
 }
 
-void drawMeshMorph(int meshA, int meshB, float x, float y, float z, float rx, float ry, float rz,
-                   float scale, float weight) {
+void drawMeshMorph(int meshA, int meshB, float x, float y, float z, float rx, float ry, float rz, float scale,
+                   float weight) {
   if (!loadedMesh(meshA) || !loadedMesh(meshB)) return;
   const Mesh &a = meshTable.meshes[meshA];
   const Mesh &b = meshTable.meshes[meshB];

@@ -28,5 +28,5 @@ void drawMesh(int index, float x, float y, float z, float rx, float ry, float rz
 // same vertex numbering, on mesh A's triangles, materials, normals and texture
 // coordinates; the colour is left as the caller set it. Draws nothing when
 // either index is not a loaded mesh or B has fewer vertices than A.
-void drawMeshMorph(int meshA, int meshB, float x, float y, float z, float rx, float ry, float rz,
-                   float scale, float weight);
+void drawMeshMorph(int meshA, int meshB, float x, float y, float z, float rx, float ry, float rz, float scale,
+                   float weight);

@@ -58,7 +58,8 @@ void readMeshBlock(int index, const MeshDirectoryEntry &d) {
   if (vertexCount > kMeshVertexCapacity)
     throw PackError(std::to_string(vertexCount) + " vertices exceed " + std::to_string(kMeshVertexCapacity));
   if (materialCount > kMeshMaterialCapacity)
-    throw PackError(std::to_string(materialCount) + " materials exceed " + std::to_string(kMeshMaterialCapacity));
+    throw PackError(std::to_string(materialCount) + " materials exceed " +
+                    std::to_string(kMeshMaterialCapacity));
   mesh.faceCount = static_cast<int16_t>(faceCount);
   mesh.vertexCount = static_cast<int16_t>(vertexCount);
   mesh.materialCount = materialCount;
@@ -108,12 +109,14 @@ void readMeshBlock(int index, const MeshDirectoryEntry &d) {
 
 }  // namespace
 
-float decodeMeshPosition(uint32_t stored) { return static_cast<float>(static_cast<double>(stored) / 65535.0); }
+float decodeMeshPosition(uint32_t stored) {
+  return static_cast<float>(static_cast<double>(stored) / 65535.0);
+}
 float decodeMeshTexCoord(uint16_t stored) { return static_cast<float>(stored) / 256.0f; }
 
 void normalizeSafe(Vector3 &v) {
-  float length = static_cast<float>(std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
-                                              static_cast<double>(v.z) * v.z));
+  float length = static_cast<float>(std::sqrt(
+      static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z));
   if (!(length > 0.0f) || std::isinf(length)) {
     v = Vector3(0, 0, 1);
     return;
@@ -205,7 +208,8 @@ int findMesh(const char *name) {
 void resolveMeshMaterials() {
   for (int i = 0; i < meshTable.meshCount; ++i) {
     Mesh &mesh = meshTable.meshes[i];
-    for (int j = 1; j <= mesh.materialCount; ++j) mesh.materialTextures[j] = findTexture(mesh.materials[j].name);
+    for (int j = 1; j <= mesh.materialCount; ++j)
+      mesh.materialTextures[j] = findTexture(mesh.materials[j].name);
   }
 }
 
@@ -219,7 +223,8 @@ bool loadMeshPack(std::string *error) {
   try {
     const int count = readU16();
     if (count > kMeshCapacity)
-      throw PackError(std::to_string(count) + " meshes exceed the capacity of " + std::to_string(kMeshCapacity));
+      throw PackError(std::to_string(count) + " meshes exceed the capacity of " +
+                      std::to_string(kMeshCapacity));
     for (int i = 0; i < count; ++i) {
       where = "directory entry " + std::to_string(i);
       readDirectoryEntry(directory[i]);

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
 #include "assets/mesh_pack.h"
+#include "platform/clock.h"
 #include "platform/gl.h"
 
 int lastBoundTexture = -1;
@@ -99,8 +99,9 @@ bool resolveAssetNames(std::string *error) {
       animationFrames[i][j] = findTexture(e.frameNames[j]);
       if (animationFrames[i][j] < 0) {
         if (error)
-          *error = "texture pack (resource 778), entry " + std::to_string(i) + " \"" + textureRegistry.entries[i].name +
-                   "\": animation frame " + std::to_string(j) + " \"" + e.frameNames[j] + "\" is not a texture";
+          *error = "texture pack (resource 778), entry " + std::to_string(i) + " \"" +
+                   textureRegistry.entries[i].name + "\": animation frame " + std::to_string(j) + " \"" +
+                   e.frameNames[j] + "\" is not a texture";
         return false;
       }
     }

@@ -57,7 +57,8 @@ void readDirectoryEntry(int i) {
 void requireNewName(int i) {
   for (int j = 0; j < i; ++j)
     if (std::strcmp(texturePackNames[j], texturePackNames[i]) == 0)
-      throw PackError("the name \"" + std::string(texturePackNames[i]) + "\" repeats entry " + std::to_string(j));
+      throw PackError("the name \"" + std::string(texturePackNames[i]) + "\" repeats entry " +
+                      std::to_string(j));
 }
 
 // Registers entry i (unless its name is taken) and reads its one image
@@ -141,8 +142,8 @@ bool isCompressedName(const char *name) {
   return length > 0 && name[length - 1] == 'L';
 }
 
-bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry, int index, PixelLayout layout),
-                     std::string *error) {
+bool readTexturePack(void (*beforeEntry)(int entry),
+                     void (*imageRead)(int entry, int index, PixelLayout layout), std::string *error) {
   std::memset(texturePackEntries, 0, sizeof texturePackEntries);
   std::memset(texturePackNames, 0, sizeof texturePackNames);
   texturePackEntryCount = 0;
@@ -154,7 +155,8 @@ bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry
   try {
     const int count = readU16();
     if (count > kTextureCapacity)
-      throw PackError(std::to_string(count) + " entries exceed the capacity of " + std::to_string(kTextureCapacity));
+      throw PackError(std::to_string(count) + " entries exceed the capacity of " +
+                      std::to_string(kTextureCapacity));
     for (int i = 0; i < count; ++i) {
       where = "directory entry " + std::to_string(i);
       readDirectoryEntry(i);

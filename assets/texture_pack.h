@@ -53,7 +53,8 @@ enum class PixelLayout { Rgb, Bgr, Rgba };
 // image read and converted into the pixel buffer, and `imageRead(i, r,
 // layout)` with the registry index r. A name used twice is refused. False
 // with a one-line `error`.
-bool readTexturePack(void (*beforeEntry)(int entry), void (*imageRead)(int entry, int index, PixelLayout layout),
+bool readTexturePack(void (*beforeEntry)(int entry),
+                     void (*imageRead)(int entry, int index, PixelLayout layout),
                      std::string *error = nullptr);
 
 // Reads resource 778 and uploads every image, calling `showLoadingPicture`

@@ -28,8 +28,7 @@ bool validIndex(int index) { return index >= 0 && index <= textureRegistry.lastI
 void requireFits(int64_t width, int64_t height, int bytesPerPixel) {
   // Each side is bounded first, so the product cannot overflow.
   const auto limit = static_cast<int64_t>(kPixelBufferBytes);
-  if (width <= 0 || height <= 0 || width > limit || height > limit ||
-      width * height * bytesPerPixel > limit)
+  if (width <= 0 || height <= 0 || width > limit || height > limit || width * height * bytesPerPixel > limit)
     throw PackError("image of " + std::to_string(width) + " x " + std::to_string(height) + " at " +
                     std::to_string(bytesPerPixel) + " bytes per pixel does not fit the " +
                     std::to_string(kPixelBufferBytes) + "-byte pixel buffer");
@@ -89,12 +88,12 @@ void upload(uint32_t glName, bool mipmap, GLint components, GLenum format) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmap) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, pixelBuffer.width, pixelBuffer.height, format, GL_UNSIGNED_BYTE,
-                      pixelBuffer.bytes);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, components, pixelBuffer.width, pixelBuffer.height, format,
+                      GL_UNSIGNED_BYTE, pixelBuffer.bytes);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, components == 4 ? GL_RGBA : GL_RGB, pixelBuffer.width, pixelBuffer.height, 0,
-                 format, GL_UNSIGNED_BYTE, pixelBuffer.bytes);
+    glTexImage2D(GL_TEXTURE_2D, 0, components == 4 ? GL_RGBA : GL_RGB, pixelBuffer.width, pixelBuffer.height,
+                 0, format, GL_UNSIGNED_BYTE, pixelBuffer.bytes);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
@@ -166,10 +165,12 @@ void readCompressedPicture() {
   readBytes(compressedInput, length);
   PictureHeader header;
   std::string error;
-  if (!readPictureHeader(compressedInput, length, header, &error)) throw PackError("compressed picture: " + error);
+  if (!readPictureHeader(compressedInput, length, header, &error))
+    throw PackError("compressed picture: " + error);
   if (header.width != static_cast<uint32_t>(width) || header.height != static_cast<uint32_t>(height))
-    throw PackError("compressed picture is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                    " but its entry says " + std::to_string(width) + " x " + std::to_string(height));
+    throw PackError("compressed picture is " + std::to_string(header.width) + " x " +
+                    std::to_string(header.height) + " but its entry says " + std::to_string(width) + " x " +
+                    std::to_string(height));
   PictureDecoder *decoder = createPictureDecoder();
   setSwapRedBlue(decoder, true);
   setOutputDepth(decoder, 0);
@@ -179,7 +180,8 @@ void readCompressedPicture() {
   if (!decoded) error = pictureDecoderError(decoder);
   destroyPictureDecoder(decoder);
   if (!decoded)
-    throw PackError("compressed picture does not decode to 3-byte pixels" + (error.empty() ? "" : ": " + error));
+    throw PackError("compressed picture does not decode to 3-byte pixels" +
+                    (error.empty() ? "" : ": " + error));
   pixelBuffer.width = width;
   pixelBuffer.height = height;
 }

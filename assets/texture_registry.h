@@ -55,10 +55,10 @@ extern PixelBuffer pixelBuffer;
 
 // Readers of the image at the stream's cursor. They throw PackError when the
 // image is malformed, runs past the resource or does not fit the buffer.
-void readBitmapOpaque();                                 // red-green-blue
-void readBitmapConstantAlpha(uint8_t alpha);             // red-green-blue-alpha
+void readBitmapOpaque();                                                      // red-green-blue
+void readBitmapConstantAlpha(uint8_t alpha);                                  // red-green-blue-alpha
 void readBitmapColourKey(uint8_t keyRed, uint8_t keyGreen, uint8_t keyBlue);  // idem
-void readCompressedPicture();                            // blue-green-red
+void readCompressedPicture();                                                 // blue-green-red
 
 // Red-green-blue to (0, 0, 0, 255 - luminance) in place.
 void convertInverseLuminance();

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "render/screen.h"
 #include "assets/asset_handles.h"
 #include "assets/mesh_pack.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_pack.h"
 #include "demo/loading_screen.h"
 #include "render/frame.h"
+#include "render/screen.h"
 
 void showLoadingFrame() {
   beginFrame();

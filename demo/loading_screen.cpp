@@ -6,9 +6,9 @@
 
 #include "platform/gl.h"
 
-#include "platform/clock.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
+#include "platform/clock.h"
 #include "render/camera.h"
 
 namespace {

@@ -49,8 +49,8 @@ struct SceneCall {
   StepFunction perform;
   int32_t originMs = kNoLocalTime;
   float factor = 1.0f;
-  int32_t extra = 0;      // the second argument
-  bool between = false;   // a step between scenes (matrix, depth test), not a scene
+  int32_t extra = 0;     // the second argument
+  bool between = false;  // a step between scenes (matrix, depth test), not a scene
 };
 
 constexpr SceneCall kPushMatrix{"pushMatrix", step<pushMatrixStep>, kNoLocalTime, 1.0f, 0, true};
@@ -68,7 +68,7 @@ inline constexpr int kMaxSceneCalls = 9;
 struct SceneWindow {
   int32_t startMs;
   int32_t endMs;
-  bool endInclusive;  // true only for the loading picture: T <= endMs
+  bool endInclusive;                // true only for the loading picture: T <= endMs
   SceneCall calls[kMaxSceneCalls];  // in call order; the unused end has no name
 };
 
@@ -82,32 +82,63 @@ inline constexpr SceneWindow kSceneWindows[] = {
     // The fir trees run twice; the second time from 2000 ms of their own time.
     {52000, 60000, false, {{"firTreeScene", step<firTreeScene>, 52000}}},
     {60000, 67000, false, {{"firTreeScene", step<firTreeScene>, 58000}}},
-    {67000, 74000, false,
-     {{"sparkStreamScene", step<sparkStreamScene>, 67000}, {"causticSheetsScene", step<causticSheetsScene>, 67000}}},
+    {67000,
+     74000,
+     false,
+     {{"sparkStreamScene", step<sparkStreamScene>, 67000},
+      {"causticSheetsScene", step<causticSheetsScene>, 67000}}},
     {74000, 83000, false, {{"litMeshScene", step<litMeshScene>, 74000}}},
-    {83000, 95000, false,
-     {kPushMatrix, {"furFlakesScene", step<furFlakesScene>, 83000}, kPopMatrix, kDepthTestOff,
+    {83000,
+     95000,
+     false,
+     {kPushMatrix,
+      {"furFlakesScene", step<furFlakesScene>, 83000},
+      kPopMatrix,
+      kDepthTestOff,
       {"firSheetsScene", step<firSheetsScene>, 83000}}},
-    {95000, 106000, false,
-     {kPushMatrix, {"furFlakesScene", step<furFlakesScene>, 95000}, kPopMatrix, kDepthTestOff,
+    {95000,
+     106000,
+     false,
+     {kPushMatrix,
+      {"furFlakesScene", step<furFlakesScene>, 95000},
+      kPopMatrix,
+      kDepthTestOff,
       {"firSheetsScene", step<firSheetsScene>, 95000}}},
     // The spark patches continue their own clock from 46000 ms.
     {106000, 120000, false, {{"sparkPatchesScene", step<sparkPatchesScene>, 60000}}},
-    {120000, 138000, false,
-     {kPushMatrix, {"snowTunnelScene", step<snowTunnelScene>, 120000}, kDepthTestOff, kPopMatrix,
-      {"orbitingMeshesScene", step<orbitingMeshesScene>, 120000}, kPushMatrix,
-      {"snowSheetsScene", step<snowSheetsScene>, 120000}, kPopMatrix,
+    {120000,
+     138000,
+     false,
+     {kPushMatrix,
+      {"snowTunnelScene", step<snowTunnelScene>, 120000},
+      kDepthTestOff,
+      kPopMatrix,
+      {"orbitingMeshesScene", step<orbitingMeshesScene>, 120000},
+      kPushMatrix,
+      {"snowSheetsScene", step<snowSheetsScene>, 120000},
+      kPopMatrix,
       {"furFlakesScene", step<furFlakesScene>, 120000}}},
-    {138000, 151000, false,
+    {138000,
+     151000,
+     false,
      {{"fogLayersScene", step<fogLayersScene>, 138000}, {"glowSheetsScene", step<glowSheetsScene>, 138000}}},
     {151000, 160000, false, {{"bumpMeshScene", step<bumpMeshScene>, 0}}},
     // The section runs at nine tenths of the clock's pace.
-    {160000, 170000, false,
-     {kPushMatrix, {"firBackdropScene", step<firBackdropScene>, 160000, 0.9f}, kPopMatrix,
-      {"snowflakeGridScene", step<snowflakeGridScene>, 160000, 0.9f, 11000}, kPushMatrix, kShiftStarSpin,
-      {"starSpinScene", step<starSpinScene>, 160000, 0.9f}, kPopMatrix,
+    {160000,
+     170000,
+     false,
+     {kPushMatrix,
+      {"firBackdropScene", step<firBackdropScene>, 160000, 0.9f},
+      kPopMatrix,
+      {"snowflakeGridScene", step<snowflakeGridScene>, 160000, 0.9f, 11000},
+      kPushMatrix,
+      kShiftStarSpin,
+      {"starSpinScene", step<starSpinScene>, 160000, 0.9f},
+      kPopMatrix,
       {"glintFlakesScene", step<glintFlakesScene>, 160000, 0.9f}}},
-    {170000, 185000, false,
+    {170000,
+     185000,
+     false,
      {{"firTunnelScene", step<firTunnelScene>, 0}, {"furSnowScene", step<furSnowScene>, 0}}},
     {185000, 195000, false, {{"corridorScene", step<corridorScene>, 185000}}},
     {195000, 202000, false, {{"greetingsScene", step<greetingsScene>, 195000}}},
@@ -157,75 +188,50 @@ constexpr std::array<TimeWindow, kSceneWindowCount> sceneWindowEdges() {
 // Five fades are listed twice on purpose (137000, 138000, 170000, 184000,
 // 185000 ms): both copies draw, so those fades darken twice.
 enum class OverlayKind {
-    FadeToBlack,     // black quad growing opaque over the duration
-    FadeFromBlack,   // black quad clearing over the duration
-    FlashWhite,      // full white flash, visible for 0 <= local time <= duration
-    FlashWhiteHalf,  // half white flash, visible for 0 < local time <= duration
+  FadeToBlack,     // black quad growing opaque over the duration
+  FadeFromBlack,   // black quad clearing over the duration
+  FlashWhite,      // full white flash, visible for 0 <= local time <= duration
+  FlashWhiteHalf,  // half white flash, visible for 0 < local time <= duration
 };
 
 struct OverlaySeries {
-    OverlayKind kind;
-    int32_t startMs;
-    int32_t stepMs;
-    int32_t count;
-    int32_t durationMs;
+  OverlayKind kind;
+  int32_t startMs;
+  int32_t stepMs;
+  int32_t count;
+  int32_t durationMs;
 };
 
 inline constexpr OverlaySeries kOverlayCues[] = {
     {OverlayKind::FlashWhiteHalf, 35000, 2000, 9, 200},  // 35000 … 51000
     {OverlayKind::FlashWhiteHalf, 61000, 2000, 7, 200},  // 61000 … 73000
     {OverlayKind::FlashWhiteHalf, 97000, 2000, 5, 200},  // 97000 … 105000
-    {OverlayKind::FadeToBlack, 1700, 0, 1, 300},
-    {OverlayKind::FadeFromBlack, 2000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 3500, 0, 1, 500},
-    {OverlayKind::FadeFromBlack, 4000, 0, 1, 500},
-    {OverlayKind::FadeToBlack, 7500, 0, 1, 500},
-    {OverlayKind::FadeFromBlack, 8000, 0, 1, 500},
-    {OverlayKind::FadeToBlack, 11500, 0, 1, 500},
-    {OverlayKind::FadeFromBlack, 12000, 0, 1, 500},
-    {OverlayKind::FadeToBlack, 15500, 0, 1, 500},
-    {OverlayKind::FadeFromBlack, 16000, 0, 1, 500},
-    {OverlayKind::FadeToBlack, 20000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 28000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 33500, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 34500, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 52000, 0, 1, 1000},
-    {OverlayKind::FlashWhite, 106000, 0, 1, 1000},
-    {OverlayKind::FlashWhite, 114000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 74000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 82000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 119000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 120000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 137000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 138000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 150000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 151000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 159000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 160000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 169000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 170000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 137000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 138000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 184000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 185000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 194000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 195000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 83000, 0, 1, 1000},
+    {OverlayKind::FadeToBlack, 1700, 0, 1, 300},        {OverlayKind::FadeFromBlack, 2000, 0, 1, 1000},
+    {OverlayKind::FadeToBlack, 3500, 0, 1, 500},        {OverlayKind::FadeFromBlack, 4000, 0, 1, 500},
+    {OverlayKind::FadeToBlack, 7500, 0, 1, 500},        {OverlayKind::FadeFromBlack, 8000, 0, 1, 500},
+    {OverlayKind::FadeToBlack, 11500, 0, 1, 500},       {OverlayKind::FadeFromBlack, 12000, 0, 1, 500},
+    {OverlayKind::FadeToBlack, 15500, 0, 1, 500},       {OverlayKind::FadeFromBlack, 16000, 0, 1, 500},
+    {OverlayKind::FadeToBlack, 20000, 0, 1, 1000},      {OverlayKind::FadeFromBlack, 28000, 0, 1, 1000},
+    {OverlayKind::FadeToBlack, 33500, 0, 1, 1000},      {OverlayKind::FadeFromBlack, 34500, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 52000, 0, 1, 1000},    {OverlayKind::FlashWhite, 106000, 0, 1, 1000},
+    {OverlayKind::FlashWhite, 114000, 0, 1, 1000},      {OverlayKind::FadeFromBlack, 74000, 0, 1, 1000},
+    {OverlayKind::FadeToBlack, 82000, 0, 1, 1000},      {OverlayKind::FadeToBlack, 119000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 120000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 137000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 138000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 150000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 151000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 159000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 160000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 169000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 170000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 137000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 138000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 184000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 185000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 194000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 195000, 0, 1, 1000},   {OverlayKind::FadeFromBlack, 83000, 0, 1, 1000},
     {OverlayKind::FlashWhite, 21000, 2000, 7, 300},  // 21000 … 33000
-    {OverlayKind::FadeToBlack, 94500, 0, 1, 500},
-    {OverlayKind::FadeFromBlack, 95000, 0, 1, 500},
-    {OverlayKind::FadeFromBlack, 170000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 184000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 185000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 59000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 60000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 66000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 67000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 201000, 0, 1, 1000},
-    {OverlayKind::FadeFromBlack, 202000, 0, 1, 1000},
-    {OverlayKind::FadeToBlack, 204000, 0, 1, 500},
-    {OverlayKind::FlashWhite, 174000, 0, 1, 1000},
-    {OverlayKind::FlashWhite, 178000, 0, 1, 1000},
+    {OverlayKind::FadeToBlack, 94500, 0, 1, 500},       {OverlayKind::FadeFromBlack, 95000, 0, 1, 500},
+    {OverlayKind::FadeFromBlack, 170000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 184000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 185000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 59000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 60000, 0, 1, 1000},    {OverlayKind::FadeToBlack, 66000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 67000, 0, 1, 1000},    {OverlayKind::FadeToBlack, 201000, 0, 1, 1000},
+    {OverlayKind::FadeFromBlack, 202000, 0, 1, 1000},   {OverlayKind::FadeToBlack, 204000, 0, 1, 500},
+    {OverlayKind::FlashWhite, 174000, 0, 1, 1000},      {OverlayKind::FlashWhite, 178000, 0, 1, 1000},
     {OverlayKind::FlashWhite, 107000, 2000, 48, 300},  // 107000 … 201000
 };
 inline constexpr int kOverlayCueCount = int(sizeof(kOverlayCues) / sizeof(kOverlayCues[0]));
@@ -240,9 +246,9 @@ inline constexpr int kOverlayCueCount = int(sizeof(kOverlayCues) / sizeof(kOverl
 // last block is skipped (with the perspective reset that follows it) while T
 // lies inside one of kDipQuietWindows.
 struct DipBlock {
-    int32_t baseMs;
-    int32_t fadeInDelayMs;   // 100: the fade-in follows the fade-out; 0: both start together
-    bool skippedWhenQuiet;   // tested against kDipQuietWindows
+  int32_t baseMs;
+  int32_t fadeInDelayMs;  // 100: the fade-in follows the fade-out; 0: both start together
+  bool skippedWhenQuiet;  // tested against kDipQuietWindows
 };
 
 inline constexpr int32_t kDipStepMs = 400;
@@ -269,13 +275,11 @@ inline constexpr TimeWindow kDipQuietWindows[] = {
 };
 
 // The first dip of a block (i = 1 … kDipCount) starts here.
-constexpr int32_t dipStartMs(const DipBlock& block, int32_t i) {
-    return block.baseMs + kDipStepMs * i;
-}
+constexpr int32_t dipStartMs(const DipBlock &block, int32_t i) { return block.baseMs + kDipStepMs * i; }
 
 // Start of cue k (0 … count − 1) of an overlay series.
-constexpr int32_t overlayStartMs(const OverlaySeries& series, int32_t k) {
-    return series.startMs + series.stepMs * k;
+constexpr int32_t overlayStartMs(const OverlaySeries &series, int32_t k) {
+  return series.startMs + series.stepMs * k;
 }
 
 // After this time the timeline asks the window to close (T > kCloseAfterMs).

@@ -9,9 +9,7 @@ struct Vector3 {
   Vector3(float px, float py, float pz) : x(px), y(py), z(pz) {}
 };
 
-inline Vector3 operator-(const Vector3 &a, const Vector3 &b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
+inline Vector3 operator-(const Vector3 &a, const Vector3 &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 inline float dot(const Vector3 &a, const Vector3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 

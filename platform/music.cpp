@@ -25,8 +25,7 @@ void silent(const char *why, const char *detail) {
 
 void startMusic(const char *fileName) {
   systemQuietenAudioLibrary();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
     silent("no audio device", SDL_GetError());
     return;
   }

@@ -33,8 +33,8 @@ bool keyEvent(const SDL_KeyboardEvent &key, PlatformEvent &event) {
     default:
       if (sym <= 0 || sym >= 128) return false;
   }
-  const int modifiers = ((key.keysym.mod & KMOD_SHIFT) ? kModifierShift : 0) |
-                        ((key.keysym.mod & KMOD_ALT) ? kModifierAlt : 0);
+  const int modifiers =
+      ((key.keysym.mod & KMOD_SHIFT) ? kModifierShift : 0) | ((key.keysym.mod & KMOD_ALT) ? kModifierAlt : 0);
   event = {code ? PlatformEventKind::Key : PlatformEventKind::Character, code ? code : static_cast<int>(sym),
            modifiers, key.repeat ? 1 : 0};
   return true;
@@ -82,8 +82,7 @@ void platformShutdown() {
 bool platformCreateWindow(const char *title, int width, int height, std::string &error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (windowKind == WindowKind::Windowed) flags |= SDL_WINDOW_RESIZABLE;
-  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                            flags);
+  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window) {
     error = SDL_GetError();
     return false;
@@ -122,8 +121,7 @@ bool platformSetFullscreenMode(int width, int height) {
   wanted.w = width;
   wanted.h = height;
   SDL_DisplayMode closest;
-  if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width ||
-      closest.h != height)
+  if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width || closest.h != height)
     return false;
   if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
   return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
@@ -138,18 +136,16 @@ void platformLeaveFullscreen() {
 }
 
 bool platformIsFullscreen() {
-  return window && (SDL_GetWindowFlags(window) &
-                    (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  return window &&
+         (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 bool platformChoosePixelFormat() {
   // A compatibility context: the whole show is immediate-mode OpenGL.
   return SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) == 0 &&
          SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) == 0 &&
-         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16) == 0 &&
-         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) == 0 &&
-         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) == 0 &&
-         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) == 0;
+         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16) == 0 && SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) == 0 &&
+         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) == 0 && SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) == 0;
 }
 
 bool platformCreateGlContext(std::string &error) {
@@ -213,9 +209,7 @@ std::string platformExecutableFolder() {
 
 int64_t platformCounter() { return static_cast<int64_t>(SDL_GetPerformanceCounter()); }
 
-int64_t platformCounterFrequency() {
-  return static_cast<int64_t>(SDL_GetPerformanceFrequency());
-}
+int64_t platformCounterFrequency() { return static_cast<int64_t>(SDL_GetPerformanceFrequency()); }
 
 void platformWaitForEvent(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
 

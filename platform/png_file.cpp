@@ -70,7 +70,6 @@ bool writePng(const std::string &path, const PngPicture &picture, std::string &e
   return write(path, picture.width, picture.height, picture.channels, picture.data.data(), error);
 }
 
-bool writePng(const std::string &path, int width, int height, const uint8_t *rgba,
-              std::string &error) {
+bool writePng(const std::string &path, int width, int height, const uint8_t *rgba, std::string &error) {
   return write(path, width, height, 4, rgba, error);
 }

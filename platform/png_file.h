@@ -22,5 +22,4 @@ bool readPng(const std::string &path, int channels, PngPicture &picture, std::st
              int maxSide = 8192);
 bool writePng(const std::string &path, const PngPicture &picture, std::string &error);
 // `pixels` holds height rows of width RGBA pixels, top row first.
-bool writePng(const std::string &path, int width, int height, const uint8_t *rgba,
-              std::string &error);
+bool writePng(const std::string &path, int width, int height, const uint8_t *rgba, std::string &error);

@@ -135,7 +135,8 @@ int openForReading(const std::string &path, struct stat &st, std::string &error)
     return -1;
   }
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "cannot read " + path + ": " + (S_ISREG(st.st_mode) ? std::strerror(errno) : notRegular(st.st_mode));
+    error =
+        "cannot read " + path + ": " + (S_ISREG(st.st_mode) ? std::strerror(errno) : notRegular(st.st_mode));
     close(fd);
     return -1;
   }
@@ -333,7 +334,8 @@ std::FILE *openRegularFile(const std::string &path, std::string &error) {
 }
 
 bool sameFile(const std::string &a, const std::string &b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }

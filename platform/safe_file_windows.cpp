@@ -152,8 +152,9 @@ bool isFolder(const std::string &path) {
 
 // Opens a file on a disk for reading; INVALID_HANDLE_VALUE with the reason.
 HANDLE openForReading(const std::string &path, uint64_t &size, std::string &error) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     error = "cannot read " + path + ": " +
@@ -215,9 +216,9 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
     std::snprintf(tag, sizeof tag, "%06x", mixed & 0xffffff);
     temporary_ = prefix + tag + "-" + base;
     // Shared for deletion, so the Ctrl-C clean-up can remove it while open.
-    file = CreateFileA(temporary_.c_str(), GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    file =
+        CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (file == INVALID_HANDLE_VALUE) {
@@ -302,7 +303,8 @@ bool readFileBounded(const std::string &path, size_t maxBytes, std::vector<uint8
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD got = 0;
-    const DWORD chunk = static_cast<DWORD>(bytes.size() - done < (1u << 30) ? bytes.size() - done : (1u << 30));
+    const DWORD chunk =
+        static_cast<DWORD>(bytes.size() - done < (1u << 30) ? bytes.size() - done : (1u << 30));
     if (!ReadFile(file, bytes.data() + done, chunk, &got, nullptr) || got == 0) {
       error = "cannot read " + path + ": " + (got == 0 ? "the file became shorter" : lastError());
       CloseHandle(file);

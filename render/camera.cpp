@@ -19,10 +19,22 @@ void Camera::lookAt(Vector3 eye, Vector3 target, Vector3 upHint) {
 }
 
 void Camera::viewMatrix(float m[16]) const {
-  const float values[16] = {right.x, up.x, back.x, 0,
-                            right.y, up.y, back.y, 0,
-                            right.z, up.z, back.z, 0,
-                            -dot(position, right), -dot(position, up), -dot(position, back), 1};
+  const float values[16] = {right.x,
+                            up.x,
+                            back.x,
+                            0,
+                            right.y,
+                            up.y,
+                            back.y,
+                            0,
+                            right.z,
+                            up.z,
+                            back.z,
+                            0,
+                            -dot(position, right),
+                            -dot(position, up),
+                            -dot(position, back),
+                            1};
   for (int i = 0; i < 16; ++i) m[i] = values[i];
 }
 
@@ -33,8 +45,8 @@ void Camera::loadViewMatrix() const {
   glLoadMatrixf(m);
 }
 
-void setCamera(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ,
-               float upX, float upY, float upZ) {
+void setCamera(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
+               float upY, float upZ) {
   camera.lookAt({eyeX, eyeY, eyeZ}, {targetX, targetY, targetZ}, {upX, upY, upZ});
 }
 

@@ -23,8 +23,8 @@ struct Camera {
 
 extern Camera camera;
 
-void setCamera(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ,
-               float upX, float upY, float upZ);
+void setCamera(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
+               float upY, float upZ);
 void rollCamera(float angle);
 void pitchCamera(float angle);
 void yawCamera(float angle);

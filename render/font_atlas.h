@@ -45,7 +45,8 @@ inline bool readFontAtlas(const uint8_t *bytes, size_t size, FontAtlas &atlas) {
   if (a.cellWidth == 0 || a.cellHeight == 0 || a.glyphCount == 0 || a.columns == 0) return false;
   const int rows = (a.glyphCount + a.columns - 1) / a.columns;
   if (a.columns * a.cellWidth > a.textureWidth || rows * a.cellHeight > a.textureHeight) return false;
-  if (size - kFontAtlasHeaderSize != static_cast<size_t>(a.textureWidth) * static_cast<size_t>(a.textureHeight))
+  if (size - kFontAtlasHeaderSize !=
+      static_cast<size_t>(a.textureWidth) * static_cast<size_t>(a.textureHeight))
     return false;
   a.coverage = bytes + kFontAtlasHeaderSize;
   atlas = a;

@@ -5,14 +5,12 @@
 
 #include "platform/gl.h"
 
-#include "render/screen.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
+#include "render/screen.h"
 
 // The quotient is rounded to float before the shift to the -1..1 range.
-float pixelToScreenX(int px) {
-  return static_cast<float>(static_cast<double>(px + px) / screenWidth) - 1.0f;
-}
+float pixelToScreenX(int px) { return static_cast<float>(static_cast<double>(px + px) / screenWidth) - 1.0f; }
 
 float pixelToScreenY(int py) {
   return static_cast<float>(static_cast<double>(py * -2) / screenHeight) + 1.0f;

@@ -20,8 +20,7 @@ void drawImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int srcB
                    const TextureHandle &texture);
 // The same with a texture the caller has already bound (animation frames); an
 // index without an image draws nothing.
-void drawBoundImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int srcBottom,
-                        int textureIndex);
+void drawBoundImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int srcBottom, int textureIndex);
 // An untextured quad between two opposite corners in screen coordinates; leaves
 // the colour set and texturing on.
 void drawSolidRect(float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b);

@@ -6,9 +6,9 @@
 
 #include "platform/gl.h"
 
-#include "render/screen.h"
 #include "render/camera.h"
 #include "render/image_rect.h"
+#include "render/screen.h"
 
 namespace {
 

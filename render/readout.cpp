@@ -41,8 +41,8 @@ bool prepareAtlas() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, readout.atlas.textureWidth, readout.atlas.textureHeight, 0, GL_ALPHA,
-               GL_UNSIGNED_BYTE, readout.atlas.coverage);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, readout.atlas.textureWidth, readout.atlas.textureHeight, 0,
+               GL_ALPHA, GL_UNSIGNED_BYTE, readout.atlas.coverage);
   readout.usable = true;
   return true;
 }
@@ -64,7 +64,8 @@ void drawText(const std::string &text, float x, float y, float scale) {
     if (g < 0 || g >= a.glyphCount) g = '?' - a.firstChar;
     const float s0 = static_cast<float>(g % a.columns * a.cellWidth) / tw;
     const float t0 = static_cast<float>(g / a.columns * a.cellHeight) / th;
-    const float s1 = s0 + static_cast<float>(a.cellWidth) / tw, t1 = t0 + static_cast<float>(a.cellHeight) / th;
+    const float s1 = s0 + static_cast<float>(a.cellWidth) / tw,
+                t1 = t0 + static_cast<float>(a.cellHeight) / th;
     glTexCoord2f(s0, t0);
     glVertex2f(x, y);
     glTexCoord2f(s1, t0);
@@ -142,7 +143,8 @@ void drawReadout(const std::vector<std::string> &lines) {
     glBindTexture(GL_TEXTURE_2D, readout.texture);
     glColor4ub(255, 255, 255, 255);
     for (int i = 0; i < count; ++i)
-      drawText(lines[static_cast<size_t>(i)], margin * 2, margin * 2 + lineHeight * static_cast<float>(i), scale);
+      drawText(lines[static_cast<size_t>(i)], margin * 2, margin * 2 + lineHeight * static_cast<float>(i),
+               scale);
   }
 
   glMatrixMode(GL_TEXTURE);

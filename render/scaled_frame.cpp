@@ -33,7 +33,8 @@ bool framebuffersSupported() {
   if (frames.supported < 0) {
     frames.supported = (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) ? 1 : 0;
     if (!frames.supported)
-      std::fprintf(stderr, "vorlanth: warning: OpenGL has no framebuffer objects; the show draws at scale 1\n");
+      std::fprintf(stderr,
+                   "vorlanth: warning: OpenGL has no framebuffer objects; the show draws at scale 1\n");
   }
   return frames.supported == 1;
 }
@@ -58,7 +59,9 @@ bool prepareTarget(int width, int height) {
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
-    std::fprintf(stderr, "vorlanth: warning: the driver cannot draw into a smaller picture; the show draws at scale 1\n");
+    std::fprintf(
+        stderr,
+        "vorlanth: warning: the driver cannot draw into a smaller picture; the show draws at scale 1\n");
     frames.supported = 0;
     return false;
   }

@@ -10,6 +10,5 @@ constexpr int kShaderScrambleModulus = 251;
 // One stored byte (0..255) at its column, decoded: the low byte of the signed
 // remainder of (stored + offset - column) by the modulus.
 inline unsigned char descrambleShaderByte(int stored, int column) {
-  return static_cast<unsigned char>((stored + kShaderScrambleOffset - column) %
-                                    kShaderScrambleModulus);
+  return static_cast<unsigned char>((stored + kShaderScrambleOffset - column) % kShaderScrambleModulus);
 }

@@ -17,11 +17,8 @@ std::string shaderLoadProblem;
 namespace {
 
 const char *const shaderFileNames[5][2] = {
-    {"vertexshader.vsp", "fragmentshader.fsp"},
-    {"clouds.vsp", "clouds.fsp"},
-    {"bump.vsp", "bump.fsp"},
-    {"watercolor.vsp", "watercolor.fsp"},
-    {"rim.vsp", "rim.fsp"},
+    {"vertexshader.vsp", "fragmentshader.fsp"}, {"clouds.vsp", "clouds.fsp"}, {"bump.vsp", "bump.fsp"},
+    {"watercolor.vsp", "watercolor.fsp"},       {"rim.vsp", "rim.fsp"},
 };
 
 // Shader sources are a few kilobytes; anything far larger is not a shader and
@@ -29,10 +26,9 @@ const char *const shaderFileNames[5][2] = {
 constexpr long maxShaderFileBytes = 1 << 20;
 
 bool shaderEntryPointsLoaded() {
-  return glCreateShaderObjectARB && glShaderSourceARB && glCompileShaderARB &&
-         glGetObjectParameterivARB && glGetInfoLogARB && glCreateProgramObjectARB &&
-         glAttachObjectARB && glLinkProgramARB && glUseProgramObjectARB &&
-         glGetUniformLocationARB && glUniform4fvARB && glUniform1iARB;
+  return glCreateShaderObjectARB && glShaderSourceARB && glCompileShaderARB && glGetObjectParameterivARB &&
+         glGetInfoLogARB && glCreateProgramObjectARB && glAttachObjectARB && glLinkProgramARB &&
+         glUseProgramObjectARB && glGetUniformLocationARB && glUniform4fvARB && glUniform1iARB;
 }
 
 bool slotFails(const std::string &problem) {
@@ -58,8 +54,7 @@ bool loadSlot(ShaderProgramSlot &slot) {
       return slotFails(*paths[i] + " is missing, empty or unreadable");
   for (int i = 0; i < 2; ++i)
     if (!compileShader(shaders[i]))
-      return slotFails(*paths[i] + " does not compile: " +
-                       firstLine(getInfoLog(shaders[i])));
+      return slotFails(*paths[i] + " does not compile: " + firstLine(getInfoLog(shaders[i])));
   slot.program = glCreateProgramObjectARB();
   glAttachObjectARB(slot.program, slot.vertexShader);
   glAttachObjectARB(slot.program, slot.fragmentShader);
@@ -68,8 +63,7 @@ bool loadSlot(ShaderProgramSlot &slot) {
   // A program that failed to link cannot be made current; the slot falls back
   // to fixed-function drawing like every other failure.
   slot.program = 0;
-  return slotFails(slot.vertexPath + " and " + slot.fragmentPath +
-                   " do not link: " + firstLine(log));
+  return slotFails(slot.vertexPath + " and " + slot.fragmentPath + " do not link: " + firstLine(log));
 }
 
 GLint uniformLocation(int slot, const char *name) {

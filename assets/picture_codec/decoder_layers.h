@@ -17,10 +17,10 @@
 // What a decode carries through the chain: the first error met and the optional log.
 struct DecodeContext {
   std::string error;
-  std::vector<PictureLevelRecord>* log = nullptr;
+  std::vector<PictureLevelRecord> *log = nullptr;
   int plane = 0;
 
-  bool fail(const std::string& message) {
+  bool fail(const std::string &message) {
     error = "plane " + std::to_string(plane) + ": " + message;
     return false;
   }
@@ -32,7 +32,8 @@ class PlaneLayer {
  public:
   explicit PlaneLayer(std::unique_ptr<PlaneLayer> next) : next_(std::move(next)) {}
   virtual ~PlaneLayer() = default;
-  virtual bool decode(ByteCursor section, float* out, uint32_t width, uint32_t height, DecodeContext& context) = 0;
+  virtual bool decode(ByteCursor section, float *out, uint32_t width, uint32_t height,
+                      DecodeContext &context) = 0;
 
  protected:
   std::unique_ptr<PlaneLayer> next_;
@@ -45,16 +46,16 @@ class PlaneLayer {
 class FloatBuffer {
  public:
   FloatBuffer() = default;
-  FloatBuffer(const FloatBuffer&) = delete;
-  FloatBuffer& operator=(const FloatBuffer&) = delete;
+  FloatBuffer(const FloatBuffer &) = delete;
+  FloatBuffer &operator=(const FloatBuffer &) = delete;
   ~FloatBuffer();
-  float* reserve(size_t count);
-  const float* data() const { return data_; }
+  float *reserve(size_t count);
+  const float *data() const { return data_; }
 
  private:
   void release();
 
-  float* data_ = nullptr;
+  float *data_ = nullptr;
   size_t capacity_ = 0;
   size_t mapped_ = 0;  // length of the mapping for huge pages, 0 for the heap
 };
@@ -65,7 +66,8 @@ class FloatBuffer {
 class PyramidLayer : public PlaneLayer {
  public:
   PyramidLayer() : PlaneLayer(nullptr) {}
-  bool decode(ByteCursor section, float* out, uint32_t width, uint32_t height, DecodeContext& context) override;
+  bool decode(ByteCursor section, float *out, uint32_t width, uint32_t height,
+              DecodeContext &context) override;
 
  protected:
   struct LevelHead {
@@ -76,21 +78,21 @@ class PyramidLayer : public PlaneLayer {
     ByteCursor bits;
   };
   // Reads and checks one level section; the coefficients stay undecoded.
-  virtual bool readLevel(ByteCursor& in, uint32_t mode, LevelHead& level, DecodeContext& context);
-  virtual void decodeCoefficients(const LevelHead& level);
+  virtual bool readLevel(ByteCursor &in, uint32_t mode, LevelHead &level, DecodeContext &context);
+  virtual void decodeCoefficients(const LevelHead &level);
   // Decodes a base pyramid; the current picture then has side currentSide_.
-  virtual bool decodeBase(ByteCursor& in, uint32_t mode, DecodeContext& context);
-  virtual bool decodeBlockLevels(ByteCursor& in, uint32_t c, DecodeContext& context);
+  virtual bool decodeBase(ByteCursor &in, uint32_t mode, DecodeContext &context);
+  virtual bool decodeBlockLevels(ByteCursor &in, uint32_t c, DecodeContext &context);
 
  private:
   // Where the picture of `side` is built: the output plane for the finished
   // side, otherwise the buffer that does not hold the current picture.
-  float* buildTarget(uint32_t side, int& buffer);
-  void setCurrent(float* picture, int buffer, uint32_t side);
+  float *buildTarget(uint32_t side, int &buffer);
+  void setCurrent(float *picture, int buffer, uint32_t side);
 
-  float* out_ = nullptr;
+  float *out_ = nullptr;
   uint32_t finalSide_ = 0;
-  float* current_ = nullptr;
+  float *current_ = nullptr;
   int currentBuffer_ = -1;  // 0 or 1, -1 for the output plane
   uint32_t currentSide_ = 0;
   FloatBuffer pictures_[2], block_;
@@ -102,7 +104,8 @@ class PyramidLayer : public PlaneLayer {
 class ShapeLayer : public PlaneLayer {
  public:
   using PlaneLayer::PlaneLayer;
-  bool decode(ByteCursor section, float* out, uint32_t width, uint32_t height, DecodeContext& context) override;
+  bool decode(ByteCursor section, float *out, uint32_t width, uint32_t height,
+              DecodeContext &context) override;
 
  private:
   std::vector<float> square_;
@@ -113,7 +116,8 @@ class ShapeLayer : public PlaneLayer {
 class SizeLayer : public PlaneLayer {
  public:
   using PlaneLayer::PlaneLayer;
-  bool decode(ByteCursor section, float* out, uint32_t width, uint32_t height, DecodeContext& context) override;
+  bool decode(ByteCursor section, float *out, uint32_t width, uint32_t height,
+              DecodeContext &context) override;
 
  private:
   std::vector<float> padded_;
@@ -130,10 +134,10 @@ class PictureLayer {
  public:
   PictureLayer();
   virtual ~PictureLayer() = default;
-  virtual bool decode(ByteCursor stream, const OutputOptions& options, uint8_t* out, size_t outSize,
-                      DecodeContext& context);
-  virtual void convert(const PictureHeader& header, int layout, uint8_t* out) const;
-  const float* plane(int index) const { return present_[index] ? planes_.data() + offsets_[index] : nullptr; }
+  virtual bool decode(ByteCursor stream, const OutputOptions &options, uint8_t *out, size_t outSize,
+                      DecodeContext &context);
+  virtual void convert(const PictureHeader &header, int layout, uint8_t *out) const;
+  const float *plane(int index) const { return present_[index] ? planes_.data() + offsets_[index] : nullptr; }
 
  private:
   std::unique_ptr<PlaneLayer> next_;
@@ -143,6 +147,6 @@ class PictureLayer {
 };
 
 // Output layout for a stored layout code under the options.
-int outputLayout(uint32_t stored, const OutputOptions& options);
+int outputLayout(uint32_t stored, const OutputOptions &options);
 // Planes that a stored layout carries, in stream order.
 std::vector<int> storedPlanes(uint32_t stored);

@@ -19,7 +19,7 @@ int popCount(uint32_t v) {
 // Index of the first insignificant coefficient at or after `pos` once `skip`
 // further insignificant ones have been passed over. The caller guarantees that
 // more than `skip` insignificant coefficients remain from `pos` on.
-size_t findInsignificant(const std::vector<uint32_t>& significance, size_t pos, uint64_t skip) {
+size_t findInsignificant(const std::vector<uint32_t> &significance, size_t pos, uint64_t skip) {
   size_t w = pos >> 5;
   uint32_t free = ~significance[w] & (0xFFFFFFFFu >> (pos & 31));
   for (;;) {
@@ -35,7 +35,7 @@ size_t findInsignificant(const std::vector<uint32_t>& significance, size_t pos, 
 
 // One significance pass of plane value `a` over `left` insignificant
 // coefficients. The run parameter is read even when none is left.
-void significancePass(BitReader& reader, uint32_t a, uint64_t left, LevelCoefficients& level) {
+void significancePass(BitReader &reader, uint32_t a, uint64_t left, LevelCoefficients &level) {
   uint32_t k = uint32_t(reader.bits(5));
   uint64_t r = uint64_t(1) << k;
   uint32_t b = k + 1;
@@ -69,8 +69,8 @@ void significancePass(BitReader& reader, uint32_t a, uint64_t left, LevelCoeffic
 
 // Refines every coefficient that was significant before this plane, then marks
 // the ones found in this plane's significance pass.
-void refinementPass(BitReader& reader, uint32_t a, LevelCoefficients& level) {
-  std::vector<uint32_t>& significance = level.significance;
+void refinementPass(BitReader &reader, uint32_t a, LevelCoefficients &level) {
+  std::vector<uint32_t> &significance = level.significance;
   for (size_t w = 0; w < significance.size(); ++w) {
     for (uint32_t bits = significance[w]; bits != 0;) {
       int bit = leadingZeros(bits);
@@ -84,8 +84,8 @@ void refinementPass(BitReader& reader, uint32_t a, LevelCoefficients& level) {
 
 }  // namespace
 
-void decodeLevelCoefficients(const uint8_t* bits, size_t size, uint32_t count, uint32_t bitPlanes,
-                             LevelCoefficients& out) {
+void decodeLevelCoefficients(const uint8_t *bits, size_t size, uint32_t count, uint32_t bitPlanes,
+                             LevelCoefficients &out) {
   out.values.assign(count, 0);
   out.significance.assign(1 + (size_t(count) + 31) / 32, 0);
   out.newlySignificant.clear();

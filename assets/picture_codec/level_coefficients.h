@@ -15,7 +15,7 @@ constexpr uint32_t kMaxBitPlanes = 31;
 // Words past the end of the data read as zero.
 class BitReader {
  public:
-  BitReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  BitReader(const uint8_t *data, size_t size) : data_(data), size_(size) {}
 
   uint32_t bit() {
     if (unread_ == 0) load();
@@ -47,7 +47,7 @@ class BitReader {
     unread_ = 32;
   }
 
-  const uint8_t* data_;
+  const uint8_t *data_;
   size_t size_;
   size_t next_ = 0;
   uint32_t word_ = 0;
@@ -64,5 +64,5 @@ struct LevelCoefficients {
 // Decodes `count` coefficients in `bitPlanes` planes (at most kMaxBitPlanes)
 // from `size` bytes of bit data. Short data reads as zeros; a run past the last
 // insignificant coefficient ends its pass.
-void decodeLevelCoefficients(const uint8_t* bits, size_t size, uint32_t count, uint32_t bitPlanes,
-                             LevelCoefficients& out);
+void decodeLevelCoefficients(const uint8_t *bits, size_t size, uint32_t count, uint32_t bitPlanes,
+                             LevelCoefficients &out);

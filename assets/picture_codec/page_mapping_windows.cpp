@@ -4,6 +4,8 @@
 
 #include "assets/picture_codec/page_mapping.h"
 
-void *mapPages(size_t length) { return VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+void *mapPages(size_t length) {
+  return VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
 
 void unmapPages(void *pages, size_t) { VirtualFree(pages, 0, MEM_RELEASE); }

@@ -52,24 +52,25 @@ struct PictureLevelRecord {
 
 struct PictureDecoder;
 
-PictureDecoder* createPictureDecoder();
-void destroyPictureDecoder(PictureDecoder* decoder);
+PictureDecoder *createPictureDecoder();
+void destroyPictureDecoder(PictureDecoder *decoder);
 
 // Switching the swap on also clears the force-red-green-blue flag.
-void setSwapRedBlue(PictureDecoder* decoder, bool on);
+void setSwapRedBlue(PictureDecoder *decoder, bool on);
 // With the swap off, turns stored blue-first layouts (3, 4, 5) into red-first ones.
-void setForceRedGreenBlue(PictureDecoder* decoder, bool on);
+void setForceRedGreenBlue(PictureDecoder *decoder, bool on);
 // 0 (as stored), 15, 16, 24 or 32; any other value is refused and changes nothing.
-bool setOutputDepth(PictureDecoder* decoder, int bits);
+bool setOutputDepth(PictureDecoder *decoder, int bits);
 // When set, every level section decoded from now on is appended to `log`.
-void setLevelLog(PictureDecoder* decoder, std::vector<PictureLevelRecord>* log);
+void setLevelLog(PictureDecoder *decoder, std::vector<PictureLevelRecord> *log);
 
 // Reads the picture header; false (with `error` set) when the stream is too
 // short, the size is 0 or above kPictureMaxSide, or the layout code is unknown.
-bool readPictureHeader(const uint8_t* stream, size_t size, PictureHeader& header, std::string* error = nullptr);
+bool readPictureHeader(const uint8_t *stream, size_t size, PictureHeader &header,
+                       std::string *error = nullptr);
 // The output layout code and its bytes per pixel for a stored layout under the
 // decoder's current options.
-int pictureOutputLayout(const PictureDecoder* decoder, uint32_t storedLayout);
+int pictureOutputLayout(const PictureDecoder *decoder, uint32_t storedLayout);
 int pictureLayoutBytesPerPixel(int layout);
 
 // How a plane of pw x ph that is not square is cut: squares of side `side`
@@ -84,10 +85,11 @@ PlaneSquares planeSquares(uint32_t pw, uint32_t ph);
 // Returns false and writes nothing past `outSize` when the stream is malformed
 // (header or section lengths that cannot be right, sizes out of bounds) or
 // `out` is too small; pictureDecoderError then tells why in one line.
-bool decodePicture(PictureDecoder* decoder, const uint8_t* stream, size_t streamSize, uint8_t* out, size_t outSize);
-const std::string& pictureDecoderError(const PictureDecoder* decoder);
+bool decodePicture(PictureDecoder *decoder, const uint8_t *stream, size_t streamSize, uint8_t *out,
+                   size_t outSize);
+const std::string &pictureDecoderError(const PictureDecoder *decoder);
 
 // A finished plane (0..3) of the last successful decode: width x height floats
 // in row order, before conversion to bytes; null for planes the layout lacks
 // or after a failed decode.
-const float* decodedPlane(const PictureDecoder* decoder, int plane);
+const float *decodedPlane(const PictureDecoder *decoder, int plane);

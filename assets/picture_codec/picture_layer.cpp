@@ -19,8 +19,8 @@ uint8_t toByte(float v) {
 
 // One colour layout, fixed at compile time so each gets a loop of its own.
 template <int kLayout, bool kLuminance>
-void convertColour(const float* p0, const float* p1, const float* p2, const float* alpha, size_t pixels,
-                   uint8_t* out) {
+void convertColour(const float *p0, const float *p1, const float *p2, const float *alpha, size_t pixels,
+                   uint8_t *out) {
   for (size_t i = 0; i < pixels; ++i) {
     uint8_t r, g, b;
     if (kLuminance) {
@@ -46,9 +46,9 @@ void convertColour(const float* p0, const float* p1, const float* p2, const floa
       *out++ = r;
       if (kLayout != 3) *out++ = a;
     } else {
-      const uint32_t packed =
-          kLayout == 9 ? uint32_t(r >> 3) << 11 | uint32_t(g >> 2) << 5 | uint32_t(b >> 3)
-                       : uint32_t(a >= 128) << 15 | uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3);
+      const uint32_t packed = kLayout == 9 ? uint32_t(r >> 3) << 11 | uint32_t(g >> 2) << 5 | uint32_t(b >> 3)
+                                           : uint32_t(a >= 128) << 15 | uint32_t(r >> 3) << 10 |
+                                                 uint32_t(g >> 3) << 5 | uint32_t(b >> 3);
       *out++ = uint8_t(packed);
       *out++ = uint8_t(packed >> 8);
     }
@@ -56,8 +56,8 @@ void convertColour(const float* p0, const float* p1, const float* p2, const floa
 }
 
 template <bool kLuminance>
-void convertColourLayout(int layout, const float* p0, const float* p1, const float* p2, const float* alpha,
-                         size_t pixels, uint8_t* out) {
+void convertColourLayout(int layout, const float *p0, const float *p1, const float *p2, const float *alpha,
+                         size_t pixels, uint8_t *out) {
   switch (layout) {
     case 0: return convertColour<0, kLuminance>(p0, p1, p2, alpha, pixels, out);
     case 1: return convertColour<1, kLuminance>(p0, p1, p2, alpha, pixels, out);
@@ -76,7 +76,7 @@ bool hasAlpha(int code) { return code == 2 || code == 5; }
 
 }  // namespace
 
-int outputLayout(uint32_t stored, const OutputOptions& options) {
+int outputLayout(uint32_t stored, const OutputOptions &options) {
   int code = int(stored);
   if (options.swapRedBlue && code <= 2) code += 3;
   if (!options.swapRedBlue && options.forceRedGreenBlue && code >= 3 && code <= 5) code -= 3;
@@ -103,8 +103,8 @@ int pictureLayoutBytesPerPixel(int layout) {
   return layout >= 0 && layout <= 10 ? kBytes[layout] : 0;
 }
 
-bool readPictureHeader(const uint8_t* stream, size_t size, PictureHeader& header, std::string* error) {
-  auto fail = [error](const std::string& message) {
+bool readPictureHeader(const uint8_t *stream, size_t size, PictureHeader &header, std::string *error) {
+  auto fail = [error](const std::string &message) {
     if (error) *error = message;
     return false;
   };
@@ -114,7 +114,8 @@ bool readPictureHeader(const uint8_t* stream, size_t size, PictureHeader& header
       !in.readU32(header.layout) || !in.readU32(header.flags)) {
     return fail("picture header cut short (" + std::to_string(size) + " bytes)");
   }
-  if (header.width == 0 || header.height == 0 || header.width > kPictureMaxSide || header.height > kPictureMaxSide) {
+  if (header.width == 0 || header.height == 0 || header.width > kPictureMaxSide ||
+      header.height > kPictureMaxSide) {
     return fail("picture size " + std::to_string(header.width) + "x" + std::to_string(header.height) +
                 " outside 1..8192");
   }
@@ -125,8 +126,8 @@ bool readPictureHeader(const uint8_t* stream, size_t size, PictureHeader& header
 PictureLayer::PictureLayer()
     : next_(std::make_unique<SizeLayer>(std::make_unique<ShapeLayer>(std::make_unique<PyramidLayer>()))) {}
 
-bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* out, size_t outSize,
-                          DecodeContext& context) {
+bool PictureLayer::decode(ByteCursor in, const OutputOptions &options, uint8_t *out, size_t outSize,
+                          DecodeContext &context) {
   PictureHeader header;
   if (!readPictureHeader(in.data, in.size, header, &context.error)) return false;
   in.pos = 20;
@@ -136,16 +137,17 @@ bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* 
     context.error = "output buffer of " + std::to_string(outSize) + " bytes is too small";
     return false;
   }
-  for (bool& present : present_) present = false;
+  for (bool &present : present_) present = false;
   const std::vector<int> stored = storedPlanes(header.layout);
-  float* planes = planes_.reserve(stored.size() * pixels);
+  float *planes = planes_.reserve(stored.size() * pixels);
   for (size_t i = 0; i < stored.size(); ++i) offsets_[stored[i]] = i * pixels;
   for (int p : stored) {
     context.plane = p;
     uint32_t length;
     ByteCursor section;
     if (!in.readU32(length)) return context.fail("section length missing");
-    if (!in.take(length, section)) return context.fail("section length " + std::to_string(length) + " runs past the stream");
+    if (!in.take(length, section))
+      return context.fail("section length " + std::to_string(length) + " runs past the stream");
     if (!next_->decode(section, planes + offsets_[p], header.width, header.height, context)) return false;
     present_[p] = true;
   }
@@ -153,9 +155,9 @@ bool PictureLayer::decode(ByteCursor in, const OutputOptions& options, uint8_t* 
   return true;
 }
 
-void PictureLayer::convert(const PictureHeader& header, int layout, uint8_t* out) const {
+void PictureLayer::convert(const PictureHeader &header, int layout, uint8_t *out) const {
   const size_t pixels = size_t(header.width) * header.height;
-  const float* p0 = plane(0);
+  const float *p0 = plane(0);
   if (layout == 6 || layout == 7) {
     for (size_t i = 0; i < pixels; ++i) {
       *out++ = toByte(p0[i]);

@@ -22,7 +22,7 @@ uint32_t roundUpToPowerOfTwo(uint32_t v) {
 }
 
 // A u32 length followed by that many bytes.
-bool takeSection(ByteCursor& in, ByteCursor& section, const char* what, DecodeContext& context) {
+bool takeSection(ByteCursor &in, ByteCursor &section, const char *what, DecodeContext &context) {
   uint32_t length;
   if (!in.readU32(length)) return context.fail(std::string(what) + " length missing");
   if (!in.take(length, section)) {
@@ -33,8 +33,10 @@ bool takeSection(ByteCursor& in, ByteCursor& section, const char* what, DecodeCo
 
 uint32_t expectedCount(uint32_t side) { return side == 1 ? 1 : 3 * (side / 2) * (side / 2); }
 
-void copyRect(const float* from, size_t fromStride, float* to, size_t toStride, uint32_t width, uint32_t height) {
-  for (uint32_t y = 0; y < height; ++y) std::memcpy(to + y * toStride, from + y * fromStride, width * sizeof(float));
+void copyRect(const float *from, size_t fromStride, float *to, size_t toStride, uint32_t width,
+              uint32_t height) {
+  for (uint32_t y = 0; y < height; ++y)
+    std::memcpy(to + y * toStride, from + y * fromStride, width * sizeof(float));
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // fresh from the system costs a page fault (and the zeroing of the page) on
 // its first touch, which took more time than the decoding itself.
 struct SpareBlock {
-  float* data;
+  float *data;
   size_t capacity;
   size_t mapped;
 };
@@ -61,7 +63,7 @@ SpareBlock spareBlocks[kSpareBlocks];
 int spareCount = 0;
 size_t spareBytes = 0;
 
-void freeBlock(const SpareBlock& block) {
+void freeBlock(const SpareBlock &block) {
   if (block.mapped != 0) {
     unmapPages(block.data, block.mapped);
   } else {
@@ -70,7 +72,7 @@ void freeBlock(const SpareBlock& block) {
 }
 
 // Keeps `block` for later, or frees it when the spares are full.
-void giveBack(const SpareBlock& block) {
+void giveBack(const SpareBlock &block) {
   const size_t bytes = block.capacity * sizeof(float);
   {
     std::lock_guard<std::mutex> lock(spareMutex);
@@ -84,11 +86,12 @@ void giveBack(const SpareBlock& block) {
 }
 
 // The smallest spare block that holds `count` floats, if any.
-bool takeSpare(size_t count, SpareBlock& block) {
+bool takeSpare(size_t count, SpareBlock &block) {
   std::lock_guard<std::mutex> lock(spareMutex);
   int best = -1;
   for (int i = 0; i < spareCount; ++i) {
-    if (spareBlocks[i].capacity >= count && (best < 0 || spareBlocks[i].capacity < spareBlocks[best].capacity)) {
+    if (spareBlocks[i].capacity >= count &&
+        (best < 0 || spareBlocks[i].capacity < spareBlocks[best].capacity)) {
       best = i;
     }
   }
@@ -104,13 +107,13 @@ SpareBlock allocateBlock(size_t count) {
   if (bytes >= kHugePage) {
     // A mapping of whole huge pages, all of it marked for them.
     const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* mapping = mapPages(length);
+    void *mapping = mapPages(length);
     if (!mapping) throw std::bad_alloc();
-    return {static_cast<float*>(mapping), count, length};
+    return {static_cast<float *>(mapping), count, length};
   }
-  void* data = std::malloc(bytes);
+  void *data = std::malloc(bytes);
   if (!data) throw std::bad_alloc();
-  return {static_cast<float*>(data), count, 0};
+  return {static_cast<float *>(data), count, 0};
 }
 
 }  // namespace
@@ -124,7 +127,7 @@ void FloatBuffer::release() {
   mapped_ = 0;
 }
 
-float* FloatBuffer::reserve(size_t count) {
+float *FloatBuffer::reserve(size_t count) {
   if (count <= capacity_) return data_;
   release();
   SpareBlock block;
@@ -137,7 +140,7 @@ float* FloatBuffer::reserve(size_t count) {
 
 // ---- Pyramid layer ----
 
-bool PyramidLayer::readLevel(ByteCursor& in, uint32_t mode, LevelHead& level, DecodeContext& context) {
+bool PyramidLayer::readLevel(ByteCursor &in, uint32_t mode, LevelHead &level, DecodeContext &context) {
   uint32_t payloadLength, B;
   ByteCursor payload;
   if (!in.readU32(payloadLength) || !in.readF32(level.scale) || !in.readU32(level.side)) {
@@ -152,8 +155,8 @@ bool PyramidLayer::readLevel(ByteCursor& in, uint32_t mode, LevelHead& level, De
     return context.fail("level side " + std::to_string(level.side) + " is not a power of two up to 8192");
   }
   if (level.count != 0 && level.count != expectedCount(level.side)) {
-    return context.fail("level of side " + std::to_string(level.side) + " has " + std::to_string(level.count) +
-                        " coefficients");
+    return context.fail("level of side " + std::to_string(level.side) + " has " +
+                        std::to_string(level.count) + " coefficients");
   }
   if (level.bitPlanes > kMaxBitPlanes) {
     return context.fail(std::to_string(level.bitPlanes) + " bit planes (at most 31)");
@@ -165,12 +168,12 @@ bool PyramidLayer::readLevel(ByteCursor& in, uint32_t mode, LevelHead& level, De
   return true;
 }
 
-void PyramidLayer::decodeCoefficients(const LevelHead& level) {
+void PyramidLayer::decodeCoefficients(const LevelHead &level) {
   decodeLevelCoefficients(level.bits.data, level.bits.size, level.count, level.bitPlanes, coefficients_);
   if (level.bitPlanes == 0) coefficients_.values.clear();  // all zero: build with empty details
 }
 
-float* PyramidLayer::buildTarget(uint32_t side, int& buffer) {
+float *PyramidLayer::buildTarget(uint32_t side, int &buffer) {
   if (side == finalSide_) {
     buffer = -1;
     return out_;
@@ -179,13 +182,13 @@ float* PyramidLayer::buildTarget(uint32_t side, int& buffer) {
   return pictures_[buffer].reserve(size_t(side) * side);
 }
 
-void PyramidLayer::setCurrent(float* picture, int buffer, uint32_t side) {
+void PyramidLayer::setCurrent(float *picture, int buffer, uint32_t side) {
   current_ = picture;
   currentBuffer_ = buffer;
   currentSide_ = side;
 }
 
-bool PyramidLayer::decodeBase(ByteCursor& in, uint32_t mode, DecodeContext& context) {
+bool PyramidLayer::decodeBase(ByteCursor &in, uint32_t mode, DecodeContext &context) {
   float finestScale;
   uint32_t side, totalPayload, levelCount;
   if (!in.readF32(finestScale) || !in.readU32(side) || !in.readU32(totalPayload) || !in.readU32(levelCount)) {
@@ -204,7 +207,7 @@ bool PyramidLayer::decodeBase(ByteCursor& in, uint32_t mode, DecodeContext& cont
     const float v = 1.0f / level.scale;
     const uint32_t s = level.side;
     int buffer;
-    float* target = buildTarget(s, buffer);
+    float *target = buildTarget(s, buffer);
     if (s == 1) {
       target[0] = coefficients_.values.empty() ? 0.0f : dequantise(coefficients_.values[0], v);
     } else {
@@ -215,13 +218,13 @@ bool PyramidLayer::decodeBase(ByteCursor& in, uint32_t mode, DecodeContext& cont
   return true;
 }
 
-bool PyramidLayer::decodeBlockLevels(ByteCursor& in, uint32_t c, DecodeContext& context) {
+bool PyramidLayer::decodeBlockLevels(ByteCursor &in, uint32_t c, DecodeContext &context) {
   const uint32_t half = c / 2;
-  float* block = block_.reserve(size_t(c) * c);
+  float *block = block_.reserve(size_t(c) * c);
   for (uint32_t h = c; h < finalSide_; h *= 2) {
     const uint32_t side = 2 * h;
     int buffer;
-    float* target = buildTarget(side, buffer);
+    float *target = buildTarget(side, buffer);
     for (uint32_t m = 0; m < h; m += half) {
       for (uint32_t x = 0; x < h; x += half) {
         LevelHead level;
@@ -240,11 +243,13 @@ bool PyramidLayer::decodeBlockLevels(ByteCursor& in, uint32_t c, DecodeContext& 
   return true;
 }
 
-bool PyramidLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t height, DecodeContext& context) {
+bool PyramidLayer::decode(ByteCursor in, float *out, uint32_t width, uint32_t height,
+                          DecodeContext &context) {
   uint32_t mode, n, c;
   if (!in.readU32(mode) || !in.readU32(n) || !in.readU32(c)) return context.fail("pyramid head cut short");
   if (width != height || n != width) {
-    return context.fail("pyramid of side " + std::to_string(n) + " where " + std::to_string(width) + " is needed");
+    return context.fail("pyramid of side " + std::to_string(n) + " where " + std::to_string(width) +
+                        " is needed");
   }
   out_ = out;
   finalSide_ = n;
@@ -252,25 +257,28 @@ bool PyramidLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t he
     if (!decodeBase(in, mode, context)) return false;
   } else if (mode == 1) {
     if (!isPowerOfTwo(c) || c < 2 || c > n) {
-      return context.fail("block side " + std::to_string(c) + " does not fit a pyramid of side " + std::to_string(n));
+      return context.fail("block side " + std::to_string(c) + " does not fit a pyramid of side " +
+                          std::to_string(n));
     }
     if (!decodeBase(in, mode, context)) return false;
     if (currentSide_ != c) {
-      return context.fail("base pyramid reaches side " + std::to_string(currentSide_) + ", not " + std::to_string(c));
+      return context.fail("base pyramid reaches side " + std::to_string(currentSide_) + ", not " +
+                          std::to_string(c));
     }
     if (!decodeBlockLevels(in, c, context)) return false;
   } else {
     return context.fail("unknown pyramid mode " + std::to_string(mode));
   }
   if (currentSide_ != n) {
-    return context.fail("pyramid reaches side " + std::to_string(currentSide_) + ", not " + std::to_string(n));
+    return context.fail("pyramid reaches side " + std::to_string(currentSide_) + ", not " +
+                        std::to_string(n));
   }
   return true;
 }
 
 // ---- Shape layer ----
 
-bool ShapeLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t height, DecodeContext& context) {
+bool ShapeLayer::decode(ByteCursor in, float *out, uint32_t width, uint32_t height, DecodeContext &context) {
   uint32_t pw, ph;
   if (!in.readU32(pw) || !in.readU32(ph)) return context.fail("shape head cut short");
   if (pw != width || ph != height) {
@@ -278,7 +286,8 @@ bool ShapeLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t heig
                         std::to_string(width) + "x" + std::to_string(height) + " is needed");
   }
   ByteCursor square;
-  if (pw == ph) return takeSection(in, square, "square", context) && next_->decode(square, out, pw, ph, context);
+  if (pw == ph)
+    return takeSection(in, square, "square", context) && next_->decode(square, out, pw, ph, context);
 
   // Strips of the short side s and length q, q / s of them side by side per square.
   const uint32_t s = std::min(pw, ph), longSide = std::max(pw, ph);
@@ -286,7 +295,8 @@ bool ShapeLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t heig
   const uint32_t q = cut.side, squares = cut.count;
   square_.resize(size_t(q) * q);
   for (uint32_t k = 0; k < squares; ++k) {
-    if (!takeSection(in, square, "square", context) || !next_->decode(square, square_.data(), q, q, context)) {
+    if (!takeSection(in, square, "square", context) ||
+        !next_->decode(square, square_.data(), q, q, context)) {
       return false;
     }
     const uint32_t start = k * (longSide / 2);
@@ -303,7 +313,7 @@ bool ShapeLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t heig
 
 // ---- Size layer ----
 
-bool SizeLayer::decode(ByteCursor in, float* out, uint32_t width, uint32_t height, DecodeContext& context) {
+bool SizeLayer::decode(ByteCursor in, float *out, uint32_t width, uint32_t height, DecodeContext &context) {
   uint32_t w, h;
   ByteCursor shape;
   if (!in.readU32(w) || !in.readU32(h)) return context.fail("plane head cut short");

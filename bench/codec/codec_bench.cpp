@@ -14,13 +14,13 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -37,19 +37,19 @@ struct Rgb {
   std::vector<uint8_t> bytes;
 };
 
-[[noreturn]] void die(const std::string& message) {
+[[noreturn]] void die(const std::string &message) {
   std::fprintf(stderr, "codec_bench: %s\n", message.c_str());
   std::exit(1);
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
+std::vector<uint8_t> readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) die("cannot read " + path);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Binary PPM (P6, maxval 255).
-Rgb readPpm(const std::string& path) {
+Rgb readPpm(const std::string &path) {
   const std::vector<uint8_t> file = readFile(path);
   std::string head(file.begin(), file.begin() + std::min<size_t>(file.size(), 64));
   std::istringstream in(head);
@@ -64,7 +64,7 @@ Rgb readPpm(const std::string& path) {
   return rgb;
 }
 
-double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+double psnr(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
   if (a.size() != b.size()) die("picture sizes differ");
   double sum = 0;
   for (size_t i = 0; i < a.size(); ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
@@ -74,12 +74,12 @@ double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 // ---- libopenjp2 decoding from memory ----
 
 struct MemoryStream {
-  const std::vector<uint8_t>* data;
+  const std::vector<uint8_t> *data;
   size_t pos;
 };
 
-OPJ_SIZE_T readMemory(void* buffer, OPJ_SIZE_T bytes, void* user) {
-  auto* m = static_cast<MemoryStream*>(user);
+OPJ_SIZE_T readMemory(void *buffer, OPJ_SIZE_T bytes, void *user) {
+  auto *m = static_cast<MemoryStream *>(user);
   const size_t left = m->data->size() - m->pos;
   if (left == 0) return OPJ_SIZE_T(-1);
   const size_t n = std::min<size_t>(bytes, left);
@@ -88,40 +88,41 @@ OPJ_SIZE_T readMemory(void* buffer, OPJ_SIZE_T bytes, void* user) {
   return n;
 }
 
-OPJ_OFF_T skipMemory(OPJ_OFF_T bytes, void* user) {
-  auto* m = static_cast<MemoryStream*>(user);
-  const OPJ_OFF_T step = std::clamp<OPJ_OFF_T>(bytes, -OPJ_OFF_T(m->pos), OPJ_OFF_T(m->data->size() - m->pos));
+OPJ_OFF_T skipMemory(OPJ_OFF_T bytes, void *user) {
+  auto *m = static_cast<MemoryStream *>(user);
+  const OPJ_OFF_T step =
+      std::clamp<OPJ_OFF_T>(bytes, -OPJ_OFF_T(m->pos), OPJ_OFF_T(m->data->size() - m->pos));
   m->pos = size_t(OPJ_OFF_T(m->pos) + step);
   return step;
 }
 
-OPJ_BOOL seekMemory(OPJ_OFF_T to, void* user) {
-  auto* m = static_cast<MemoryStream*>(user);
+OPJ_BOOL seekMemory(OPJ_OFF_T to, void *user) {
+  auto *m = static_cast<MemoryStream *>(user);
   if (to < 0 || size_t(to) > m->data->size()) return OPJ_FALSE;
   m->pos = size_t(to);
   return OPJ_TRUE;
 }
 
 // A JPEG 2000 codestream to interleaved 8-bit RGB.
-bool decodeJ2k(const std::vector<uint8_t>& codestream, std::vector<uint8_t>& rgb) {
+bool decodeJ2k(const std::vector<uint8_t> &codestream, std::vector<uint8_t> &rgb) {
   MemoryStream memory{&codestream, 0};
-  opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+  opj_stream_t *stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
   opj_stream_set_user_data(stream, &memory, nullptr);
   opj_stream_set_user_data_length(stream, codestream.size());
   opj_stream_set_read_function(stream, readMemory);
   opj_stream_set_skip_function(stream, skipMemory);
   opj_stream_set_seek_function(stream, seekMemory);
-  opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
+  opj_codec_t *codec = opj_create_decompress(OPJ_CODEC_J2K);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
-  opj_image_t* image = nullptr;
+  opj_image_t *image = nullptr;
   bool ok = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) &&
             opj_decode(codec, stream, image) && opj_end_decompress(codec, stream) && image->numcomps >= 3;
   if (ok) {
     const size_t pixels = size_t(image->comps[0].w) * image->comps[0].h;
     rgb.resize(pixels * 3);
     for (int c = 0; c < 3; ++c) {
-      const OPJ_INT32* data = image->comps[c].data;
+      const OPJ_INT32 *data = image->comps[c].data;
       for (size_t i = 0; i < pixels; ++i) rgb[i * 3 + c] = uint8_t(std::clamp(data[i], 0, 255));
     }
   }
@@ -133,8 +134,8 @@ bool decodeJ2k(const std::vector<uint8_t>& codestream, std::vector<uint8_t>& rgb
 
 // ---- Our codec ----
 
-bool decodeOurs(const std::vector<uint8_t>& stream, std::vector<uint8_t>& rgb, size_t pixels) {
-  PictureDecoder* decoder = createPictureDecoder();
+bool decodeOurs(const std::vector<uint8_t> &stream, std::vector<uint8_t> &rgb, size_t pixels) {
+  PictureDecoder *decoder = createPictureDecoder();
   setOutputDepth(decoder, 24);
   setForceRedGreenBlue(decoder, true);
   rgb.resize(pixels * 3);
@@ -153,7 +154,7 @@ double cpuMs() {
 
 // Best of `rounds` rounds; each round runs every decoder once, so all of them
 // meet the same machine state.
-std::vector<double> bestTimesMs(int rounds, const std::vector<std::function<void()>>& decoders) {
+std::vector<double> bestTimesMs(int rounds, const std::vector<std::function<void()>> &decoders) {
   std::vector<double> best(decoders.size(), 1e30);
   for (int round = 0; round < rounds; ++round)
     for (size_t d = 0; d < decoders.size(); ++d) {
@@ -176,7 +177,7 @@ struct Mean {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   if (argc < 4) die("usage: codec_bench WORKDIR BUDGET[,BUDGET...] NAME...");
   // malloc keeps what is freed, so libopenjp2 reuses warm memory from one run
   // to the next; our decoder maps its large planes itself and pays their page
@@ -192,14 +193,14 @@ int main(int argc, char** argv) {
   }
   const int kRounds = 15;
   // Per budget: PSNR and bytes of each coder, decode times of each decoder.
-  const char* coders[] = {"JPEG", "J2K 5/3", "J2K 9/7", "ours m0", "ours m1"};
-  const char* decoders[] = {"opj 5/3", "opj 9/7", "ours m0", "ours m1"};
+  const char *coders[] = {"JPEG", "J2K 5/3", "J2K 9/7", "ours m0", "ours m1"};
+  const char *decoders[] = {"opj 5/3", "opj 9/7", "ours m0", "ours m1"};
   std::map<size_t, std::array<Mean, 5>> quality, bytes;
   std::map<size_t, std::array<Mean, 4>> times;
   std::printf("%-10s %6s |", "photo", "budget");
-  for (const char* c : coders) std::printf(" %8s", c);
+  for (const char *c : coders) std::printf(" %8s", c);
   std::printf(" |");
-  for (const char* d : decoders) std::printf(" %8s", d);
+  for (const char *d : decoders) std::printf(" %8s", d);
   std::printf("  (PSNR dB | decode ms)\n");
   for (int n = 3; n < argc; ++n) {
     const std::string name = argv[n];
@@ -217,17 +218,21 @@ int main(int argc, char** argv) {
       }
       std::vector<uint8_t> decoded[4];
       for (int d = 0; d < 4; ++d) {
-        const bool ok = d < 2 ? decodeJ2k(streams[d], decoded[d]) : decodeOurs(streams[d], decoded[d], pixels);
+        const bool ok =
+            d < 2 ? decodeJ2k(streams[d], decoded[d]) : decodeOurs(streams[d], decoded[d], pixels);
         if (!ok) die(stem + ": " + decoders[d] + " cannot decode its stream");
       }
-      const double psnrs[5] = {psnr(original.bytes, readPpm(stem + ".jpg.ppm").bytes), psnr(original.bytes, decoded[0]),
-                               psnr(original.bytes, decoded[1]), psnr(original.bytes, decoded[2]),
-                               psnr(original.bytes, decoded[3])};
+      const double psnrs[5] = {psnr(original.bytes, readPpm(stem + ".jpg.ppm").bytes),
+                               psnr(original.bytes, decoded[0]), psnr(original.bytes, decoded[1]),
+                               psnr(original.bytes, decoded[2]), psnr(original.bytes, decoded[3])};
       const double sizes[5] = {double(readFile(stem + ".jpg").size()), double(streams[0].size()),
-                               double(streams[1].size()), double(streams[2].size()), double(streams[3].size())};
+                               double(streams[1].size()), double(streams[2].size()),
+                               double(streams[3].size())};
       std::vector<std::function<void()>> runs;
       for (int d = 0; d < 4; ++d)
-        runs.push_back([&, d] { d < 2 ? decodeJ2k(streams[d], decoded[d]) : decodeOurs(streams[d], decoded[d], pixels); });
+        runs.push_back([&, d] {
+          d < 2 ? decodeJ2k(streams[d], decoded[d]) : decodeOurs(streams[d], decoded[d], pixels);
+        });
       const std::vector<double> ms = bestTimesMs(kRounds, runs);
       std::printf("%-10s %6zu |", name.c_str(), budget);
       for (int c = 0; c < 5; ++c) {
@@ -243,21 +248,24 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
   }
-  std::printf("\nMean PSNR over %d photographs (dB over red, green and blue; mean bytes in brackets)\n\n", argc - 3);
+  std::printf("\nMean PSNR over %d photographs (dB over red, green and blue; mean bytes in brackets)\n\n",
+              argc - 3);
   std::printf("| budget |");
-  for (const char* c : coders) std::printf(" %s |", c);
+  for (const char *c : coders) std::printf(" %s |", c);
   std::printf("\n|---|---|---|---|---|---|\n");
   for (size_t budget : budgets) {
     std::printf("| %zu |", budget);
-    for (int c = 0; c < 5; ++c) std::printf(" %.2f (%.0f) |", quality[budget][c].value(), bytes[budget][c].value());
+    for (int c = 0; c < 5; ++c)
+      std::printf(" %.2f (%.0f) |", quality[budget][c].value(), bytes[budget][c].value());
     std::printf("\n");
   }
-  std::printf("\nMean decode time (ms of thread CPU time, best of %d) and libopenjp2 / ours (mode 1)\n\n", kRounds);
+  std::printf("\nMean decode time (ms of thread CPU time, best of %d) and libopenjp2 / ours (mode 1)\n\n",
+              kRounds);
   std::printf("| budget |");
-  for (const char* d : decoders) std::printf(" %s |", d);
+  for (const char *d : decoders) std::printf(" %s |", d);
   std::printf(" 5/3 ratio | 9/7 ratio |\n|---|---|---|---|---|---|---|\n");
   for (size_t budget : budgets) {
-    const std::array<Mean, 4>& t = times[budget];
+    const std::array<Mean, 4> &t = times[budget];
     std::printf("| %zu | %.2f | %.2f | %.2f | %.2f | %.2fx | %.2fx |\n", budget, t[0].value(), t[1].value(),
                 t[2].value(), t[3].value(), t[0].value() / t[3].value(), t[1].value() / t[3].value());
   }

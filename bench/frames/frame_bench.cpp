@@ -12,10 +12,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/memory.h"
 #include "app/offscreen_render.h"
 #include "app/video_capture.h"
 #include "demo/show_schedule.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -32,8 +32,10 @@ int main(int argc, char **argv) {
   int scale = 1, fps = 60;
   int64_t from = -1, to = -1;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) scale = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--fps") && i + 1 < argc) fps = std::max(1, std::atoi(argv[++i]));
+    if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
+      scale = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--fps") && i + 1 < argc)
+      fps = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--range") && i + 2 < argc) {
       from = std::atoll(argv[++i]);
       to = std::atoll(argv[++i]);
@@ -50,8 +52,8 @@ int main(int argc, char **argv) {
     for (int64_t k = 0; k < frames; ++k) renderFrameAt(captureFrameTime(from, k, fps), &pixels);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("rendered %lld frames of %lld..%lld ms at %d fps with read-back in %.2f s: %.1f fps\n",
-                static_cast<long long>(frames), static_cast<long long>(from),
-                static_cast<long long>(to), fps, s, static_cast<double>(frames) / s);
+                static_cast<long long>(frames), static_cast<long long>(from), static_cast<long long>(to), fps,
+                s, static_cast<double>(frames) / s);
     closeOffscreenShow();
     return 0;
   }
@@ -68,8 +70,8 @@ int main(int argc, char **argv) {
     if (times.empty()) continue;
     std::sort(times.begin(), times.end());
     double median = times[times.size() / 2];
-    std::printf("| %d-%d | %s | %zu | %.2f | %.2f | %.1f |\n", w.startMs, w.endMs, show::sceneNames(w).c_str(),
-                times.size(), median, times.back(), 1000.0 / median);
+    std::printf("| %d-%d | %s | %zu | %.2f | %.2f | %.1f |\n", w.startMs, w.endMs,
+                show::sceneNames(w).c_str(), times.size(), median, times.back(), 1000.0 / median);
     std::fflush(stdout);
   }
   closeOffscreenShow();

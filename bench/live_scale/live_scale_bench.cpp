@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
+#include "demo/show_schedule.h"
+#include "demo/timeline.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
 #include "render/scaled_frame.h"
-#include "app/shell.h"
-#include "demo/show_schedule.h"
-#include "demo/timeline.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ int main(int argc, char **argv) {
     if (i + 1 < show::kSceneWindowCount && show::kSceneWindows[i + 1].startMs == w.startMs) continue;
     std::string scenes;
     for (int j = 0; j <= i; ++j)
-      if (show::kSceneWindows[j].startMs == w.startMs) scenes += (scenes.empty() ? "" : ", ") + show::sceneNames(show::kSceneWindows[j]);
+      if (show::kSceneWindows[j].startMs == w.startMs)
+        scenes += (scenes.empty() ? "" : ", ") + show::sceneNames(show::kSceneWindows[j]);
     const int64_t length = std::min<int64_t>(stretch, w.endMs - w.startMs - 2);
     const int64_t from = (w.startMs + w.endMs) / 2 - length / 2;
     Result fixed[kScaleStepCount];
@@ -102,8 +103,9 @@ int main(int argc, char **argv) {
     play(from, length);  // settles
     const Result automatic = play(from, length);
     worstAuto = std::min(worstAuto, automatic.fps);
-    std::printf("| %.1f-%.1f s | %s | %.1f | %.1f | %.1f | %.1f | %s |\n", w.startMs / 1000.0, w.endMs / 1000.0,
-                scenes.c_str(), fixed[0].fps, fixed[1].fps, fixed[2].fps, automatic.fps, scalesOf(automatic).c_str());
+    std::printf("| %.1f-%.1f s | %s | %.1f | %.1f | %.1f | %.1f | %s |\n", w.startMs / 1000.0,
+                w.endMs / 1000.0, scenes.c_str(), fixed[0].fps, fixed[1].fps, fixed[2].fps, automatic.fps,
+                scalesOf(automatic).c_str());
     std::fflush(stdout);
   }
   std::printf("slowest window with auto: %.1f fps\n", worstAuto);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
 #include "app/shell.h"
-#include "demo/load_assets.h"
 #include "assets/texture_pack.h"
+#include "demo/load_assets.h"
 #include "platform/gl.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ void report(const char *what, std::vector<Timing> runs) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  std::printf("%-22s first %7.1f ms (cpu %7.1f), median of %d: %7.1f ms (cpu %7.1f)\n", what, first.wallMs, first.cpuMs,
-              static_cast<int>(runs.size()), median(&Timing::wallMs), median(&Timing::cpuMs));
+  std::printf("%-22s first %7.1f ms (cpu %7.1f), median of %d: %7.1f ms (cpu %7.1f)\n", what, first.wallMs,
+              first.cpuMs, static_cast<int>(runs.size()), median(&Timing::wallMs), median(&Timing::cpuMs));
 }
 
 }  // namespace

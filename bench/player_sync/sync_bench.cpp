@@ -31,9 +31,9 @@
 #include <random>
 #include <vector>
 
+#include "app/player.h"
 #include "platform/clock.h"
 #include "platform/music.h"
-#include "app/player.h"
 
 namespace {
 
@@ -108,7 +108,8 @@ int main(int argc, char **argv) {
   SDL_Init(SDL_INIT_TIMER);
   startMusic("music.mp3");
   if (musicPositionMs() < 0) {
-    std::fprintf(stderr, "sync_bench: no music playing (music.mp3 in the working directory, an audio device)\n");
+    std::fprintf(stderr,
+                 "sync_bench: no music playing (music.mp3 in the working directory, an audio device)\n");
     return 1;
   }
   int frequency = 0, channels = 0;
@@ -156,13 +157,14 @@ int main(int argc, char **argv) {
     const Handover h = medianAfter(600);
     worstPlayer = std::max<int64_t>(worstPlayer, std::llabs(h.delivered));
     worstPlain = std::max<int64_t>(worstPlain, std::llabs(plain.delivered));
-    std::printf("move %2d to %6lld ms%-24s player %+4lld ms (reported %+4lld), plain %+4lld ms (reported %+4lld)\n",
-                i + 1, static_cast<long long>(target), paused ? ", paused and resumed:" : ":",
-                static_cast<long long>(h.delivered), static_cast<long long>(h.reported),
-                static_cast<long long>(plain.delivered), static_cast<long long>(plain.reported));
+    std::printf(
+        "move %2d to %6lld ms%-24s player %+4lld ms (reported %+4lld), plain %+4lld ms (reported %+4lld)\n",
+        i + 1, static_cast<long long>(target), paused ? ", paused and resumed:" : ":",
+        static_cast<long long>(h.delivered), static_cast<long long>(h.reported),
+        static_cast<long long>(plain.delivered), static_cast<long long>(plain.reported));
   }
-  std::printf("worst offset over %d moves: player %lld ms, plain seek %lld ms (a frame at 60 fps: 16.7 ms)\n", moves,
-              static_cast<long long>(worstPlayer), static_cast<long long>(worstPlain));
+  std::printf("worst offset over %d moves: player %lld ms, plain seek %lld ms (a frame at 60 fps: 16.7 ms)\n",
+              moves, static_cast<long long>(worstPlayer), static_cast<long long>(worstPlain));
   Mix_SetPostMix(nullptr, nullptr);
   stopMusic();
   SDL_Quit();

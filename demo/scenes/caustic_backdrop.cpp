@@ -6,14 +6,14 @@
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/show_assets.h"
 
-#include "render/screen.h"
-#include "demo/scenes/random_points.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
+#include "platform/gl.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "platform/gl.h"
+#include "render/screen.h"
 
 #include <cmath>
 
@@ -136,11 +136,20 @@ void corridorScene(int t) {
   };
   const Corner quads[12] = {
       // side wall
-      {-3, -0.5f, -6, 0, f}, {-3, -0.5f, 6, 0, f + 1}, {-3, 0.5f, 6, 1, f + 1}, {-3, 0.5f, -6, 1, f},
+      {-3, -0.5f, -6, 0, f},
+      {-3, -0.5f, 6, 0, f + 1},
+      {-3, 0.5f, 6, 1, f + 1},
+      {-3, 0.5f, -6, 1, f},
       // upper plane
-      {-3, 0.25f, -3, 0, f}, {-3, 0.25f, 3, 0, f + 1}, {3, 0.25f, 3, 1, f + 1}, {3, 0.25f, -3, 1, f},
+      {-3, 0.25f, -3, 0, f},
+      {-3, 0.25f, 3, 0, f + 1},
+      {3, 0.25f, 3, 1, f + 1},
+      {3, 0.25f, -3, 1, f},
       // lower plane
-      {-3, -0.25f, -3, 0, f}, {-3, -0.25f, 3, 0, f + 1}, {3, -0.25f, 3, 1, f + 1}, {3, -0.25f, -3, 1, f},
+      {-3, -0.25f, -3, 0, f},
+      {-3, -0.25f, 3, 0, f + 1},
+      {3, -0.25f, 3, 1, f + 1},
+      {3, -0.25f, -3, 1, f},
   };
   glBegin(GL_QUADS);
   for (const Corner &c : quads) {

@@ -11,11 +11,11 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
-#include "render/screen.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
+#include "platform/clock.h"
 #include "render/camera.h"
+#include "render/screen.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ unsigned char dimmed(int channel, float brightness) {
 
 void drawTunnel(int t, const TunnelLook &look) {
   setTunnelCamera(t, look.swing);
-  glColor3ub(dimmed(128, look.brightness), dimmed(128, look.brightness),
-             dimmed(192, look.brightness));
+  glColor3ub(dimmed(128, look.brightness), dimmed(128, look.brightness), dimmed(192, look.brightness));
   bindNamedTexture(*look.wall, look.wallFrame);
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
@@ -58,8 +57,8 @@ void drawTunnel(int t, const TunnelLook &look) {
 
   float scroll = static_cast<float>(look.scrollSign * kScrollRate * t);
   glBegin(GL_QUADS);
-  drawTunnelTube(static_cast<float>(look.baseMean + look.baseSwing * std::cos(demoTime / 400.0)),
-                 -scroll, scroll, look.wobble, 0.001 * demoTime);
+  drawTunnelTube(static_cast<float>(look.baseMean + look.baseSwing * std::cos(demoTime / 400.0)), -scroll,
+                 scroll, look.wobble, 0.001 * demoTime);
   glEnd();
 
   glActiveTextureARB(GL_TEXTURE1_ARB);
@@ -83,15 +82,12 @@ void drawTunnel(int t, const TunnelLook &look) {
   glDepthMask(GL_TRUE);
 }
 
-float tunnelRadius(int i, float base) {
-  return base + 0.15f * static_cast<float>(std::sin(2 * kPi * i / 8));
-}
+float tunnelRadius(int i, float base) { return base + 0.15f * static_cast<float>(std::sin(2 * kPi * i / 8)); }
 
 RingPoint tunnelRingPoint(int i, float base, float wobble, double wobblePhase) {
   float angle = 2 * kPi * i / 64;
   float radius = tunnelRadius(i, base);
-  RingPoint p{static_cast<float>(std::cos(angle)) * radius,
-              static_cast<float>(std::sin(angle)) * radius};
+  RingPoint p{static_cast<float>(std::cos(angle)) * radius, static_cast<float>(std::sin(angle)) * radius};
   if (wobble != 0) {
     p.x += wobble * static_cast<float>(std::cos(i + wobblePhase));
     p.y += wobble * static_cast<float>(std::sin(i + wobblePhase));
@@ -102,8 +98,7 @@ RingPoint tunnelRingPoint(int i, float base, float wobble, double wobblePhase) {
 RingPoint sparkRingPoint(int i) {
   float angle = 2 * kPi * i / 66;
   float radius = 0.45f + 0.08f * static_cast<float>(std::sin(2 * kPi * i / 11));
-  return {static_cast<float>(std::cos(angle)) * radius,
-          static_cast<float>(std::sin(angle)) * radius};
+  return {static_cast<float>(std::cos(angle)) * radius, static_cast<float>(std::sin(angle)) * radius};
 }
 
 void setTunnelCamera(int t, float swing) {

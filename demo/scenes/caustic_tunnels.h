@@ -26,8 +26,7 @@ void setTunnelCamera(int t, float swing = 6);
 // 64 rings x 40 slices (z = -8 .. 12) of quads with coordinates for texture
 // units 0 and 1, scrolled along the tube by scroll0 and scroll1; emitted into a
 // GL_QUADS batch the caller has opened.
-void drawTunnelTube(float base, float scroll0, float scroll1, float wobble = 0,
-                    double wobblePhase = 0);
+void drawTunnelTube(float base, float scroll0, float scroll1, float wobble = 0, double wobblePhase = 0);
 // 66 rings x 40 slices of single-texture quads scrolled by scroll; emitted into
 // a GL_QUADS batch the caller has opened.
 void drawSparkTube(float scroll);

@@ -5,14 +5,14 @@
 #include "demo/scenes/fir_canopy.h"
 #include "demo/scenes/show_assets.h"
 
-#include "platform/clock.h"
-#include "render/screen.h"
-#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
+#include "platform/clock.h"
+#include "platform/gl.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "platform/gl.h"
+#include "render/screen.h"
 
 #include <cmath>
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include "demo/scenes/show_assets.h"
 
-#include "render/screen.h"
 #include "assets/mesh_draw.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/scenes.h"
-#include "render/camera.h"
 #include "platform/gl.h"
+#include "render/camera.h"
+#include "render/screen.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/scenes.h"
-#include "render/camera.h"
 #include "platform/gl.h"
+#include "render/camera.h"
 #include "render/image_rect.h"
 
 namespace {

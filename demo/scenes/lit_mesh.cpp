@@ -9,15 +9,15 @@
 
 #include <cmath>
 
-#include "render/screen.h"
-#include "demo/scenes/random_points.h"
 #include "assets/mesh_draw.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/particle_patches.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
+#include "platform/gl.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "platform/gl.h"
+#include "render/screen.h"
 #include "render/shaders.h"
 
 namespace {
@@ -34,9 +34,9 @@ struct FigurePlace {
   float y, z;
 };
 constexpr FigurePlace kFigures[16] = {
-    {0, 0, -0.4f},    {0, 0, -1.2f},    {0, 0, 0.4f},    {0, 0, 1.2f},
-    {1, 0, -0.3f},    {1, 0, -1.0f},    {1, 0, 0.3f},    {1, 0, 1.0f},
-    {0, 0.5f, -0.3f}, {0, 0.4f, -1.1f}, {0, 0.45f, 0.3f}, {0, 0.3f, 1.1f},
+    {0, 0, -0.4f},     {0, 0, -1.2f},    {0, 0, 0.4f},     {0, 0, 1.2f},
+    {1, 0, -0.3f},     {1, 0, -1.0f},    {1, 0, 0.3f},     {1, 0, 1.0f},
+    {0, 0.5f, -0.3f},  {0, 0.4f, -1.1f}, {0, 0.45f, 0.3f}, {0, 0.3f, 1.1f},
     {1, 0.45f, -0.4f}, {1, 0.3f, -1.2f}, {1, 0.4f, 0.4f},  {1, 0.5f, 1.2f},
 };
 
@@ -47,8 +47,7 @@ void drawMeshPass(int t) {
   const double m = 0.5 * std::cos(t / 400.0);
 
   glColor3ub(128, 128, 196);
-  const float columns[2] = {static_cast<float>(0.00035 * t - 2.5),
-                            static_cast<float>(0.00035 * t - 1.0)};
+  const float columns[2] = {static_cast<float>(0.00035 * t - 2.5), static_cast<float>(0.00035 * t - 1.0)};
   for (const FigurePlace &f : kFigures)
     drawPulsingMorph(kFigurePoseA, kFigurePoseB, columns[f.column], f.y, f.z, 0, 200, 0, 0.1f, t);
 
@@ -120,8 +119,8 @@ float pulseWeight(int t) {
   return static_cast<float>(std::fmod(t, 2000.0) < 1000 ? phase : 1 - phase);
 }
 
-void drawPulsingMorph(int meshA, int meshB, float x, float y, float z, float rx, float ry,
-                      float rz, float scale, int t) {
+void drawPulsingMorph(int meshA, int meshB, float x, float y, float z, float rx, float ry, float rz,
+                      float scale, int t) {
   drawMeshMorph(meshA, meshB, x, y, z, rx, ry, rz, scale, pulseWeight(t));
 }
 

@@ -7,5 +7,5 @@
 float pulseWeight(int t);
 
 // drawMeshMorph with the pulse weight of t.
-void drawPulsingMorph(int meshA, int meshB, float x, float y, float z, float rx, float ry,
-                      float rz, float scale, int t);
+void drawPulsingMorph(int meshA, int meshB, float x, float y, float z, float rx, float ry, float rz,
+                      float scale, int t);

@@ -6,12 +6,12 @@
 #include "demo/scenes/particle_patches.h"
 #include "demo/scenes/show_assets.h"
 
-#include "render/screen.h"
-#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
-#include "render/camera.h"
 #include "platform/gl.h"
+#include "render/camera.h"
+#include "render/screen.h"
 
 #include <cmath>
 

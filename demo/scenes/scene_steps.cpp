@@ -2,8 +2,8 @@
 // over the sheets. Needs the camera's projections and the screen size.
 #include "demo/scenes/scenes.h"
 
-#include "render/camera.h"
 #include "platform/gl.h"
+#include "render/camera.h"
 #include "render/screen.h"
 
 void pushMatrixStep() { glPushMatrix(); }

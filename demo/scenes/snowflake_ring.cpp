@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/scenes.h"
+#include "platform/clock.h"
 #include "render/billboards.h"
 #include "render/camera.h"
 

@@ -8,11 +8,11 @@
 
 #include "platform/gl.h"
 
-#include "render/screen.h"
-#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
 #include "render/camera.h"
+#include "render/screen.h"
 
 namespace {
 

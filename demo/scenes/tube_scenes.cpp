@@ -9,14 +9,14 @@
 
 #include <cmath>
 
-#include "render/screen.h"
-#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/caustic_tunnels.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
+#include "platform/gl.h"
 #include "render/billboards.h"
 #include "render/camera.h"
-#include "platform/gl.h"
+#include "render/screen.h"
 #include "render/shaders.h"
 
 namespace {

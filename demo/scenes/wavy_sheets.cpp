@@ -10,12 +10,12 @@
 
 #include <cmath>
 
-#include "render/screen.h"
-#include "demo/scenes/random_points.h"
 #include "demo/scenes/caustic_backdrop.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
 #include "render/billboards.h"
 #include "render/camera.h"
+#include "render/screen.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ struct Grey {
 // layerAngle * n + spin about (1, 1, axisZ), coloured, scaled, then drawn by
 // drawLayer(n) (which binds and emits the geometry), and popped.
 template <typename DrawLayer>
-void drawSheetStack(int count, float layerAngle, float spin, float axisZ, Grey colour,
-                    float scale, DrawLayer drawLayer) {
+void drawSheetStack(int count, float layerAngle, float spin, float axisZ, Grey colour, float scale,
+                    DrawLayer drawLayer) {
   for (int n = count - 1; n >= 0; --n) {
     glPushMatrix();
     glRotatef(layerAngle * n + spin, 1, 1, axisZ);
@@ -111,8 +111,7 @@ void drawSnowSheets(int t, bool sway, int flakes) {
   glBlendFunc(GL_ONE, GL_ONE);
   drawSnowSheetStack(t, {16, 16, 32});
 
-  drawSnowField(t, {true, sway, {128, 128, 255}, kSnow01Bmp, pingPongFrame(t / 80, 16), flakes,
-                    0.03f});
+  drawSnowField(t, {true, sway, {128, 128, 255}, kSnow01Bmp, pingPongFrame(t / 80, 16), flakes, 0.03f});
 
   setOrthoScreen();
   // Carries over to the next scene of the frame.
@@ -173,14 +172,9 @@ SheetProjection introProjection(int t) {
 
 void snowSheetsIntroScene(int t) {
   switch (introProjection(t)) {
-    case SheetProjection::Flat:
-      setOrthoScreen();
-      break;
-    case SheetProjection::Perspective:
-      setPerspective(0, screenWidth, screenHeight);
-      break;
-    case SheetProjection::Unchanged:
-      break;
+    case SheetProjection::Flat: setOrthoScreen(); break;
+    case SheetProjection::Perspective: setPerspective(0, screenWidth, screenHeight); break;
+    case SheetProjection::Unchanged: break;
   }
   drawSnowSheets(t, true, 1000);
 }
@@ -235,8 +229,7 @@ void firSheetsScene(int t) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
-  drawDriftingStack(t, 48, kElo4kaBmp,
-                    [t] { drawWavySheetBatch(SheetKind::Smooth, 0.003f * t); });
+  drawDriftingStack(t, 48, kElo4kaBmp, [t] { drawWavySheetBatch(SheetKind::Smooth, 0.003f * t); });
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
 }

@@ -64,8 +64,8 @@ TEST_F(DataLookup, TheFirstPlaceThatHasTheEntryWins) {
     EXPECT_EQ(found.found, !c.expected.empty()) << c.what;
     if (c.expected.empty()) {
       EXPECT_EQ(found.path, c.name) << c.what;
-      EXPECT_EQ(found.problem, "not found in the working directory, the executable's folder " +
-                                   bin + " or the data folder " + share)
+      EXPECT_EQ(found.problem, "not found in the working directory, the executable's folder " + bin +
+                                   " or the data folder " + share)
           << c.what;
     } else {
       EXPECT_EQ(found.path, c.expected) << c.what;

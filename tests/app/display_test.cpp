@@ -2,13 +2,12 @@
 // projections, on the offscreen context.
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 
 #include "app/display.h"
 #include "render/camera.h"
-#include "tests/support/gl_context.h"
 #include "render/screen.h"
+#include "tests/support/gl_context.h"
 
 namespace {
 

@@ -90,7 +90,9 @@ const uint8_t *pixel(const PngPicture &p, int x, int y) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: grab_compare size GRAB | same A B | like GRAB STILL [X Y] | black GRAB X Y W H | png GRAB OUT\n");
+  std::fprintf(stderr,
+               "usage: grab_compare size GRAB | same A B | like GRAB STILL [X Y] | black GRAB X Y W H | png "
+               "GRAB OUT\n");
   return 2;
 }
 
@@ -120,8 +122,8 @@ int main(int argc, char **argv) {
     const PngPicture still = load(argv[3]);
     const int x0 = argc == 6 ? std::atoi(argv[4]) : 0, y0 = argc == 6 ? std::atoi(argv[5]) : 0;
     if (x0 < 0 || y0 < 0 || x0 + still.width > a.width || y0 + still.height > a.height) {
-      std::printf("the still (%dx%d) does not fit the grab (%dx%d) at %d,%d\n", still.width, still.height, a.width,
-                  a.height, x0, y0);
+      std::printf("the still (%dx%d) does not fit the grab (%dx%d) at %d,%d\n", still.width, still.height,
+                  a.width, a.height, x0, y0);
       return 1;
     }
     std::vector<int> diffs;
@@ -145,7 +147,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   if (mode == "black" && argc == 7) {
-    const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+    const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), w = std::atoi(argv[5]),
+              h = std::atoi(argv[6]);
     if (x0 < 0 || y0 < 0 || w < 0 || h < 0 || x0 + w > a.width || y0 + h > a.height) return usage();
     int lit = 0;
     for (int y = y0; y < y0 + h; ++y)

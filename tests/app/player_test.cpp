@@ -4,19 +4,19 @@
 
 #include <SDL.h>
 
-#include "platform/clock.h"
-#include "platform/platform.h"
 #include "app/player.h"
 #include "app/video_capture.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 
 TEST(PlayerRules, WindowStartsForPageUpAndPageDown) {
   struct Case {
     int64_t ms, next, previous;
   };
   const Case cases[] = {
-      {0, 2000, 0},           // Page Up at the start stays there
+      {0, 2000, 0},  // Page Up at the start stays there
       {500, 2000, 0},
-      {2000, 20000, 0},       // a second's grace: from a window's start, Page Up goes further back
+      {2000, 20000, 0},  // a second's grace: from a window's start, Page Up goes further back
       {2999, 20000, 0},
       {3000, 20000, 2000},
       {20500, 34500, 2000},
@@ -58,7 +58,7 @@ TEST(PlayerRules, ClampAndReadoutTexts) {
   EXPECT_EQ(formatShowTime(205000), "03:25.000");
   EXPECT_EQ(sceneNamesAt(0), "no scene");
   EXPECT_EQ(sceneNamesAt(2000), "loadingScreen");  // the loading window is closed at the top
-  EXPECT_EQ(sceneNamesAt(20000), "no scene");       // every other window is open at both ends
+  EXPECT_EQ(sceneNamesAt(20000), "no scene");      // every other window is open at both ends
   EXPECT_EQ(sceneNamesAt(34800), "snowSheetsIntroScene, snowflakeRingScene");
   EXPECT_EQ(sceneNamesAt(204600), "no scene");
 }

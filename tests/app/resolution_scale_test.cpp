@@ -57,8 +57,8 @@ TEST(ResolutionScale, ParsesTheChoices) {
     bool ok, automatic;
     int step;
   };
-  const Case cases[] = {{"auto", true, true, 0}, {"1", true, false, 0},   {"0.75", true, false, 1},
-                        {"0.5", true, false, 2}, {"0.6", false, false, 0}, {"", false, false, 0},
+  const Case cases[] = {{"auto", true, true, 0},   {"1", true, false, 0},    {"0.75", true, false, 1},
+                        {"0.5", true, false, 2},   {"0.6", false, false, 0}, {"", false, false, 0},
                         {"AUTO", false, false, 0}, {"1.0", false, false, 0}};
   for (const Case &c : cases) {
     ScaleChoice choice{false, 1};
@@ -75,7 +75,8 @@ TEST(ResolutionScale, AMachineThatKeepsUpStaysAtFullSizeDespiteSlowFrames) {
   Simulation run;
   int frame = 0;
   // 16 ms frames with a 300 ms stall every 25th (a seek, a busy moment).
-  play(run, [&](double) { return ++frame % 25 == 0 ? 300.0 : 16.0; }, 60);
+  play(
+      run, [&](double) { return ++frame % 25 == 0 ? 300.0 : 16.0; }, 60);
   EXPECT_TRUE(run.changesAtMs.empty());
   EXPECT_EQ(run.controller.step, 0);
 }

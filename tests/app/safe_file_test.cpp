@@ -34,11 +34,14 @@ class SafeFile : public testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  static void put(const std::string &file, const std::string &text) { std::ofstream(file, std::ios::binary) << text; }
+  static void put(const std::string &file, const std::string &text) {
+    std::ofstream(file, std::ios::binary) << text;
+  }
   // Names of leftover temporary files in the folder.
   int temporaryFiles() const {
     int n = 0;
-    for (const auto &entry : fs::directory_iterator(dir)) n += entry.path().filename().string().rfind(".part-", 0) == 0;
+    for (const auto &entry : fs::directory_iterator(dir))
+      n += entry.path().filename().string().rfind(".part-", 0) == 0;
     return n;
   }
 
@@ -182,10 +185,8 @@ TEST_F(SafeFile, ReadsOnlyRegularFilesWithinTheirBound) {
   struct Case {
     std::string file, reason;
   } cases[] = {
-      {path("small.bin"), "larger than 9 bytes"},
-      {path("folder"), "not a regular file (a directory)"},
-      {path("fifo"), "not a regular file (a FIFO)"},
-      {"/dev/zero", "not a regular file (a character device)"},
+      {path("small.bin"), "larger than 9 bytes"},    {path("folder"), "not a regular file (a directory)"},
+      {path("fifo"), "not a regular file (a FIFO)"}, {"/dev/zero", "not a regular file (a character device)"},
       {path("none"), "No such file or directory"},
   };
   for (const Case &c : cases) {

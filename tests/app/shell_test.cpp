@@ -1,10 +1,10 @@
 // The random point tables, the command line and the frame-rate readout.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "app/command_line.h"
 #include "app/shell.h"
 #include "demo/scenes/random_points.h"
+#include "platform/clock.h"
 
 TEST(RandomGenerator, FirstOutputsAreTheRuntimeSequenceFromStateOne) {
   RandomGenerator g;

@@ -52,11 +52,13 @@ void expectTiles(const Picture &p, const std::string &name, bool rowsToo = true)
   double meanColumns = 0, meanRows = 0;
   for (int x = 0; x + 1 < p.width; ++x) meanColumns += columnDifference(p, x, x + 1) / (p.width - 1);
   for (int y = 0; y + 1 < p.height; ++y) meanRows += rowDifference(p, y, y + 1) / (p.height - 1);
-  const double wrapColumns = columnDifference(p, p.width - 1, 0), wrapRows = rowDifference(p, p.height - 1, 0);
+  const double wrapColumns = columnDifference(p, p.width - 1, 0),
+               wrapRows = rowDifference(p, p.height - 1, 0);
   EXPECT_LE(wrapColumns / meanColumns, 2.5) << name << ": seam between right and left edge";
   if (rowsToo) {
     EXPECT_LE(wrapRows / meanRows, 2.5) << name << ": seam between bottom and top edge";
-    EXPECT_LE((wrapColumns + wrapRows) / (meanColumns + meanRows), 2.0) << name << ": the wrap-around edges stand out";
+    EXPECT_LE((wrapColumns + wrapRows) / (meanColumns + meanRows), 2.0)
+        << name << ": the wrap-around edges stand out";
   }
 }
 
@@ -75,7 +77,8 @@ TEST(PictureArt, CausticFramesTileAndLoop) {
     expectTiles(frames.back(), name);
   }
   double largestStep = 0;
-  for (int i = 0; i + 1 < 32; ++i) largestStep = std::max(largestStep, pictureDifference(frames[i], frames[i + 1]));
+  for (int i = 0; i + 1 < 32; ++i)
+    largestStep = std::max(largestStep, pictureDifference(frames[i], frames[i + 1]));
   EXPECT_GT(largestStep, 1.0) << "the caustics do not move";
   EXPECT_LE(pictureDifference(frames[31], frames[0]), largestStep * 1.05) << "frame 31 jumps to frame 0";
 }
@@ -86,18 +89,18 @@ TEST(PictureArt, RepeatedSurfacesTile) {
     int width, height;
     bool rowsToo;
   };
-  const Case cases[] = {{"TUMAN.BMP", 64, 64, true},      {"BUMP.BMP", 512, 512, true},
-                        {"BUMPMAP.BMP", 512, 512, true},  {"NOISE-3D.BMP", 512, 512, true},
-                        {"PROV.BMP", 128, 128, true},     {"FOREST.BMP", 512, 512, true},
-                        {"BUK.BMP", 256, 256, true},      {"POLOSKA.BMP", 1024, 32, false},
-                        {"SPARKS.BMP", 512, 512, true},   {"METALL.BMP", 256, 256, false}};
+  const Case cases[] = {{"TUMAN.BMP", 64, 64, true},     {"BUMP.BMP", 512, 512, true},
+                        {"BUMPMAP.BMP", 512, 512, true}, {"NOISE-3D.BMP", 512, 512, true},
+                        {"PROV.BMP", 128, 128, true},    {"FOREST.BMP", 512, 512, true},
+                        {"BUK.BMP", 256, 256, true},     {"POLOSKA.BMP", 1024, 32, false},
+                        {"SPARKS.BMP", 512, 512, true},  {"METALL.BMP", 256, 256, false}};
   for (const Case &c : cases) expectTiles(paintPicture(c.name, c.width, c.height), c.name, c.rowsToo);
 }
 
 TEST(PictureArt, AdditiveSpritesHaveBlackBorders) {
-  std::vector<std::pair<std::string, int>> sprites = {{"STAR.BMP", 128},   {"FURTEX.BMP", 64}, {"ELO4KA.BMP", 512},
-                                                      {"END.BMP", 256},    {"V.BMP", 512},     {"YELLOW.BMP", 512},
-                                                      {"EL0000.VKL", 512}, {"EL0117.VKL", 512}};
+  std::vector<std::pair<std::string, int>> sprites = {
+      {"STAR.BMP", 128}, {"FURTEX.BMP", 64},  {"ELO4KA.BMP", 512}, {"END.BMP", 256},
+      {"V.BMP", 512},    {"YELLOW.BMP", 512}, {"EL0000.VKL", 512}, {"EL0117.VKL", 512}};
   for (int i = 1; i <= 8; ++i) {
     sprites.push_back({numbered("SNEJ", i, 2, ".BMP"), 256});
     sprites.push_back({numbered("SNOW", i, 2, ".BMP"), 64});
@@ -188,7 +191,8 @@ TEST(PictureArt, TitleHalvesJoinIntoOnePicture) {
   for (int y = 0; y < 512; ++y)
     for (int c = 0; c < 3; ++c) {
       seam += std::abs(at(left, 511, y, c) - at(right, 0, y, c));
-      inside += std::abs(at(left, 510, y, c) - at(left, 511, y, c)) + std::abs(at(right, 0, y, c) - at(right, 1, y, c));
+      inside += std::abs(at(left, 510, y, c) - at(left, 511, y, c)) +
+                std::abs(at(right, 0, y, c) - at(right, 1, y, c));
     }
   EXPECT_LE(seam, inside / 2 * 1.5) << "a jump where the two halves meet";
 }
@@ -197,15 +201,17 @@ TEST(PictureArt, EveryPainterGivesItsSizeWithDetail) {
   // One of each painter at its size in the pack (the series at one member);
   // painting twice is compared byte for byte by the repainted pack test.
   const std::pair<const char *, std::pair<int, int>> pictures[] = {
-      {"YELLOW.BMP", {512, 512}}, {"SNEJ08.BMP", {256, 256}}, {"SPARKS.BMP", {512, 512}},
-      {"CAUST31.BMP", {64, 64}},    {"SNOW08.BMP", {64, 64}},   {"FURTEX.BMP", {64, 64}},   {"ELO4KA.BMP", {512, 512}},
-      {"NEBO.BMP", {512, 512}},     {"METALL.BMP", {256, 256}}, {"SHAR.BMP", {128, 128}},   {"STAR.BMP", {128, 128}},
-      {"POLOSKA.BMP", {1024, 32}},  {"EJIK.BMP", {256, 256}},   {"FOREST.BMP", {512, 512}}, {"SN04.BMP", {256, 256}},
-      {"PROV.BMP", {128, 128}},     {"EDGES.BMP", {512, 512}},  {"SHIP.BMP", {512, 512}},   {"SHIP2.BMP", {128, 128}},
-      {"TUMAN.BMP", {64, 64}},      {"RIBA.BMP", {256, 256}},   {"NOISE-3D.BMP", {512, 512}}, {"BLOCK.BMP", {256, 256}},
-      {"ETITLE.BMP", {512, 512}},   {"END.BMP", {256, 256}},    {"BUK.BMP", {256, 256}},    {"KADR4.BMP", {64, 64}},
-      {"BUMP.BMP", {512, 512}},     {"BUMPMAP.BMP", {512, 512}}, {"EL0117.VKL", {512, 512}}, {"V.BMP", {512, 512}},
-      {"TEXTL2.BMP", {512, 128}}};
+      {"YELLOW.BMP", {512, 512}},   {"SNEJ08.BMP", {256, 256}},  {"SPARKS.BMP", {512, 512}},
+      {"CAUST31.BMP", {64, 64}},    {"SNOW08.BMP", {64, 64}},    {"FURTEX.BMP", {64, 64}},
+      {"ELO4KA.BMP", {512, 512}},   {"NEBO.BMP", {512, 512}},    {"METALL.BMP", {256, 256}},
+      {"SHAR.BMP", {128, 128}},     {"STAR.BMP", {128, 128}},    {"POLOSKA.BMP", {1024, 32}},
+      {"EJIK.BMP", {256, 256}},     {"FOREST.BMP", {512, 512}},  {"SN04.BMP", {256, 256}},
+      {"PROV.BMP", {128, 128}},     {"EDGES.BMP", {512, 512}},   {"SHIP.BMP", {512, 512}},
+      {"SHIP2.BMP", {128, 128}},    {"TUMAN.BMP", {64, 64}},     {"RIBA.BMP", {256, 256}},
+      {"NOISE-3D.BMP", {512, 512}}, {"BLOCK.BMP", {256, 256}},   {"ETITLE.BMP", {512, 512}},
+      {"END.BMP", {256, 256}},      {"BUK.BMP", {256, 256}},     {"KADR4.BMP", {64, 64}},
+      {"BUMP.BMP", {512, 512}},     {"BUMPMAP.BMP", {512, 512}}, {"EL0117.VKL", {512, 512}},
+      {"V.BMP", {512, 512}},        {"TEXTL2.BMP", {512, 128}}};
   for (const auto &[name, size] : pictures) {
     const Picture p = paintPicture(name, size.first, size.second);
     ASSERT_EQ(p.width, size.first) << name;

@@ -82,7 +82,8 @@ TEST(MeshPack, CentringModesPerAxis) {
   } cases[] = {{1, -2, 2}, {2, 0, 4}, {0, 0, 4}, {7, 0, 4}};
   resetTextureRegistry();
   for (const Case &c : cases) {
-    MeshEntry e = meshEntry("SPAN", {{0, 1, 3, 0, 0}, {4, 2, 5, 0, 0}, {2, 1, 3, 0, 0}}, {{0, 1, 2}}, "A.BMP");
+    MeshEntry e =
+        meshEntry("SPAN", {{0, 1, 3, 0, 0}, {4, 2, 5, 0, 0}, {2, 1, 3, 0, 0}}, {{0, 1, 2}}, "A.BMP");
     e.centreModes = {0, 0, 0};
     loadMeshes({e});
     // The writer stores the minimum at 0: move the mesh back to 0 .. 4 first.

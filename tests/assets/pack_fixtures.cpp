@@ -79,7 +79,8 @@ MeshEntry meshEntry(const std::string &name, const std::vector<ArtVertex> &verti
 
 std::vector<MeshEntry> smallMeshEntries() {
   std::vector<MeshEntry> entries;
-  entries.push_back(meshEntry("TRI", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, {{0, 1, 2}}, "A.BMP"));
+  entries.push_back(
+      meshEntry("TRI", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, {{0, 1, 2}}, "A.BMP"));
   MeshEntry quad = meshEntry("QUAD", {{0, 0, 0, 0, 0}, {2, 0, 0, 1, 0}, {2, 2, 0, 1, 1}, {0, 2, 0, 0, 1}},
                              {{0, 1, 2}, {0, 2, 3}}, "A.BMP");
   quad.mesh.materials.push_back(ArtMaterial{"NEW.JPG", 1});

@@ -34,7 +34,8 @@ TEST(Packtool, ExtractsBitmapsAndCompressedPicturesUpright) {
   const std::string dir = ::testing::TempDir();
   const std::string pack = dir + "/packtool_bands.pack";
   std::string error;
-  ASSERT_TRUE(writeFileSafely(pack, writeTexturePack({bitmap, compressedEntry("BANDS.VKL", 8, 8)}), error)) << error;
+  ASSERT_TRUE(writeFileSafely(pack, writeTexturePack({bitmap, compressedEntry("BANDS.VKL", 8, 8)}), error))
+      << error;
 
   for (const char *name : {"BANDS.BMP", "BANDS.VKL"}) {
     const std::string out = dir + "/packtool_" + name + ".png";
@@ -45,7 +46,8 @@ TEST(Packtool, ExtractsBitmapsAndCompressedPicturesUpright) {
     // The top band is red (230, 60, 20), the bottom one blue (20, 60, 230).
     EXPECT_GT(picture.data[0], picture.data[2] + 100) << name << ": the top row is not the top band";
     const size_t last = (static_cast<size_t>(picture.height) - 1) * picture.width * 3;
-    EXPECT_GT(picture.data[last + 2], picture.data[last] + 100) << name << ": the bottom row is not the bottom band";
+    EXPECT_GT(picture.data[last + 2], picture.data[last] + 100)
+        << name << ": the bottom row is not the bottom band";
   }
 }
 

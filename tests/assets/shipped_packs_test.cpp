@@ -3,12 +3,12 @@
 // the texture binding modes on their entries.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "demo/load_assets.h"
-#include "demo/loading_screen.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_binding.h"
+#include "demo/load_assets.h"
+#include "demo/loading_screen.h"
+#include "platform/clock.h"
 #include "platform/gl.h"
 #include "tests/support/gl_context.h"
 
@@ -70,14 +70,15 @@ TEST(ShippedPacks, TextureDirectoryAndRegistry) {
   struct Found {
     const char *name;
     int index;
-  } found[] = {{"CAUST00.BMP", 12}, {"CAUST31.BMP", 43}, {"SNOW01.BMP", 44}, {"SNEJ01.BMP", 3},
+  } found[] = {{"CAUST00.BMP", 12}, {"CAUST31.BMP", 43}, {"SNOW01.BMP", 44},  {"SNEJ01.BMP", 3},
                {"EL0000.VKL", 82},  {"EL0117.VKL", 121}, {"caust00.bmp", -1}, {"METALL.BMP", 55},
                {"SHAR.BMP", 56},    {"EDGES.BMP", 66},   {"SHIP2.BMP", 68},   {"BUK.JPG", 129}};
   for (const Found &f : found) EXPECT_EQ(findTexture(f.name), f.index) << f.name;
   struct Size {
     const char *name;
     int width, height;
-  } sizes[] = {{"POLOSKA.BMP", 1024, 32}, {"TEXTL1.BMP", 512, 128}, {"EL0000.VKL", 512, 512}, {"CAUST00.BMP", 64, 64}};
+  } sizes[] = {
+      {"POLOSKA.BMP", 1024, 32}, {"TEXTL1.BMP", 512, 128}, {"EL0000.VKL", 512, 512}, {"CAUST00.BMP", 64, 64}};
   for (const Size &s : sizes) {
     EXPECT_EQ(textureWidth(findTexture(s.name)), s.width) << s.name;
     EXPECT_EQ(textureHeight(findTexture(s.name)), s.height) << s.name;
@@ -138,7 +139,8 @@ TEST(ShippedPacks, MeshTableAndMaterials) {
   for (int i = 0; i < meshTable.meshCount; ++i)
     for (int axis = 0; axis < 3; ++axis) {
       const float *b = meshTable.meshes[i].bounds;
-      EXPECT_NEAR(b[axis * 2] + b[axis * 2 + 1], 0.0f, 1e-4f) << meshTable.meshes[i].meshName << " axis " << axis;
+      EXPECT_NEAR(b[axis * 2] + b[axis * 2 + 1], 0.0f, 1e-4f)
+          << meshTable.meshes[i].meshName << " axis " << axis;
     }
 }
 
@@ -294,5 +296,6 @@ TEST(LoadingPicture, PlacesBothPicturesOverTheTop512Rows) {
     const auto pixel = readPixel(p.x, p.y);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], texel[c], 2) << p.x << "," << p.y;
   }
-  for (int x : {0, 400, 799}) EXPECT_EQ(readPixel(x, 40)[0] | readPixel(x, 40)[1] | readPixel(x, 40)[2], 0) << x;
+  for (int x : {0, 400, 799})
+    EXPECT_EQ(readPixel(x, 40)[0] | readPixel(x, 40)[1] | readPixel(x, 40)[2], 0) << x;
 }

@@ -3,9 +3,9 @@
 // names and the one loading picture.
 #include <gtest/gtest.h>
 
-#include "demo/load_assets.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
+#include "demo/load_assets.h"
 #include "platform/gl.h"
 #include "tests/assets/pack_fixtures.h"
 #include "tests/support/gl_context.h"
@@ -166,7 +166,8 @@ TEST(TexturePack, AMissingPackIsReported) {
   resetTextureRegistry();
   std::string error;
   EXPECT_FALSE(loadTexturePack(nullptr, &error));
-  EXPECT_EQ(error, "texture pack (resource 778), header: ends after 1 bytes, but 2 more are needed at byte 0");
+  EXPECT_EQ(error,
+            "texture pack (resource 778), header: ends after 1 bytes, but 2 more are needed at byte 0");
 }
 
 TEST(LoadAssets, ADamagedPackStopsWithOneLineNamingIt) {
@@ -178,8 +179,8 @@ TEST(LoadAssets, ADamagedPackStopsWithOneLineNamingIt) {
   const bool loaded = loadAssets();
   const std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(loaded);
-  const std::string start =
-      "vorlanth: texture pack (resource 778), entry 4 \"E.VKL\": ends after " + std::to_string(cut.size()) + " bytes";
+  const std::string start = "vorlanth: texture pack (resource 778), entry 4 \"E.VKL\": ends after " +
+                            std::to_string(cut.size()) + " bytes";
   EXPECT_EQ(printed.rfind(start, 0), 0u) << printed;
   EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
   clearResourceOverrides();

@@ -25,8 +25,8 @@ TEST(CausticFrame, AdvancesEvery40MsAndWrapsAfter32) {
     int64_t t;
     int frame;
   };
-  const Case cases[] = {{0, 0},    {39, 0},      {40, 1},      {1279, 31},
-                        {1280, 0}, {170000, 26}, {9000, 1},    {int64_t{1280} * 5000000000 + 40, 1}};
+  const Case cases[] = {{0, 0},    {39, 0},      {40, 1},   {1279, 31},
+                        {1280, 0}, {170000, 26}, {9000, 1}, {int64_t{1280} * 5000000000 + 40, 1}};
   for (const Case &c : cases) EXPECT_EQ(causticFrame(c.t), c.frame) << "t " << c.t;
 }
 
@@ -52,8 +52,7 @@ TEST(DriftX, MovesRightAndReentersOnlyFromAboveTwo) {
       {0.5f, 2000, 2},     // exactly 2 stays
       {0.5f, 2001, -1.999f},
   };
-  for (const Case &c : cases)
-    EXPECT_NEAR(driftX(c.pointX, c.t), c.x, 1e-5) << c.pointX << " at " << c.t;
+  for (const Case &c : cases) EXPECT_NEAR(driftX(c.pointX, c.t), c.x, 1e-5) << c.pointX << " at " << c.t;
   // The fur scene hands demoTime itself: the drift term starts near 168 and
   // still folds into the screen band.
   for (int t = 170000; t < 185000; t += 997) {

@@ -3,7 +3,6 @@
 // offscreen context. The registry holds only the textures a test registers.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "app/display.h"
 #include "app/shell.h"
 #include "assets/texture_binding.h"
@@ -11,11 +10,12 @@
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/fir_cube_field.h"
 #include "demo/scenes/particle_patches.h"
-#include "demo/scenes/scenes.h"
-#include "render/camera.h"
-#include "tests/support/gl_context.h"
-#include "render/screen.h"
 #include "demo/scenes/random_points.h"
+#include "demo/scenes/scenes.h"
+#include "platform/clock.h"
+#include "render/camera.h"
+#include "render/screen.h"
+#include "tests/support/gl_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,12 +117,9 @@ TEST(SceneEndState, WhatEachSceneLeavesForTheNext) {
   const std::vector<EndState> cases = {
       {"firGlintBackdrop", [] { firGlintBackdrop(3000); }, 0, false, true, 45, Modelview::Restored},
       {"corridorScene", [] { corridorScene(3000); }, 0, false, true, 45, Modelview::Restored},
-      {"fogLayersScene keep", [] { fogLayersScene(3000, 1); }, 0, false, false, 45,
-       Modelview::Restored},
-      {"fogLayersScene", [] { fogLayersScene(3000, 0); }, 3000, false, false, 45,
-       Modelview::Snowfall},
-      {"sparkStreamScene", [] { sparkStreamScene(5000); }, 5000, false, true, 45,
-       Modelview::Snowfall},
+      {"fogLayersScene keep", [] { fogLayersScene(3000, 1); }, 0, false, false, 45, Modelview::Restored},
+      {"fogLayersScene", [] { fogLayersScene(3000, 0); }, 3000, false, false, 45, Modelview::Snowfall},
+      {"sparkStreamScene", [] { sparkStreamScene(5000); }, 5000, false, true, 45, Modelview::Snowfall},
       {"sparkPatchesScene", [] { sparkPatchesScene(50000); }, 0, false, false, 45, Modelview::Other},
       {"starLatticeScene", [] { starLatticeScene(); }, 0, false, false, 135, Modelview::Restored},
       {"firTreeScene", [] { firTreeScene(4000); }, 0, false, false, 135, Modelview::Other},

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app/video_capture.h"
 #include "platform/mp3_probe.h"
 #include "platform/safe_file.h"
-#include "app/video_capture.h"
 
 TEST(CaptureTiming, FramesFallOnRoundedMilliseconds) {
   struct Case {
@@ -17,7 +17,7 @@ TEST(CaptureTiming, FramesFallOnRoundedMilliseconds) {
     int fps;
     int64_t ms;
   } cases[] = {
-      {0, 0, 60, 0},     {0, 1, 60, 17},     {0, 2, 60, 33},        {0, 3, 60, 50},
+      {0, 0, 60, 0},     {0, 1, 60, 17},      {0, 2, 60, 33},          {0, 3, 60, 50},
       {0, 60, 60, 1000}, {1000, 1, 30, 1033}, {150000, 7, 24, 150292}, {0, 12300, 60, 205000},
   };
   for (const Case &c : cases) EXPECT_EQ(captureFrameTime(c.from, c.k, c.fps), c.ms) << c.k;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/offscreen_render.h"
 #include "platform/clock.h"
 #include "render/frame.h"
-#include "app/offscreen_render.h"
 #include "render/readout.h"
 
 namespace {

@@ -59,9 +59,8 @@ TEST(YuvFrame, SolidColoursMatchTheBt601Table) {
       ASSERT_EQ(chroma, static_cast<size_t>((s.w + 1) / 2) * ((s.h + 1) / 2));
       for (size_t i = 0; i < out.size(); ++i) {
         int want = i < luma ? c.y : i < luma + chroma ? c.u : c.v;
-        ASSERT_LE(std::abs(out[i] - want), 1)
-            << s.w << "x" << s.h << " colour " << c.rgb.r << "," << c.rgb.g << "," << c.rgb.b
-            << " byte " << i;
+        ASSERT_LE(std::abs(out[i] - want), 1) << s.w << "x" << s.h << " colour " << c.rgb.r << "," << c.rgb.g
+                                              << "," << c.rgb.b << " byte " << i;
       }
     }
 }

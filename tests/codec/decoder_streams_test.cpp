@@ -10,31 +10,34 @@
 namespace {
 
 struct DecoderDeleter {
-  void operator()(PictureDecoder* d) const { destroyPictureDecoder(d); }
+  void operator()(PictureDecoder *d) const { destroyPictureDecoder(d); }
 };
 using Decoder = std::unique_ptr<PictureDecoder, DecoderDeleter>;
 Decoder makeDecoder() { return Decoder(createPictureDecoder()); }
 
 // A plane of side 1: one level of side 1 holding m / scale (negative when asked).
-void dcPlane(StreamBuilder& s, float scale, uint32_t m, bool negative = false) {
-  squarePlane(s, 1, [&](StreamBuilder& p) { pyramidMode0(p, 1, 1, [&](StreamBuilder& l) { dcLevel(l, scale, m, negative); }); });
+void dcPlane(StreamBuilder &s, float scale, uint32_t m, bool negative = false) {
+  squarePlane(s, 1, [&](StreamBuilder &p) {
+    pyramidMode0(p, 1, 1, [&](StreamBuilder &l) { dcLevel(l, scale, m, negative); });
+  });
 }
 
 // Plane value v (a whole number 0..255) of a 1 x 1 picture.
-void valuePlane(StreamBuilder& s, uint32_t v) { dcPlane(s, 1.0f, v); }
+void valuePlane(StreamBuilder &s, uint32_t v) { dcPlane(s, 1.0f, v); }
 
-std::vector<uint8_t> decodeAll(PictureDecoder* d, const std::vector<uint8_t>& stream, size_t outSize) {
+std::vector<uint8_t> decodeAll(PictureDecoder *d, const std::vector<uint8_t> &stream, size_t outSize) {
   std::vector<uint8_t> out(outSize, 0xEE);
-  EXPECT_TRUE(decodePicture(d, stream.data(), stream.size(), out.data(), out.size())) << pictureDecoderError(d);
+  EXPECT_TRUE(decodePicture(d, stream.data(), stream.size(), out.data(), out.size()))
+      << pictureDecoderError(d);
   return out;
 }
 
 TEST(PictureStreams, OnePixelPictureIsTheDequantisedCoefficient) {
   StreamBuilder s;
   pictureHeader(s, 1, 1, 0, 0);
-  dcPlane(s, 0.5f, 20);    // 20 * 2
-  dcPlane(s, 1.0f, 100);   // 100
-  dcPlane(s, 0.25f, 50);   // 50 * 4
+  dcPlane(s, 0.5f, 20);   // 20 * 2
+  dcPlane(s, 1.0f, 100);  // 100
+  dcPlane(s, 0.25f, 50);  // 50 * 4
   Decoder d = makeDecoder();
   EXPECT_EQ(decodeAll(d.get(), s.bytes, 3), (std::vector<uint8_t>{40, 100, 200}));
   EXPECT_FLOAT_EQ(decodedPlane(d.get(), 2)[0], 200.0f);
@@ -52,12 +55,12 @@ class OutputLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 // Planes 40, 100, 200 and alpha 150 of a 1 x 1 picture, flag bit 0 clear.
 TEST_P(OutputLayouts, MapsStoredLayoutAndOptions) {
-  const LayoutCase& c = GetParam();
+  const LayoutCase &c = GetParam();
   const uint32_t values[4] = {40, 100, 200, 150};
   StreamBuilder s;
   pictureHeader(s, 1, 1, c.stored, 0);
-  const std::vector<int> planes = c.stored == 6   ? std::vector<int>{0}
-                                  : c.stored == 7 ? std::vector<int>{0, 3}
+  const std::vector<int> planes = c.stored == 6                      ? std::vector<int>{0}
+                                  : c.stored == 7                    ? std::vector<int>{0, 3}
                                   : (c.stored == 2 || c.stored == 5) ? std::vector<int>{0, 1, 2, 3}
                                                                      : std::vector<int>{0, 1, 2};
   for (int p : planes) valuePlane(s, values[p]);
@@ -71,29 +74,28 @@ TEST_P(OutputLayouts, MapsStoredLayoutAndOptions) {
   EXPECT_EQ(decodeAll(d.get(), s.bytes, c.expected.size()), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OutputLayouts,
-    ::testing::Values(LayoutCase{0, false, false, 0, 0, {40, 100, 200}},
-                      LayoutCase{0, true, false, 0, 3, {200, 100, 40}},
-                      LayoutCase{3, false, false, 0, 3, {200, 100, 40}},
-                      LayoutCase{3, false, true, 0, 0, {40, 100, 200}},
-                      LayoutCase{1, false, false, 0, 1, {40, 100, 200, 0}},
-                      LayoutCase{5, false, false, 0, 5, {200, 100, 40, 150}},
-                      LayoutCase{0, false, false, 24, 3, {200, 100, 40}},
-                      LayoutCase{0, false, true, 24, 0, {40, 100, 200}},
-                      LayoutCase{0, true, false, 32, 4, {200, 100, 40, 0}},
-                      LayoutCase{0, false, false, 32, 1, {40, 100, 200, 0}},
-                      LayoutCase{2, true, false, 32, 5, {200, 100, 40, 150}},
-                      LayoutCase{2, false, false, 32, 2, {40, 100, 200, 150}},
-                      LayoutCase{2, true, false, 24, 3, {200, 100, 40}},
-                      LayoutCase{6, true, false, 24, 6, {40}},
-                      LayoutCase{7, true, false, 32, 7, {40, 150}},
-                      // 5-5-5: 40>>3 = 5, 100>>3 = 12, 200>>3 = 25.
-                      LayoutCase{0, false, false, 15, 8, {0x99, 0x15}},
-                      // 5-6-5: 100>>2 = 25 in the middle.
-                      LayoutCase{0, true, false, 16, 9, {0x39, 0x2B}},
-                      // 1-5-5-5 with alpha 150 >= 128 on top.
-                      LayoutCase{2, false, false, 16, 10, {0x99, 0x95}}));
+INSTANTIATE_TEST_SUITE_P(Table, OutputLayouts,
+                         ::testing::Values(LayoutCase{0, false, false, 0, 0, {40, 100, 200}},
+                                           LayoutCase{0, true, false, 0, 3, {200, 100, 40}},
+                                           LayoutCase{3, false, false, 0, 3, {200, 100, 40}},
+                                           LayoutCase{3, false, true, 0, 0, {40, 100, 200}},
+                                           LayoutCase{1, false, false, 0, 1, {40, 100, 200, 0}},
+                                           LayoutCase{5, false, false, 0, 5, {200, 100, 40, 150}},
+                                           LayoutCase{0, false, false, 24, 3, {200, 100, 40}},
+                                           LayoutCase{0, false, true, 24, 0, {40, 100, 200}},
+                                           LayoutCase{0, true, false, 32, 4, {200, 100, 40, 0}},
+                                           LayoutCase{0, false, false, 32, 1, {40, 100, 200, 0}},
+                                           LayoutCase{2, true, false, 32, 5, {200, 100, 40, 150}},
+                                           LayoutCase{2, false, false, 32, 2, {40, 100, 200, 150}},
+                                           LayoutCase{2, true, false, 24, 3, {200, 100, 40}},
+                                           LayoutCase{6, true, false, 24, 6, {40}},
+                                           LayoutCase{7, true, false, 32, 7, {40, 150}},
+                                           // 5-5-5: 40>>3 = 5, 100>>3 = 12, 200>>3 = 25.
+                                           LayoutCase{0, false, false, 15, 8, {0x99, 0x15}},
+                                           // 5-6-5: 100>>2 = 25 in the middle.
+                                           LayoutCase{0, true, false, 16, 9, {0x39, 0x2B}},
+                                           // 1-5-5-5 with alpha 150 >= 128 on top.
+                                           LayoutCase{2, false, false, 16, 10, {0x99, 0x95}}));
 
 TEST(PictureStreams, SwapClearsForceAndDepthsAreChecked) {
   Decoder d = makeDecoder();
@@ -115,7 +117,7 @@ struct ConversionCase {
 class LuminanceConversion : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(LuminanceConversion, TruncatesThenClamps) {
-  const ConversionCase& c = GetParam();
+  const ConversionCase &c = GetParam();
   StreamBuilder s;
   pictureHeader(s, 1, 1, 0, 1);
   for (int v : {c.y, c.dr, c.db}) dcPlane(s, 1.0f, uint32_t(std::abs(v)), v < 0);
@@ -125,19 +127,18 @@ TEST_P(LuminanceConversion, TruncatesThenClamps) {
   EXPECT_EQ(decodeAll(d.get(), s.bytes, 3), c.bgr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LuminanceConversion,
-    ::testing::Values(
-        // green = 100 - 0.509 * 20 - 0.194 * -30 = 95.64, truncated to 95.
-        ConversionCase{100, 20, -30, {70, 95, 120}},
-        // The shipped frames' luminance runs a little past 0 and 255.
-        ConversionCase{263, 0, 0, {255, 255, 255}}, ConversionCase{-11, 0, 0, {0, 0, 0}},
-        // red -6 and green about -71 clamp to 0, blue 289 to 255.
-        ConversionCase{-11, 5, 300, {255, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Table, LuminanceConversion,
+                         ::testing::Values(
+                             // green = 100 - 0.509 * 20 - 0.194 * -30 = 95.64, truncated to 95.
+                             ConversionCase{100, 20, -30, {70, 95, 120}},
+                             // The shipped frames' luminance runs a little past 0 and 255.
+                             ConversionCase{263, 0, 0, {255, 255, 255}}, ConversionCase{-11, 0, 0, {0, 0, 0}},
+                             // red -6 and green about -71 clamp to 0, blue 289 to 255.
+                             ConversionCase{-11, 5, 300, {255, 0, 0}}));
 
 // Levels 1, 2 and 4 where 2 and 4 carry no coefficients: a constant square.
-void constantPyramid(StreamBuilder& p, uint32_t value) {
-  pyramidMode0(p, 4, 3, [&](StreamBuilder& l) {
+void constantPyramid(StreamBuilder &p, uint32_t value) {
+  pyramidMode0(p, 4, 3, [&](StreamBuilder &l) {
     dcLevel(l, 1.0f, value);
     levelSection(l, 1.0f, 2, 0, 0, "");
     levelSection(l, 1.0f, 4, 3 * 4, 0, "");  // K = 0 contributes zeros too
@@ -148,11 +149,11 @@ TEST(PictureStreams, FivebyThreePlaneIsDecodedAsEightByFourAndCropped) {
   // 8 x 4 is wider than tall: two squares of side 4, for columns 0..3 and 4..7.
   StreamBuilder s;
   pictureHeader(s, 5, 3, 6, 0);
-  s.section([](StreamBuilder& plane) {
-    plane.u32(5).u32(3).section([](StreamBuilder& shape) {
+  s.section([](StreamBuilder &plane) {
+    plane.u32(5).u32(3).section([](StreamBuilder &shape) {
       shape.u32(8).u32(4);
-      shape.section([](StreamBuilder& p) { constantPyramid(p, 10); });
-      shape.section([](StreamBuilder& p) { constantPyramid(p, 20); });
+      shape.section([](StreamBuilder &p) { constantPyramid(p, 10); });
+      shape.section([](StreamBuilder &p) { constantPyramid(p, 20); });
     });
   });
   Decoder d = makeDecoder();
@@ -163,21 +164,22 @@ TEST(PictureStreams, FivebyThreePlaneIsDecodedAsEightByFourAndCropped) {
 
 // A 4 x 4 square with every value different: DC 100, three level-2 details of
 // +-10 and twelve level-4 details of +-5.
-void texturedPyramid(StreamBuilder& p, uint32_t dc) {
-  pyramidMode0(p, 4, 3, [&](StreamBuilder& l) {
+void texturedPyramid(StreamBuilder &p, uint32_t dc) {
+  pyramidMode0(p, 4, 3, [&](StreamBuilder &l) {
     dcLevel(l, 1.0f, dc);
     levelSection(l, 0.1f, 2, 3, 1, "00000 10 11 10");
     levelSection(l, 0.2f, 4, 12, 1, "00000 10 11 11 10 10 10 11 10 11 11 10 10");
   });
 }
 
-std::vector<float> decodePlane(const std::vector<uint8_t>& stream) {
+std::vector<float> decodePlane(const std::vector<uint8_t> &stream) {
   Decoder d = makeDecoder();
   PictureHeader header;
   EXPECT_TRUE(readPictureHeader(stream.data(), stream.size(), header));
   std::vector<uint8_t> out(size_t(header.width) * header.height);
-  EXPECT_TRUE(decodePicture(d.get(), stream.data(), stream.size(), out.data(), out.size())) << pictureDecoderError(d.get());
-  const float* plane = decodedPlane(d.get(), 0);
+  EXPECT_TRUE(decodePicture(d.get(), stream.data(), stream.size(), out.data(), out.size()))
+      << pictureDecoderError(d.get());
+  const float *plane = decodedPlane(d.get(), 0);
   EXPECT_NE(plane, nullptr);
   return plane ? std::vector<float>(plane, plane + out.size()) : std::vector<float>();
 }
@@ -185,7 +187,7 @@ std::vector<float> decodePlane(const std::vector<uint8_t>& stream) {
 std::vector<float> decodeSquare(uint32_t dc) {
   StreamBuilder s;
   pictureHeader(s, 4, 4, 6, 0);
-  squarePlane(s, 4, [dc](StreamBuilder& p) { texturedPyramid(p, dc); });
+  squarePlane(s, 4, [dc](StreamBuilder &p) { texturedPyramid(p, dc); });
   return decodePlane(s.bytes);
 }
 
@@ -200,14 +202,15 @@ class NonSquareShapes : public ::testing::TestWithParam<ShapeCase> {};
 // strips of a tall picture become row bands, horizontal strips of a wide one
 // column bands; a second square fills the second half of the long side.
 TEST_P(NonSquareShapes, StripsBecomeBands) {
-  const ShapeCase& c = GetParam();
+  const ShapeCase &c = GetParam();
   const uint32_t dcs[2] = {100, 50};
   StreamBuilder s;
   pictureHeader(s, c.width, c.height, 6, 0);
-  s.section([&](StreamBuilder& plane) {
-    plane.u32(c.width).u32(c.height).section([&](StreamBuilder& shape) {
+  s.section([&](StreamBuilder &plane) {
+    plane.u32(c.width).u32(c.height).section([&](StreamBuilder &shape) {
       shape.u32(c.width).u32(c.height);
-      for (int k = 0; k < c.squares; ++k) shape.section([&](StreamBuilder& p) { texturedPyramid(p, dcs[k]); });
+      for (int k = 0; k < c.squares; ++k)
+        shape.section([&](StreamBuilder &p) { texturedPyramid(p, dcs[k]); });
     });
   });
   const std::vector<float> out = decodePlane(s.bytes);
@@ -235,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NonSquareShapes,
 TEST(PictureStreams, LevelsThatDoNotDoubleTheSideAreSkipped) {
   StreamBuilder s;
   pictureHeader(s, 2, 2, 6, 0);
-  squarePlane(s, 2, [](StreamBuilder& p) {
-    pyramidMode0(p, 2, 4, [](StreamBuilder& l) {
+  squarePlane(s, 2, [](StreamBuilder &p) {
+    pyramidMode0(p, 2, 4, [](StreamBuilder &l) {
       dcLevel(l, 1.0f, 10);
       levelSection(l, 1.0f, 4, 12, 1, "00000 10");  // side 4 after side 1: skipped
       dcLevel(l, 1.0f, 99);                         // side 1 again: skipped
@@ -252,7 +255,7 @@ TEST(PictureStreams, ModeOneBuildsEachBlockOnItsOwn) {
   // in row-major order, each with one detail of magnitude 4 (scale 0.25).
   StreamBuilder s;
   pictureHeader(s, 4, 4, 6, 0);
-  squarePlane(s, 4, [](StreamBuilder& p) {
+  squarePlane(s, 4, [](StreamBuilder &p) {
     p.u32(1).u32(4).u32(2);
     p.f32(1.0f).u32(2).u32(0).u32(2);
     dcLevel(p, 1.0f, 8);
@@ -264,7 +267,7 @@ TEST(PictureStreams, ModeOneBuildsEachBlockOnItsOwn) {
   });
   // Each 2 x 2 block: columns x0 = p - d/2, x1 = d + x0, then the same on rows.
   Decoder d = makeDecoder();
-  EXPECT_EQ(decodeAll(d.get(), s.bytes, 16), (std::vector<uint8_t>{6, 10, 6, 6,  //
+  EXPECT_EQ(decodeAll(d.get(), s.bytes, 16), (std::vector<uint8_t>{6, 10, 6, 6,    //
                                                                    6, 10, 10, 10,  //
                                                                    9, 7, 10, 6,    //
                                                                    7, 9, 10, 6}));
@@ -275,18 +278,18 @@ TEST(PictureStreams, ModeOneBuildsEachBlockOnItsOwn) {
 std::vector<uint8_t> validGrey4x4() {
   StreamBuilder s;
   pictureHeader(s, 4, 4, 6, 0);
-  squarePlane(s, 4, [](StreamBuilder& p) { texturedPyramid(p, 100); });
+  squarePlane(s, 4, [](StreamBuilder &p) { texturedPyramid(p, 100); });
   return s.bytes;
 }
 
-void putU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+void putU32(std::vector<uint8_t> &b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
 }
 
 struct ErrorCase {
-  const char* what;
-  std::function<void(std::vector<uint8_t>&)> damage;
-  const char* message;
+  const char *what;
+  std::function<void(std::vector<uint8_t> &)> damage;
+  const char *message;
 };
 
 class MalformedHeaders : public ::testing::TestWithParam<ErrorCase> {};
@@ -309,28 +312,38 @@ TEST_P(MalformedHeaders, FailWithAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MalformedHeaders,
-    ::testing::Values(
-        ErrorCase{"short header", [](auto& b) { b.resize(12); }, "cut short"},
-        ErrorCase{"huge width", [](auto& b) { putU32(b, 4, 9000); }, "outside 1..8192"},
-        ErrorCase{"zero height", [](auto& b) { putU32(b, 8, 0); }, "outside 1..8192"},
-        ErrorCase{"layout 8", [](auto& b) { putU32(b, 12, 8); }, "unknown stored layout"},
-        ErrorCase{"plane length", [](auto& b) { putU32(b, 20, 0xFFFFFFF0u); }, "runs past"},
-        ErrorCase{"plane size", [](auto& b) { putU32(b, 24, 3); }, "plane of 3x4"},
-        ErrorCase{"shape length", [](auto& b) { putU32(b, 32, 4000); }, "runs past"},
-        ErrorCase{"shape size", [](auto& b) { putU32(b, 36, 8); }, "shape 8x4"},
-        ErrorCase{"pyramid mode", [](auto& b) { putU32(b, 48, 2); }, "unknown pyramid mode 2"},
-        ErrorCase{"pyramid side", [](auto& b) { putU32(b, 52, 8); }, "pyramid of side 8"},
-        ErrorCase{"mode 1 block side 1", [](auto& b) { putU32(b, 48, 1); putU32(b, 56, 1); }, "block side 1"},
-        ErrorCase{"mode 1 base too small", [](auto& b) { putU32(b, 48, 1); putU32(b, 56, 2); }, "base pyramid reaches side 4"},
-        ErrorCase{"level count", [](auto& b) { putU32(b, 72, 2); }, "reaches side 2"},
-        ErrorCase{"too many levels", [](auto& b) { putU32(b, 72, 1000000); }, "cut short"},
-        ErrorCase{"level payload", [](auto& b) { putU32(b, 76, 5000); }, "runs past"},
-        ErrorCase{"level side", [](auto& b) { putU32(b, 84, 3); }, "not a power of two"},
-        ErrorCase{"level side too big", [](auto& b) { putU32(b, 84, 16384); }, "not a power of two"},
-        ErrorCase{"coefficient count", [](auto& b) { putU32(b, 88, 7); }, "has 7 coefficients"},
-        ErrorCase{"bit data length", [](auto& b) { putU32(b, 92, 64); }, "bit data runs past"},
-        ErrorCase{"bit planes", [](auto& b) { putU32(b, 96, 32); }, "32 bit planes"},
-        ErrorCase{"output too small", [](auto& b) { putU32(b, 12, 0); }, "too small"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& param) { return "case" + std::to_string(param.index); });
+    ::testing::Values(ErrorCase{"short header", [](auto &b) { b.resize(12); }, "cut short"},
+                      ErrorCase{"huge width", [](auto &b) { putU32(b, 4, 9000); }, "outside 1..8192"},
+                      ErrorCase{"zero height", [](auto &b) { putU32(b, 8, 0); }, "outside 1..8192"},
+                      ErrorCase{"layout 8", [](auto &b) { putU32(b, 12, 8); }, "unknown stored layout"},
+                      ErrorCase{"plane length", [](auto &b) { putU32(b, 20, 0xFFFFFFF0u); }, "runs past"},
+                      ErrorCase{"plane size", [](auto &b) { putU32(b, 24, 3); }, "plane of 3x4"},
+                      ErrorCase{"shape length", [](auto &b) { putU32(b, 32, 4000); }, "runs past"},
+                      ErrorCase{"shape size", [](auto &b) { putU32(b, 36, 8); }, "shape 8x4"},
+                      ErrorCase{"pyramid mode", [](auto &b) { putU32(b, 48, 2); }, "unknown pyramid mode 2"},
+                      ErrorCase{"pyramid side", [](auto &b) { putU32(b, 52, 8); }, "pyramid of side 8"},
+                      ErrorCase{"mode 1 block side 1",
+                                [](auto &b) {
+                                  putU32(b, 48, 1);
+                                  putU32(b, 56, 1);
+                                },
+                                "block side 1"},
+                      ErrorCase{"mode 1 base too small",
+                                [](auto &b) {
+                                  putU32(b, 48, 1);
+                                  putU32(b, 56, 2);
+                                },
+                                "base pyramid reaches side 4"},
+                      ErrorCase{"level count", [](auto &b) { putU32(b, 72, 2); }, "reaches side 2"},
+                      ErrorCase{"too many levels", [](auto &b) { putU32(b, 72, 1000000); }, "cut short"},
+                      ErrorCase{"level payload", [](auto &b) { putU32(b, 76, 5000); }, "runs past"},
+                      ErrorCase{"level side", [](auto &b) { putU32(b, 84, 3); }, "not a power of two"},
+                      ErrorCase{"level side too big", [](auto &b) { putU32(b, 84, 16384); },
+                                "not a power of two"},
+                      ErrorCase{"coefficient count", [](auto &b) { putU32(b, 88, 7); }, "has 7 coefficients"},
+                      ErrorCase{"bit data length", [](auto &b) { putU32(b, 92, 64); }, "bit data runs past"},
+                      ErrorCase{"bit planes", [](auto &b) { putU32(b, 96, 32); }, "32 bit planes"},
+                      ErrorCase{"output too small", [](auto &b) { putU32(b, 12, 0); }, "too small"}),
+    [](const ::testing::TestParamInfo<ErrorCase> &param) { return "case" + std::to_string(param.index); });
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 // Decodes and returns the coefficients as signed integers.
-std::vector<int64_t> decode(const std::string& bits, uint32_t count, uint32_t bitPlanes) {
+std::vector<int64_t> decode(const std::string &bits, uint32_t count, uint32_t bitPlanes) {
   std::vector<uint8_t> data = bitData(bits);
   LevelCoefficients level;
   decodeLevelCoefficients(data.data(), data.size(), count, bitPlanes, level);
@@ -23,8 +23,8 @@ std::vector<int64_t> decode(const std::string& bits, uint32_t count, uint32_t bi
 }
 
 struct LevelCase {
-  const char* what;
-  const char* bits;
+  const char *what;
+  const char *bits;
   uint32_t count, bitPlanes;
   std::vector<int64_t> expected;
 };
@@ -32,7 +32,7 @@ struct LevelCase {
 class LevelRules : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelRules, DecodesTheCoefficients) {
-  const LevelCase& c = GetParam();
+  const LevelCase &c = GetParam();
   EXPECT_EQ(decode(c.bits, c.count, c.bitPlanes), c.expected) << c.what;
 }
 
@@ -54,14 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A plane with nothing left insignificant still reads its run parameter.
         LevelCase{"run parameter read with no run", "00000 10  00000 1", 1, 2, {3}},
         // K = 0 and count 0 contribute nothing, whatever the bits.
-        LevelCase{"K = 0", "11111111", 5, 0, {0, 0, 0, 0, 0}},
-        LevelCase{"count 0", "11111111", 0, 3, {}},
+        LevelCase{"K = 0", "11111111", 5, 0, {0, 0, 0, 0, 0}}, LevelCase{"count 0", "11111111", 0, 3, {}},
         // A run past the last insignificant coefficient ends the pass.
         LevelCase{"codeword run past the end", "00011 1101 0", 3, 1, {0, 0, 0}},
         LevelCase{"zero run past the end", "00011 0", 3, 1, {0, 0, 0}},
         // Bit data shorter than its passes need reads as zeros.
         LevelCase{"short data", "00000 10", 4, 20, {1 << 19, 0, 0, 0}}),
-    [](const ::testing::TestParamInfo<LevelCase>& param) { return "case" + std::to_string(param.index); });
+    [](const ::testing::TestParamInfo<LevelCase> &param) { return "case" + std::to_string(param.index); });
 
 // A level of many planes over a large count with almost no data must end
 // quickly: every pass past the data changes nothing.

@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kGuard = 64;
 
 // Decodes into a buffer with guard bytes behind it and checks they survive.
-bool decodeGuarded(PictureDecoder* d, const std::vector<uint8_t>& stream, size_t outSize) {
+bool decodeGuarded(PictureDecoder *d, const std::vector<uint8_t> &stream, size_t outSize) {
   // The stream gets its own exact-size heap block so an overread is caught.
   std::unique_ptr<uint8_t[]> copy(new uint8_t[std::max<size_t>(stream.size(), 1)]);
   std::copy(stream.begin(), stream.end(), copy.get());
@@ -39,15 +39,15 @@ std::vector<std::vector<uint8_t>> sampleStreams() {
   return streams;
 }
 
-size_t outputSize(const std::vector<uint8_t>& stream) {
+size_t outputSize(const std::vector<uint8_t> &stream) {
   PictureHeader header;
   if (!readPictureHeader(stream.data(), stream.size(), header)) return 16;
   return size_t(header.width) * header.height * 3;
 }
 
 TEST(MalformedStreams, EveryCutFailsCleanly) {
-  PictureDecoder* d = createPictureDecoder();
-  for (const std::vector<uint8_t>& stream : sampleStreams()) {
+  PictureDecoder *d = createPictureDecoder();
+  for (const std::vector<uint8_t> &stream : sampleStreams()) {
     const size_t outSize = outputSize(stream);
     ASSERT_TRUE(decodeGuarded(d, stream, outSize)) << pictureDecoderError(d);
     for (size_t cut = 0; cut < stream.size(); ++cut) {
@@ -59,14 +59,14 @@ TEST(MalformedStreams, EveryCutFailsCleanly) {
 }
 
 TEST(MalformedStreams, ChangedBytesNeverEscapeTheirBuffers) {
-  PictureDecoder* d = createPictureDecoder();
+  PictureDecoder *d = createPictureDecoder();
   uint32_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
   int decoded = 0, refused = 0;
-  for (const std::vector<uint8_t>& original : sampleStreams()) {
+  for (const std::vector<uint8_t> &original : sampleStreams()) {
     const size_t outSize = outputSize(original);
     for (int trial = 0; trial < 1500; ++trial) {
       std::vector<uint8_t> stream = original;

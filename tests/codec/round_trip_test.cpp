@@ -13,10 +13,11 @@
 namespace {
 
 // Decodes to red, green, blue (swap off, depth as stored).
-std::vector<uint8_t> decodeRgb(const std::vector<uint8_t>& stream, int width, int height) {
-  PictureDecoder* d = createPictureDecoder();
+std::vector<uint8_t> decodeRgb(const std::vector<uint8_t> &stream, int width, int height) {
+  PictureDecoder *d = createPictureDecoder();
   std::vector<uint8_t> out(size_t(width) * height * 3);
-  EXPECT_TRUE(decodePicture(d, stream.data(), stream.size(), out.data(), out.size())) << pictureDecoderError(d);
+  EXPECT_TRUE(decodePicture(d, stream.data(), stream.size(), out.data(), out.size()))
+      << pictureDecoderError(d);
   destroyPictureDecoder(d);
   return out;
 }
@@ -31,7 +32,7 @@ class RoundTrip : public ::testing::TestWithParam<SizeCase> {};
 // At a fine scale (finest step 1/4) the picture comes back within the
 // truncation of the colour conversion.
 TEST_P(RoundTrip, FineScaleComesBackNearlyExact) {
-  const SizeCase& c = GetParam();
+  const SizeCase &c = GetParam();
   const std::vector<uint8_t> rgb = testPicture(c.width, c.height);
   EncodeOptions options;
   options.mode = c.mode;
@@ -99,7 +100,7 @@ class PlaneLayouts : public ::testing::TestWithParam<PlaneLayoutCase> {};
 // Planes coded as they are (flag bit 0 clear) come back byte for byte in the
 // stored order.
 TEST_P(PlaneLayouts, PlanesComeBackAsStored) {
-  const PlaneLayoutCase& c = GetParam();
+  const PlaneLayoutCase &c = GetParam();
   const int width = 19, height = 11;
   std::vector<std::vector<float>> planes(c.planes, std::vector<float>(width * height));
   for (size_t p = 0; p < c.planes; ++p)
@@ -108,10 +109,11 @@ TEST_P(PlaneLayouts, PlanesComeBackAsStored) {
   options.finestScale = 4.0f;
   const std::vector<uint8_t> stream = encodePlanes(planes, width, height, c.layout, options);
   ASSERT_FALSE(stream.empty());
-  PictureDecoder* d = createPictureDecoder();
+  PictureDecoder *d = createPictureDecoder();
   const int bytes = pictureLayoutBytesPerPixel(pictureOutputLayout(d, c.layout));
   std::vector<uint8_t> out(size_t(width) * height * bytes);
-  ASSERT_TRUE(decodePicture(d, stream.data(), stream.size(), out.data(), out.size())) << pictureDecoderError(d);
+  ASSERT_TRUE(decodePicture(d, stream.data(), stream.size(), out.data(), out.size()))
+      << pictureDecoderError(d);
   destroyPictureDecoder(d);
   // Stored layouts 0 and 2 write planes 0, 1, 2 (and 3); 6 plane 0; 7 planes 0 and 3.
   for (int i = 0; i < width * height; ++i)
@@ -120,8 +122,8 @@ TEST_P(PlaneLayouts, PlanesComeBackAsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlaneLayouts,
-                         ::testing::Values(PlaneLayoutCase{0, 3}, PlaneLayoutCase{2, 4}, PlaneLayoutCase{6, 1},
-                                           PlaneLayoutCase{7, 2}));
+                         ::testing::Values(PlaneLayoutCase{0, 3}, PlaneLayoutCase{2, 4},
+                                           PlaneLayoutCase{6, 1}, PlaneLayoutCase{7, 2}));
 
 }  // namespace
 
@@ -132,7 +134,7 @@ TEST(Decoder, ReusedBuffersLeaveNoTrace) {
   options.baseSide = 32;
   const std::vector<uint8_t> large = testPicture(512, 512);
   const std::vector<uint8_t> largeStream = encodePicture(large.data(), 512, 512, options);
-  for (const SizeCase& c : {SizeCase{256, 256, 1}, SizeCase{300, 17, 0}, SizeCase{37, 200, 1}}) {
+  for (const SizeCase &c : {SizeCase{256, 256, 1}, SizeCase{300, 17, 0}, SizeCase{37, 200, 1}}) {
     const std::vector<uint8_t> rgb = testPicture(c.width, c.height);
     options.mode = c.mode;
     const std::vector<uint8_t> stream = encodePicture(rgb.data(), c.width, c.height, options);

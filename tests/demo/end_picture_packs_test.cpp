@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "platform/clock.h"
+#include "assets/texture_registry.h"
 #include "demo/load_assets.h"
 #include "demo/scenes/scenes.h"
-#include "assets/texture_registry.h"
-#include "render/camera.h"
 #include "demo/timeline.h"
+#include "platform/clock.h"
+#include "render/camera.h"
 #include "tests/support/gl_context.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include "demo/loading_screen.h"
 
-#include "platform/clock.h"
 #include "app/display.h"
 #include "assets/texture_registry.h"
 #include "demo/timeline.h"
-#include "tests/render/texture_fixture.h"
+#include "platform/clock.h"
 #include "render/screen.h"
+#include "tests/render/texture_fixture.h"
 #include "tests/support/gl_context.h"
 
 namespace {

@@ -52,8 +52,7 @@ std::vector<Call> sceneCalls(int64_t T) {
 }
 
 bool isOverlay(const std::string &step) {
-  return step == "fadeToBlack" || step == "fadeFromBlack" || step == "flashWhite" ||
-         step == "flashWhiteHalf";
+  return step == "fadeToBlack" || step == "fadeFromBlack" || step == "flashWhite" || step == "flashWhiteHalf";
 }
 
 OverlayCover coverOf(const Call &c) {
@@ -154,8 +153,8 @@ TEST(TimelineScript, RunsTheScenesOfEachWindowWithTheirLocalTimes) {
 }
 
 TEST(TimelineScript, EveryWindowIsOpenAtBothEnds) {
-  for (int64_t T : {20000, 34500, 52000, 60000, 67000, 74000, 83000, 95000, 106000, 120000,
-                    138000, 151000, 160000, 170000, 185000, 195000, 202000})
+  for (int64_t T : {20000, 34500, 52000, 60000, 67000, 74000, 83000, 95000, 106000, 120000, 138000, 151000,
+                    160000, 170000, 185000, 195000, 202000})
     EXPECT_TRUE(sceneCalls(T).empty()) << "T = " << T << ": " << show(sceneCalls(T));
 }
 
@@ -218,8 +217,7 @@ TEST(TimelineScript, LastDipBlockAndPerspectiveResetSkipTheQuietWindows) {
     return n;
   };
   for (int64_t T : {2001, 10000, 19999, 52001, 59999, 74001, 82999}) EXPECT_EQ(resets(T), 0) << T;
-  for (int64_t T : {0, 2000, 20000, 52000, 60000, 74000, 83000, 168450})
-    EXPECT_EQ(resets(T), 4) << T;
+  for (int64_t T : {0, 2000, 20000, 52000, 60000, 74000, 83000, 168450}) EXPECT_EQ(resets(T), 4) << T;
 }
 
 TEST(TimelineScript, PushesAndPopsBalanceAndTheFrameEndsWithTheCloseCheck) {
@@ -242,41 +240,40 @@ struct Cue {
   int start, count, duration;
 };
 const Cue kDescribedCues[] = {
-    {"flashWhiteHalf", 35000, 9, 200}, {"flashWhiteHalf", 61000, 7, 200},
-    {"flashWhiteHalf", 97000, 5, 200}, {"fadeToBlack", 1700, 1, 300},
-    {"fadeFromBlack", 2000, 1, 1000},  {"fadeToBlack", 3500, 1, 500},
-    {"fadeFromBlack", 4000, 1, 500},   {"fadeToBlack", 7500, 1, 500},
-    {"fadeFromBlack", 8000, 1, 500},   {"fadeToBlack", 11500, 1, 500},
-    {"fadeFromBlack", 12000, 1, 500},  {"fadeToBlack", 15500, 1, 500},
-    {"fadeFromBlack", 16000, 1, 500},  {"fadeToBlack", 20000, 1, 1000},
-    {"fadeFromBlack", 28000, 1, 1000}, {"fadeToBlack", 33500, 1, 1000},
-    {"fadeFromBlack", 34500, 1, 1000}, {"fadeFromBlack", 52000, 1, 1000},
-    {"flashWhite", 106000, 1, 1000},   {"flashWhite", 114000, 1, 1000},
-    {"fadeFromBlack", 74000, 1, 1000}, {"fadeToBlack", 82000, 1, 1000},
-    {"fadeToBlack", 119000, 1, 1000},  {"fadeFromBlack", 120000, 1, 1000},
-    {"fadeToBlack", 137000, 1, 1000},  {"fadeFromBlack", 138000, 1, 1000},
-    {"fadeToBlack", 150000, 1, 1000},  {"fadeFromBlack", 151000, 1, 1000},
-    {"fadeToBlack", 159000, 1, 1000},  {"fadeFromBlack", 160000, 1, 1000},
-    {"fadeToBlack", 169000, 1, 1000},  {"fadeFromBlack", 170000, 1, 1000},
-    {"fadeToBlack", 137000, 1, 1000},  {"fadeFromBlack", 138000, 1, 1000},
-    {"fadeToBlack", 184000, 1, 1000},  {"fadeFromBlack", 185000, 1, 1000},
-    {"fadeToBlack", 194000, 1, 1000},  {"fadeFromBlack", 195000, 1, 1000},
-    {"fadeFromBlack", 83000, 1, 1000}, {"flashWhite", 21000, 7, 300},
-    {"fadeToBlack", 94500, 1, 500},    {"fadeFromBlack", 95000, 1, 500},
+    {"flashWhiteHalf", 35000, 9, 200},  {"flashWhiteHalf", 61000, 7, 200},
+    {"flashWhiteHalf", 97000, 5, 200},  {"fadeToBlack", 1700, 1, 300},
+    {"fadeFromBlack", 2000, 1, 1000},   {"fadeToBlack", 3500, 1, 500},
+    {"fadeFromBlack", 4000, 1, 500},    {"fadeToBlack", 7500, 1, 500},
+    {"fadeFromBlack", 8000, 1, 500},    {"fadeToBlack", 11500, 1, 500},
+    {"fadeFromBlack", 12000, 1, 500},   {"fadeToBlack", 15500, 1, 500},
+    {"fadeFromBlack", 16000, 1, 500},   {"fadeToBlack", 20000, 1, 1000},
+    {"fadeFromBlack", 28000, 1, 1000},  {"fadeToBlack", 33500, 1, 1000},
+    {"fadeFromBlack", 34500, 1, 1000},  {"fadeFromBlack", 52000, 1, 1000},
+    {"flashWhite", 106000, 1, 1000},    {"flashWhite", 114000, 1, 1000},
+    {"fadeFromBlack", 74000, 1, 1000},  {"fadeToBlack", 82000, 1, 1000},
+    {"fadeToBlack", 119000, 1, 1000},   {"fadeFromBlack", 120000, 1, 1000},
+    {"fadeToBlack", 137000, 1, 1000},   {"fadeFromBlack", 138000, 1, 1000},
+    {"fadeToBlack", 150000, 1, 1000},   {"fadeFromBlack", 151000, 1, 1000},
+    {"fadeToBlack", 159000, 1, 1000},   {"fadeFromBlack", 160000, 1, 1000},
+    {"fadeToBlack", 169000, 1, 1000},   {"fadeFromBlack", 170000, 1, 1000},
+    {"fadeToBlack", 137000, 1, 1000},   {"fadeFromBlack", 138000, 1, 1000},
+    {"fadeToBlack", 184000, 1, 1000},   {"fadeFromBlack", 185000, 1, 1000},
+    {"fadeToBlack", 194000, 1, 1000},   {"fadeFromBlack", 195000, 1, 1000},
+    {"fadeFromBlack", 83000, 1, 1000},  {"flashWhite", 21000, 7, 300},
+    {"fadeToBlack", 94500, 1, 500},     {"fadeFromBlack", 95000, 1, 500},
     {"fadeFromBlack", 170000, 1, 1000}, {"fadeToBlack", 184000, 1, 1000},
     {"fadeFromBlack", 185000, 1, 1000}, {"fadeToBlack", 59000, 1, 1000},
-    {"fadeFromBlack", 60000, 1, 1000}, {"fadeToBlack", 66000, 1, 1000},
-    {"fadeFromBlack", 67000, 1, 1000}, {"fadeToBlack", 201000, 1, 1000},
+    {"fadeFromBlack", 60000, 1, 1000},  {"fadeToBlack", 66000, 1, 1000},
+    {"fadeFromBlack", 67000, 1, 1000},  {"fadeToBlack", 201000, 1, 1000},
     {"fadeFromBlack", 202000, 1, 1000}, {"fadeToBlack", 204000, 1, 500},
-    {"flashWhite", 174000, 1, 1000},   {"flashWhite", 178000, 1, 1000},
+    {"flashWhite", 174000, 1, 1000},    {"flashWhite", 178000, 1, 1000},
     {"flashWhite", 107000, 48, 300},
 };
 
 TEST(TimelineScript, CallsTheOverlayCuesInTheDescribedOrderThenTheDips) {
   std::vector<Call> expected;
   for (const Cue &cue : kDescribedCues)
-    for (int k = 0; k < cue.count; ++k)
-      expected.push_back({cue.step, -(cue.start + 2000 * k), cue.duration});
+    for (int k = 0; k < cue.count; ++k) expected.push_back({cue.step, -(cue.start + 2000 * k), cue.duration});
   // Four passes; per pass the blocks in order, fade-out then fade-in.
   const int bases[] = {18000, 50000, 58000, 72000, 104000, 136000, 168000};
   for (int i = 1; i <= 4; ++i) {

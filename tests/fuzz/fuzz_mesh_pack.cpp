@@ -8,7 +8,7 @@
 #include "assets/resource_stream.h"
 #include "assets/texture_registry.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setResourceOverride(kMeshPackResource, data, size);
   resetTextureRegistry();
   std::string error;

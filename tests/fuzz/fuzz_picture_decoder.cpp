@@ -6,12 +6,12 @@
 
 #include "assets/picture_codec/picture_codec.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // Pictures above a megapixel only make runs slow; their limits are tested elsewhere.
   constexpr uint64_t kMaxPixels = 1u << 20;
   static const int kDepths[] = {0, 15, 16, 24, 32};
 
-  PictureDecoder* decoder = createPictureDecoder();
+  PictureDecoder *decoder = createPictureDecoder();
   const uint8_t options = size > 0 ? data[size - 1] : 0;
   setForceRedGreenBlue(decoder, options & 1);
   setSwapRedBlue(decoder, options & 2);

@@ -7,7 +7,7 @@
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setResourceOverride(kTexturePackResource, data, size);
   resetTextureRegistry();
   std::string error;

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 namespace fs = std::filesystem;
 
-static bool replayFile(const fs::path& path) {
+static bool replayFile(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
@@ -26,7 +26,7 @@ static bool replayFile(const fs::path& path) {
   return true;
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s CORPUS_DIR_OR_FILE...\n", argv[0]);
     return 2;
@@ -45,10 +45,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path))
+    for (const fs::directory_entry &entry : fs::directory_iterator(path))
       if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
+    for (const fs::path &file : files) {
       if (!replayFile(file)) return 1;
       ++count;
     }

@@ -102,7 +102,8 @@ TEST(MeshPackContents, EveryMeshFitsTheTableAndItsMaterialsCoverItsTriangles) {
     EXPECT_EQ(m.materials.front().startFace, 0);
     for (size_t j = 0; j < m.materials.size(); ++j) {
       EXPECT_LE(m.materials[j].texture.size(), static_cast<size_t>(kMaterialNameLength));
-      const int end = j + 1 < m.materials.size() ? m.materials[j + 1].startFace : static_cast<int>(m.faces.size());
+      const int end =
+          j + 1 < m.materials.size() ? m.materials[j + 1].startFace : static_cast<int>(m.faces.size());
       EXPECT_LT(m.materials[j].startFace, end) << "material " << j << " covers no triangle";
     }
     std::vector<int> uses(m.vertices.size(), 0);
@@ -132,12 +133,14 @@ TEST(MeshPackContents, MaterialsAreTheDescribedTextures) {
       {"RIBA.BMP"},
       {"RIBA.BMP"},
       {"BUK.BMP"}};
-  for (size_t i = 0; i < described.size(); ++i) EXPECT_EQ(materialNames(mesh(static_cast<int>(i))), described[i]) << i;
+  for (size_t i = 0; i < described.size(); ++i)
+    EXPECT_EQ(materialNames(mesh(static_cast<int>(i))), described[i]) << i;
   for (int i = 10; i < 27; ++i) {
     const std::vector<std::string> names = materialNames(mesh(i));
     EXPECT_GE(names.size(), 1u);
     EXPECT_LE(names.size(), 3u);
-    for (const std::string &name : names) EXPECT_TRUE(name == "BUK.BMP" || name == "BUK.JPG") << i << ": " << name;
+    for (const std::string &name : names)
+      EXPECT_TRUE(name == "BUK.BMP" || name == "BUK.JPG") << i << ": " << name;
   }
 }
 
@@ -200,7 +203,7 @@ TEST(GreetingMeshes, StayLightFaceTheOrbitCameraAndRunAlongZ) {
     EXPECT_LE(m.faces.size(), 852u);
     const Box b = boundsOf(m);
     EXPECT_NEAR(b.size(0), 0.3f, 1e-4f);  // the extrusion depth
-    if (i != 11 && i != 13) {  // lines run along z (the single logos are round)
+    if (i != 11 && i != 13) {             // lines run along z (the single logos are round)
       EXPECT_GT(b.size(2), b.size(1));
     }
     EXPECT_GT(b.size(1), 0.7f);

@@ -19,9 +19,8 @@
 namespace fs = std::filesystem;
 
 const char *const shaderNames[10] = {
-    "vertexshader.vsp", "fragmentshader.fsp", "clouds.vsp",     "clouds.fsp",
-    "bump.vsp",         "bump.fsp",           "watercolor.vsp", "watercolor.fsp",
-    "rim.vsp",          "rim.fsp"};
+    "vertexshader.vsp", "fragmentshader.fsp", "clouds.vsp",     "clouds.fsp", "bump.vsp",
+    "bump.fsp",         "watercolor.vsp",     "watercolor.fsp", "rim.vsp",    "rim.fsp"};
 
 namespace {
 

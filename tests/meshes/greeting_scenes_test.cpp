@@ -11,11 +11,11 @@
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/greetings.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
+#include "render/screen.h"
 #include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
-#include "render/screen.h"
-#include "demo/scenes/random_points.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ class GreetingsScreen : public ::testing::Test {
     for (int k = 1; k <= 8; ++k) textures.push_back({numbered("SNOW%02d.BMP", k), {0, 0, 0, 255}});
     textures.push_back({"V.BMP", {255, 0, 0, 255}, 512, 512});
     for (int k = 0; k < 40; ++k)
-      textures.push_back({numbered("EL%04d.VKL", 3 * k), {0, static_cast<unsigned char>(k), 0, 255}, 512, 512});
+      textures.push_back(
+          {numbered("EL%04d.VKL", 3 * k), {0, static_cast<unsigned char>(k), 0, 255}, 512, 512});
     textures.push_back({"TEXTL1.BMP", {255, 255, 255, 255}, 512, 128});
     textures.push_back({"TEXTL2.BMP", {255, 255, 255, 255}, 512, 128});
     setFixtureTextures(textures);
@@ -120,8 +121,8 @@ class GreetingsScreen : public ::testing::Test {
 };
 
 TEST(GreetingsRules, FramesPlayForwardsThenBackwards) {
-  const std::pair<int, int> frameOfStep[] = {{0, 0}, {26, 26}, {39, 39}, {40, 39}, {41, 38},
-                                             {79, 0}, {80, 0}, {81, 1}, {119, 39}};
+  const std::pair<int, int> frameOfStep[] = {{0, 0},  {26, 26}, {39, 39}, {40, 39}, {41, 38},
+                                             {79, 0}, {80, 0},  {81, 1},  {119, 39}};
   for (auto [step, frame] : frameOfStep) EXPECT_EQ(greetingsFrame(step), frame) << "step " << step;
 }
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
 #include "assets/mesh_draw.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/lit_mesh.h"
+#include "platform/clock.h"
 #include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
 
@@ -190,8 +190,8 @@ TEST_F(MeshMorph, WeightsBlendPositionsAndKeepTheColour) {
 }
 
 TEST_F(MeshMorph, PulseRisesForASecondAndFallsForTheNext) {
-  const std::pair<int, float> pulse[] = {{0, 0}, {500, 0.5f}, {1000, 1}, {1500, 0.5f}, {2000, 0},
-                                         {2250, 0.25f}, {3750, 0.25f}};
+  const std::pair<int, float> pulse[] = {{0, 0},    {500, 0.5f},   {1000, 1},    {1500, 0.5f},
+                                         {2000, 0}, {2250, 0.25f}, {3750, 0.25f}};
   for (auto [t, w] : pulse) {
     EXPECT_FLOAT_EQ(pulseWeight(t), w) << "t = " << t;
     int at = t;

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/clock.h"
 #include "app/shell.h"
 #include "assets/texture_binding.h"
+#include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
+#include "platform/clock.h"
 #include "render/shaders.h"
 #include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
-#include "demo/scenes/random_points.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ class ShaderScenes : public ::testing::Test {
       std::snprintf(name, sizeof name, "CAUST%02d.BMP", k);
       textures.push_back({name, {40, 60, 90, 255}});
     }
-    for (const char *name : {"SHIP.BMP", "SHIP2.BMP", "RIBA.BMP", "BUK.BMP", "BUMP.BMP",
-                             "BUMPMAP.BMP", "STAR.BMP", "TUMAN.BMP", "SN03.BMP", "ELO4KA.BMP"})
+    for (const char *name : {"SHIP.BMP", "SHIP2.BMP", "RIBA.BMP", "BUK.BMP", "BUMP.BMP", "BUMPMAP.BMP",
+                             "STAR.BMP", "TUMAN.BMP", "SN03.BMP", "ELO4KA.BMP"})
       textures.push_back({name, {128, 128, 128, 255}});
     setFixtureTextures(textures);
     std::vector<FixtureMesh> meshes;

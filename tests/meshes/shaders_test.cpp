@@ -65,8 +65,7 @@ class ShaderFolder : public ::testing::Test {
 TEST(ShaderScramble, RoundTripOverEveryByteTheSourcesUseAtManyColumns) {
   std::set<unsigned char> used;
   for (const char *name : shaderNames)
-    for (char c : shaderSource(name))
-      used.insert(static_cast<unsigned char>(c));
+    for (char c : shaderSource(name)) used.insert(static_cast<unsigned char>(c));
   ASSERT_TRUE(used.count('\n'));
   // Every byte the sources use, at every column from 1 to 120 (longer than any
   // source line), each line ended by a line feed that restarts the column.
@@ -127,8 +126,8 @@ TEST_F(ShaderFolder, LoadingStopsAtTheFirstBrokenSlot) {
     int firstUnloaded;
   };
   const Case cases[] = {
-      {"clouds.fsp", "\x01\x7f garbage \xff\xfe", 1},       // decodes to junk: no compile
-      {"clouds.vsp", "", 1},                                // empty file
+      {"clouds.fsp", "\x01\x7f garbage \xff\xfe", 1},  // decodes to junk: no compile
+      {"clouds.vsp", "", 1},                           // empty file
       {"vertexshader.vsp", scrambled("#version 110\nvoid main() { gl_Position = 1; }\n"), 0},
       // Compiles but does not link: the fragment stage has no main.
       {"rim.fsp", scrambled("#version 110\nvoid other() {}\n"), 4},

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "render/frame.h"
 #include "app/command_line.h"
 #include "app/shell.h"
+#include "platform/clock.h"
+#include "render/frame.h"
 
 namespace {
 

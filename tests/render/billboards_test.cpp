@@ -9,9 +9,9 @@
 #include "app/display.h"
 #include "app/shell.h"
 #include "render/camera.h"
+#include "render/screen.h"
 #include "tests/render/texture_fixture.h"
 #include "tests/support/gl_context.h"
-#include "render/screen.h"
 
 namespace {
 

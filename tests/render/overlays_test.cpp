@@ -6,9 +6,9 @@
 
 #include "app/display.h"
 #include "assets/texture_registry.h"
+#include "render/screen.h"
 #include "tests/render/texture_fixture.h"
 #include "tests/support/gl_context.h"
-#include "render/screen.h"
 
 namespace {
 

@@ -10,7 +10,8 @@ namespace {
 
 struct GlSnapshot {
   std::array<GLfloat, 16> projection, modelview, texture;
-  GLint viewport[4], activeUnit, boundTexture, blendSrc, blendDst, matrixMode, envMode, shadeModel, unpackAlignment;
+  GLint viewport[4], activeUnit, boundTexture, blendSrc, blendDst, matrixMode, envMode, shadeModel,
+      unpackAlignment;
   GLfloat colour[4];
   bool blend, depth, texture2d, unit1Texture2d;
 

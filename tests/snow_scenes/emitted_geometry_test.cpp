@@ -74,8 +74,8 @@ void expectSameCorners(const std::vector<Corner> &actual, const std::vector<Corn
   ASSERT_EQ(actual.size(), expected.size()) << where;
   for (const Corner &e : expected) {
     EXPECT_TRUE(std::any_of(actual.begin(), actual.end(), [&](const Corner &a) { return near(a, e); }))
-        << where << ": no corner at (" << e.x << ", " << e.y << ", " << e.z << ") texture (" << e.s
-        << ", " << e.t << ")";
+        << where << ": no corner at (" << e.x << ", " << e.y << ", " << e.z << ") texture (" << e.s << ", "
+        << e.t << ")";
   }
 }
 
@@ -93,10 +93,10 @@ TEST(EmittedSheet, EveryCellCarriesItsCornerHeightsAndItsPartOfTheTexture) {
         const std::array<float, 4> h = wavySheetHeights(kind, i, j, w);
         const float x0 = 0.1f * (i - 10), x1 = x0 + 0.1f, y0 = 0.1f * (j - 10), y1 = y0 + 0.1f;
         const float s0 = 0.05f * i, s1 = s0 + 0.05f, t0 = 0.05f * j, t1 = t0 + 0.05f;
-        expectSameCorners(quads[i * 20 + j],
-                          {{x0, y0, h[0], s0, t0}, {x1, y0, h[1], s1, t0},
-                           {x1, y1, h[2], s1, t1}, {x0, y1, h[3], s0, t1}},
-                          "cell " + std::to_string(i) + "," + std::to_string(j));
+        expectSameCorners(
+            quads[i * 20 + j],
+            {{x0, y0, h[0], s0, t0}, {x1, y0, h[1], s1, t0}, {x1, y1, h[2], s1, t1}, {x0, y1, h[3], s0, t1}},
+            "cell " + std::to_string(i) + "," + std::to_string(j));
       }
     }
   }

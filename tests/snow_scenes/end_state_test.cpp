@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "app/display.h"
 #include "app/shell.h"
 #include "assets/asset_handles.h"
@@ -16,9 +15,10 @@
 #include "assets/texture_registry.h"
 #include "demo/scenes/caustic_tunnels.h"
 #include "demo/scenes/scenes.h"
+#include "platform/clock.h"
 #include "render/camera.h"
-#include "tests/support/gl_context.h"
 #include "render/screen.h"
+#include "tests/support/gl_context.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ void registerSceneTextures(bool withSparks) {
       registerTexture(name, 255, kTextureKindPlain);
     }
   }
-  for (const char *single : {"SN03.BMP", "SN04.BMP", "END.BMP", "ELO4KA.BMP", "STAR.BMP",
-                             "FURTEX.BMP"})
+  for (const char *single : {"SN03.BMP", "SN04.BMP", "END.BMP", "ELO4KA.BMP", "STAR.BMP", "FURTEX.BMP"})
     registerTexture(single, 255, kTextureKindPlain);
   if (withSparks) registerTexture("SPARKS.BMP", 255, kTextureKindPlain);
   resolveAssetHandles();
@@ -160,8 +159,8 @@ TEST_F(SnowSceneEndState, SnowSheetsIntroLeavesFlatProjectionAndTurnedModelview)
     glEnable(GL_DEPTH_TEST);
     snowSheetsIntroScene(t);
     expectMatrixNear(glMatrix(GL_PROJECTION_MATRIX), projectionOf(setOrthoScreen), "projection");
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX),
-                     matrixAfter([t] { glRotatef(0.03f * t, 0, 0, 1); }), "modelview");
+    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([t] { glRotatef(0.03f * t, 0, 0, 1); }),
+                     "modelview");
     expectMatrixNear(glMatrix(GL_TEXTURE_MATRIX), kIdentity, "texture matrix");
     EXPECT_FALSE(glFlag(GL_BLEND)) << t;
     EXPECT_FALSE(glFlag(GL_DEPTH_TEST)) << t;
@@ -240,8 +239,8 @@ TEST_F(SnowSceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCa
     GLint unitOneMode;
   };
   const Matrix wide = projectionOf([] { setPerspective(90, screenWidth, screenHeight); });
-  for (const Case &c : {Case{"caustic", causticTunnelScene, GL_ADD},
-                        Case{"snow", snowTunnelScene, GL_MODULATE}}) {
+  for (const Case &c :
+       {Case{"caustic", causticTunnelScene, GL_ADD}, Case{"snow", snowTunnelScene, GL_MODULATE}}) {
     glEnable(GL_BLEND);
     glColor3ub(10, 20, 30);
     c.scene(0);
@@ -251,8 +250,7 @@ TEST_F(SnowSceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCa
     EXPECT_NEAR(camera.back.y, -std::sin(pitch), 1e-5) << c.name;
     EXPECT_NEAR(camera.back.z, std::cos(pitch), 1e-5) << c.name;
     EXPECT_NEAR(camera.right.x, 1, 1e-6) << c.name;
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([] { camera.loadViewMatrix(); }),
-                     c.name);
+    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([] { camera.loadViewMatrix(); }), c.name);
     EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB) << c.name;
     EXPECT_TRUE(enabledOnUnit(GL_TEXTURE0_ARB)) << c.name;
     EXPECT_EQ(envModeOfUnit(GL_TEXTURE0_ARB), GL_MODULATE) << c.name;
@@ -294,7 +292,10 @@ TEST_F(SnowSceneEndState, SnowflakeScenesRestoreTheModelviewAndTurnBlendingOff) 
     glLoadIdentity();
     glTranslatef(0, 0.5f, 0);
     const Matrix entry = glMatrix(GL_MODELVIEW_MATRIX);
-    if (depthOn) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+    if (depthOn)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
     snowflakeRingScene(2500, 10000);
     expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), entry, "ring");
     EXPECT_FALSE(glFlag(GL_BLEND));
@@ -330,8 +331,8 @@ TEST_F(SnowSceneEndState, SnowflakeRingAnimatesByDemoTimeDividedBy80) {
     int frame;
   };
   // 40960 and 12,800,000,000 (past 32 bits) are whole 16-frame cycles.
-  for (const Case c : {Case{40960 + 9 * 80, 6}, Case{40960 + 3 * 80 + 79, 3},
-                       Case{int64_t{12800000000} + 15 * 80, 0}}) {
+  for (const Case c :
+       {Case{40960 + 9 * 80, 6}, Case{40960 + 3 * 80 + 79, 3}, Case{int64_t{12800000000} + 15 * 80, 0}}) {
     demoTime = c.demoTime;
     forgetBoundTexture();
     snowflakeRingScene(123, 10000);

@@ -107,8 +107,8 @@ TEST(SnowflakeRing, FadesInOverHalfTheLength) {
   struct Case {
     int t, length, level;
   };
-  const Case cases[] = {{0, 10000, 0},      {2500, 10000, 128}, {5000, 10000, 256},
-                        {18000, 10000, 256}, {500, 10000, 25},  {1, 0, 256}};
+  const Case cases[] = {{0, 10000, 0},       {2500, 10000, 128}, {5000, 10000, 256},
+                        {18000, 10000, 256}, {500, 10000, 25},   {1, 0, 256}};
   for (const Case &c : cases)
     EXPECT_EQ(snowflakeRingLevel(c.t, c.length), c.level) << c.t << " of " << c.length;
   for (int n = 0; n < 8; ++n) {
@@ -135,11 +135,11 @@ TEST(SnowSheetsIntro, ProjectionBeats) {
     SheetProjection projection;
   };
   const Case cases[] = {
-      {0, SheetProjection::Unchanged},        {400, SheetProjection::Unchanged},
-      {500, SheetProjection::Perspective},    {2499, SheetProjection::Perspective},
-      {2500, SheetProjection::Flat},          {4499, SheetProjection::Flat},
-      {4500, SheetProjection::Perspective},   {12500, SheetProjection::Perspective},
-      {14499, SheetProjection::Perspective},  {14500, SheetProjection::Flat},
+      {0, SheetProjection::Unchanged},       {400, SheetProjection::Unchanged},
+      {500, SheetProjection::Perspective},   {2499, SheetProjection::Perspective},
+      {2500, SheetProjection::Flat},         {4499, SheetProjection::Flat},
+      {4500, SheetProjection::Perspective},  {12500, SheetProjection::Perspective},
+      {14499, SheetProjection::Perspective}, {14500, SheetProjection::Flat},
       {17499, SheetProjection::Flat},
   };
   for (const Case &c : cases) EXPECT_EQ(introProjection(c.t), c.projection) << "t " << c.t;

@@ -63,8 +63,10 @@ Picture renderPicture(int width, int height, int samples, Shade shade) {
       Rgb sum;
       for (int sy = 0; sy < samples; ++sy)
         for (int sx = 0; sx < samples; ++sx)
-          sum = sum + shade((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) * step) / static_cast<float>(width),
-                            (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) * step) / static_cast<float>(height));
+          sum = sum + shade((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) * step) /
+                                static_cast<float>(width),
+                            (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) * step) /
+                                static_cast<float>(height));
       uint8_t *out = &picture.rgb[(static_cast<size_t>(y) * width + x) * 3];
       const float dither = ditherOffset(x, y);
       out[0] = quantize(sum.r * weight, dither);

@@ -45,7 +45,8 @@ void ArtMesh::box(float x0, float y0, float z0, float x1, float y1, float z1, fl
   };
   for (const auto &face : c) {
     auto length = [](const float *a, const float *b) {
-      return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+      return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                       (a[2] - b[2]) * (a[2] - b[2]));
     };
     const float w = length(face[0], face[1]) * s, h = length(face[0], face[3]) * s;
     const float uv[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};

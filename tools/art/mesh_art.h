@@ -41,7 +41,8 @@ struct ArtMesh {
     const int first = static_cast<int>(vertices.size());
     for (int i = 0; i <= rows; ++i)
       for (int j = 0; j <= columns; ++j)
-        vertex(place(static_cast<float>(i) / static_cast<float>(rows), static_cast<float>(j) / static_cast<float>(columns)));
+        vertex(place(static_cast<float>(i) / static_cast<float>(rows),
+                     static_cast<float>(j) / static_cast<float>(columns)));
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j) {
         int a = first + i * (columns + 1) + j;
@@ -55,7 +56,8 @@ struct ArtMesh {
     const int first = static_cast<int>(vertices.size());
     for (int i = 0; i <= rows; ++i)
       for (int j = 0; j <= columns; ++j)
-        vertex(place(static_cast<float>(i) / static_cast<float>(rows), static_cast<float>(j) / static_cast<float>(columns)));
+        vertex(place(static_cast<float>(i) / static_cast<float>(rows),
+                     static_cast<float>(j) / static_cast<float>(columns)));
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j) {
         int a = first + i * (columns + 1) + j, b = a + columns + 1;
@@ -89,13 +91,13 @@ TexturePatch brightestPatch(const std::string &picture);
 ArtMesh buildMesh(const std::string &name);
 
 // The builders.
-ArtMesh buildTestShape();                // "PROBA"
-ArtMesh buildAlphaShape();               // "ALPHA_M"
-ArtMesh buildSnowball();                 // "SNOWBALL"
-ArtMesh buildForest();                   // "FOREST"
-ArtMesh buildFlowers();                  // "FLOWERS"
-ArtMesh buildSnowShip();                 // "SNOWSHIP"
-ArtMesh buildFish(int pose);             // "PH00" .. "PH02": one topology, three poses
+ArtMesh buildTestShape();     // "PROBA"
+ArtMesh buildAlphaShape();    // "ALPHA_M"
+ArtMesh buildSnowball();      // "SNOWBALL"
+ArtMesh buildForest();        // "FOREST"
+ArtMesh buildFlowers();       // "FLOWERS"
+ArtMesh buildSnowShip();      // "SNOWSHIP"
+ArtMesh buildFish(int pose);  // "PH00" .. "PH02": one topology, three poses
 // The greeting run, "KYV" to "WINTER": extruded words and the makers' logos
 // ("LOGO1" the star, "LOGO2" both joined by a word, "LOGOS" the snowflake).
 bool isGreeting(const std::string &name);

@@ -42,7 +42,9 @@ struct Decomposer {
   Outline *outline = nullptr;
   int steps = 1;
   Point2 pen;
-  static Point2 at(const FT_Vector *v) { return Point2{static_cast<double>(v->x), static_cast<double>(v->y)}; }
+  static Point2 at(const FT_Vector *v) {
+    return Point2{static_cast<double>(v->x), static_cast<double>(v->y)};
+  }
   void lineTo(const Point2 &p) {
     outline->contours.back().push_back(p);
     pen = p;
@@ -66,7 +68,8 @@ int conicTo(const FT_Vector *control, const FT_Vector *to, void *user) {
   const Point2 a = d->pen, c = Decomposer::at(control), b = Decomposer::at(to);
   for (int i = 1; i <= d->steps; ++i) {
     double t = static_cast<double>(i) / d->steps, s = 1 - t;
-    d->lineTo(Point2{s * s * a.x + 2 * s * t * c.x + t * t * b.x, s * s * a.y + 2 * s * t * c.y + t * t * b.y});
+    d->lineTo(
+        Point2{s * s * a.x + 2 * s * t * c.x + t * t * b.x, s * s * a.y + 2 * s * t * c.y + t * t * b.y});
   }
   return 0;
 }
@@ -125,7 +128,8 @@ void GLAPIENTRY onCombine(GLdouble coords[3], void *[4], GLfloat[4], void **out,
 void GLAPIENTRY onError(GLenum error, void *data) { static_cast<TessState *>(data)->error = error; }
 
 // Runs the tessellator over `contours` with the given winding rule.
-void tessellate(const std::vector<Contour> &contours, GLenum windingRule, bool boundaryOnly, TessState &state) {
+void tessellate(const std::vector<Contour> &contours, GLenum windingRule, bool boundaryOnly,
+                TessState &state) {
   GLUtesselator *tess = gluNewTess();
   if (!tess) throw std::runtime_error("the GLU tessellator does not start");
   gluTessProperty(tess, GLU_TESS_WINDING_RULE, windingRule);
@@ -143,7 +147,8 @@ void tessellate(const std::vector<Contour> &contours, GLenum windingRule, bool b
   size_t next = 0;
   for (const Contour &c : contours) {
     gluTessBeginContour(tess);
-    for (size_t i = 0; i < c.size(); ++i, ++next) gluTessVertex(tess, state.points[next].data(), &state.points[next]);
+    for (size_t i = 0; i < c.size(); ++i, ++next)
+      gluTessVertex(tess, state.points[next].data(), &state.points[next]);
     gluTessEndContour(tess);
   }
   gluTessEndPolygon(tess);
@@ -205,7 +210,8 @@ Outline textOutline(const std::string &text, bool serif, int curveSteps) {
     if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) {
       FT_Done_Face(face);
       FT_Done_FreeType(library);
-      throw std::runtime_error(std::string("the font has no glyph for '") + static_cast<char>(character) + "'");
+      throw std::runtime_error(std::string("the font has no glyph for '") + static_cast<char>(character) +
+                               "'");
     }
     return glyph;
   };
@@ -254,10 +260,12 @@ std::vector<Contour> unionContours(const Outline &outline) {
   return result;
 }
 
-ArtMesh extrudeContours(const std::vector<Contour> &contours, double depth, const ExtrudeMaterials &materials) {
+ArtMesh extrudeContours(const std::vector<Contour> &contours, double depth,
+                        const ExtrudeMaterials &materials) {
   TessState state;
   tessellate(contours, GLU_TESS_WINDING_POSITIVE, false, state);
-  if (state.invented) throw std::runtime_error("an outline's contours touch or cross; the solid would not close");
+  if (state.invented)
+    throw std::runtime_error("an outline's contours touch or cross; the solid would not close");
 
   std::vector<Point2> all;
   for (const Contour &c : contours) all.insert(all.end(), c.begin(), c.end());
@@ -275,24 +283,26 @@ ArtMesh extrudeContours(const std::vector<Contour> &contours, double depth, cons
   auto face = [&](float side) {
     std::vector<int> vertex(all.size());
     for (size_t i = 0; i < all.size(); ++i)
-      vertex[i] = mesh.vertex(ArtVertex{side * half, static_cast<float>(all[i].y), static_cast<float>(all[i].x),
-                                        static_cast<float>((all[i].x - minX) * texScale),
-                                        static_cast<float>((all[i].y - minY) * texScale)});
+      vertex[i] =
+          mesh.vertex(ArtVertex{side * half, static_cast<float>(all[i].y), static_cast<float>(all[i].x),
+                                static_cast<float>((all[i].x - minX) * texScale),
+                                static_cast<float>((all[i].y - minY) * texScale)});
     // The tessellator winds all its triangles alike, the slivers it leaves
     // between collinear points too (they keep the solid closed), so the
     // largest triangle decides the order for every one.
     size_t largest = 0;
     double largestArea = -1;
     for (size_t t = 0; t + 2 < state.corners.size(); t += 3) {
-      double area = std::abs(cross(all[state.corners[t]], all[state.corners[t + 1]], all[state.corners[t + 2]]));
+      double area =
+          std::abs(cross(all[state.corners[t]], all[state.corners[t + 1]], all[state.corners[t + 2]]));
       if (area > largestArea) {
         largestArea = area;
         largest = t;
       }
     }
     const size_t before = mesh.faces.size();
-    mesh.facing(vertex[state.corners[largest]], vertex[state.corners[largest + 1]], vertex[state.corners[largest + 2]],
-                side, 0, 0);
+    mesh.facing(vertex[state.corners[largest]], vertex[state.corners[largest + 1]],
+                vertex[state.corners[largest + 2]], side, 0, 0);
     const bool kept = mesh.faces.back()[1] == vertex[state.corners[largest + 2]];
     mesh.faces.resize(before);
     for (size_t t = 0; t + 2 < state.corners.size(); t += 3) {

@@ -54,4 +54,5 @@ struct ExtrudeMaterials {
 // contour and split at corners sharper than 30 degrees. Throws
 // std::runtime_error when the tessellator has to invent a vertex (touching
 // contours), which would open the solid.
-ArtMesh extrudeContours(const std::vector<Contour> &contours, double depth, const ExtrudeMaterials &materials);
+ArtMesh extrudeContours(const std::vector<Contour> &contours, double depth,
+                        const ExtrudeMaterials &materials);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kDepth = 0.3;    // for a cap height of 1
+constexpr double kDepth = 0.3;   // for a cap height of 1
 constexpr int kMostFaces = 852;  // the greeting meshes stay light: drawn every frame
 
 Contour circle(double cx, double cy, double r, int segments, bool clockwise) {
@@ -87,15 +87,24 @@ const char *kBmp = "BUK.BMP";
 const char *kJpg = "BUK.JPG";
 
 const Greeting kGreetings[] = {
-    {"KYV", Greeting::kWord, true, {kBmp, kBmp, kBmp}},     {"FROST", Greeting::kWord, true, {kBmp, kJpg, kBmp}},
-    {"LOGO1", Greeting::kLogo1, false, {kBmp, kBmp, kBmp}},  {"LOGO2", Greeting::kLogos, false, {kBmp, kJpg, kBmp}},
-    {"LOGOS", Greeting::kLogo2, false, {kBmp, kJpg, kJpg}},  {"PINE", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
-    {"ICE", Greeting::kWord, true, {kBmp, kBmp, kBmp}},      {"AURORA", Greeting::kWord, false, {kBmp, kJpg, kBmp}},
-    {"DRIFT", Greeting::kWord, true, {kBmp, kJpg, kJpg}},    {"CRYSTAL", Greeting::kWord, false, {kBmp, kBmp, kBmp}},
-    {"SLEIGH", Greeting::kWord, true, {kBmp, kJpg, kBmp}},   {"LANTERN", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
-    {"GLACIER", Greeting::kWord, true, {kBmp, kBmp, kBmp}},  {"TUNDRA", Greeting::kWord, false, {kBmp, kJpg, kBmp}},
-    {"EMBER", Greeting::kWord, true, {kBmp, kJpg, kJpg}},    {"CANDLE", Greeting::kWord, false, {kBmp, kBmp, kBmp}},
-    {"COMET", Greeting::kWord, true, {kBmp, kJpg, kBmp}},    {"WINTER", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
+    {"KYV", Greeting::kWord, true, {kBmp, kBmp, kBmp}},
+    {"FROST", Greeting::kWord, true, {kBmp, kJpg, kBmp}},
+    {"LOGO1", Greeting::kLogo1, false, {kBmp, kBmp, kBmp}},
+    {"LOGO2", Greeting::kLogos, false, {kBmp, kJpg, kBmp}},
+    {"LOGOS", Greeting::kLogo2, false, {kBmp, kJpg, kJpg}},
+    {"PINE", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
+    {"ICE", Greeting::kWord, true, {kBmp, kBmp, kBmp}},
+    {"AURORA", Greeting::kWord, false, {kBmp, kJpg, kBmp}},
+    {"DRIFT", Greeting::kWord, true, {kBmp, kJpg, kJpg}},
+    {"CRYSTAL", Greeting::kWord, false, {kBmp, kBmp, kBmp}},
+    {"SLEIGH", Greeting::kWord, true, {kBmp, kJpg, kBmp}},
+    {"LANTERN", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
+    {"GLACIER", Greeting::kWord, true, {kBmp, kBmp, kBmp}},
+    {"TUNDRA", Greeting::kWord, false, {kBmp, kJpg, kBmp}},
+    {"EMBER", Greeting::kWord, true, {kBmp, kJpg, kJpg}},
+    {"CANDLE", Greeting::kWord, false, {kBmp, kBmp, kBmp}},
+    {"COMET", Greeting::kWord, true, {kBmp, kJpg, kBmp}},
+    {"WINTER", Greeting::kWord, false, {kBmp, kJpg, kJpg}},
 };
 
 }  // namespace
@@ -115,7 +124,7 @@ ArtMesh buildGreeting(const std::string &name) {
       Outline outline = g.kind == Greeting::kWord    ? textOutline(g.name, g.serif, detail)
                         : g.kind == Greeting::kLogo1 ? starRing(detail)
                         : g.kind == Greeting::kLogo2 ? snowflakeLogo()
-                                                    : joinedLogos(detail);
+                                                     : joinedLogos(detail);
       mesh = extrudeContours(unionContours(outline), kDepth, g.materials);
       if (static_cast<int>(mesh.faces.size()) <= kMostFaces) return mesh;
     }

@@ -101,8 +101,8 @@ ArtMesh buildForest() {
     float x = (hash01(k, 0, 301) - 0.5f) * 14, z = (hash01(k, 1, 301) - 0.5f) * 14;
     float size = 0.6f + 0.6f * hash01(k, 2, 301);
     for (int tier = 0; tier < 3; ++tier)
-      cone(mesh, x, size * (0.6f + 0.7f * static_cast<float>(tier)), z, size * (0.7f - 0.18f * static_cast<float>(tier)),
-           size * 1.1f, 10);
+      cone(mesh, x, size * (0.6f + 0.7f * static_cast<float>(tier)), z,
+           size * (0.7f - 0.18f * static_cast<float>(tier)), size * 1.1f, 10);
   }
   return mesh;
 }
@@ -119,7 +119,8 @@ ArtMesh buildFlowers() {
   for (int k = 0; k < flowers; ++k) {
     float a = 2 * kPi * (static_cast<float>(k) + 0.4f * hash01(k, 0, 401)) / flowers;
     float r = k % 3 == 0 ? 0.5f * hash01(k, 1, 401) : 1.2f + 0.8f * hash01(k, 2, 401);
-    cluster.push_back({r * std::cos(a), r * std::sin(a), 0.9f + 0.8f * hash01(k, 3, 401), kPi * hash01(k, 4, 401)});
+    cluster.push_back(
+        {r * std::cos(a), r * std::sin(a), 0.9f + 0.8f * hash01(k, 3, 401), kPi * hash01(k, 4, 401)});
   }
   auto below = [](float &, float &y, float &) { y -= 1; };
   mesh.material("PROV.BMP");
@@ -225,8 +226,8 @@ ArtMesh buildFish(int pose) {
     });
     for (int i = 0; i + 1 < rings; ++i)
       for (int k = 0; k < 2; ++k)
-        mesh.awayFrom(ring(i, j), k == 0 ? ring(i + 1, j) : ring(i + 1, j + 1), k == 0 ? ring(i + 1, j + 1) : ring(i, j + 1),
-                      [&](float &x, float &y, float &z) {
+        mesh.awayFrom(ring(i, j), k == 0 ? ring(i + 1, j) : ring(i + 1, j + 1),
+                      k == 0 ? ring(i + 1, j + 1) : ring(i, j + 1), [&](float &x, float &y, float &z) {
                         y = 0;
                         z = sway(x);
                       });

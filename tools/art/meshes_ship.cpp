@@ -49,13 +49,15 @@ void tube(ArtMesh &mesh, const float p[3], const float q[3], float r0, float r1,
                 axis[0] * helper[1] - axis[1] * helper[0]};
   float sl = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
   for (float &c : s) c /= sl;
-  float w[3] = {axis[1] * s[2] - axis[2] * s[1], axis[2] * s[0] - axis[0] * s[2], axis[0] * s[1] - axis[1] * s[0]};
+  float w[3] = {axis[1] * s[2] - axis[2] * s[1], axis[2] * s[0] - axis[0] * s[2],
+                axis[0] * s[1] - axis[1] * s[0]};
   mesh.gridAround(
       rows, segments,
       [&](float i, float j) {
         float a = 2 * kPi * j, r = r0 + (r1 - r0) * i;
         float o[3];
-        for (int k = 0; k < 3; ++k) o[k] = p[k] + (q[k] - p[k]) * i + r * (std::cos(a) * s[k] + std::sin(a) * w[k]);
+        for (int k = 0; k < 3; ++k)
+          o[k] = p[k] + (q[k] - p[k]) * i + r * (std::cos(a) * s[k] + std::sin(a) * w[k]);
         return ArtVertex{o[0], o[1], o[2], j, i * length * 2};
       },
       [&](float &x, float &y, float &z) {  // the nearest point of the axis
@@ -116,8 +118,8 @@ void deckAndBulwarks(ArtMesh &mesh) {
         40, 1,
         [&](float i, float j) {
           float t = along(i);
-          return ArtVertex{side * halfBeam(t) * 0.94f, rimHeight(t) - 0.12f * j, t * kHalfLength, (t + 1) * 2.4f,
-                           0.8f + j * 0.1f};
+          return ArtVertex{side * halfBeam(t) * 0.94f, rimHeight(t) - 0.12f * j, t * kHalfLength,
+                           (t + 1) * 2.4f, 0.8f + j * 0.1f};
         },
         [side](float &x, float &, float &) { x = side * 5; });
   }
@@ -130,7 +132,8 @@ void rig(ArtMesh &mesh, const float masts[3][2], float yards[6][3]) {
     float p[3] = {0, deckHeight(z / kHalfLength) - 0.05f, z}, q[3] = {0, top, z};
     tube(mesh, p, q, 0.05f, 0.025f, 8, 4);
     for (int k = 0; k < 2; ++k) {
-      float y = top - 0.25f - 0.95f * static_cast<float>(k) * (top - deckHeight(z / kHalfLength) - 0.6f) / 1.6f;
+      float y =
+          top - 0.25f - 0.95f * static_cast<float>(k) * (top - deckHeight(z / kHalfLength) - 0.6f) / 1.6f;
       float half = k == 0 ? 0.5f : 0.72f;
       float a[3] = {-half, y, z + 0.05f}, b[3] = {half, y, z + 0.05f};
       tube(mesh, a, b, 0.022f, 0.022f, 6, 1);
@@ -140,10 +143,12 @@ void rig(ArtMesh &mesh, const float masts[3][2], float yards[6][3]) {
     }
   }
   // The bowsprit.
-  float p[3] = {0, rimHeight(0.9f) - 0.1f, 0.9f * kHalfLength}, q[3] = {0, rimHeight(1) + 0.45f, kHalfLength + 0.9f};
+  float p[3] = {0, rimHeight(0.9f) - 0.1f, 0.9f * kHalfLength},
+        q[3] = {0, rimHeight(1) + 0.45f, kHalfLength + 0.9f};
   tube(mesh, p, q, 0.04f, 0.02f, 6, 2);
   // The stern castle and the deckhouse.
-  mesh.box(-0.4f, deckHeight(-0.8f) - 0.02f, -kHalfLength + 0.08f, 0.4f, deckHeight(-0.8f) + 0.3f, -1.45f, 1.5f);
+  mesh.box(-0.4f, deckHeight(-0.8f) - 0.02f, -kHalfLength + 0.08f, 0.4f, deckHeight(-0.8f) + 0.3f, -1.45f,
+           1.5f);
   mesh.box(-0.24f, deckHeight(0) - 0.02f, -0.35f, 0.24f, deckHeight(0) + 0.22f, 0.15f, 1.5f);
 }
 
@@ -207,7 +212,8 @@ void sail(ArtMesh &mesh, float top, float bottom, float half, float z) {
       [=](float i, float j) {
         float x = (2 * j - 1) * half * (1 - 0.12f * i);
         float billow = 0.22f * std::sin(kPi * j) * std::sin(kPi * (0.15f + 0.85f * i));
-        return ArtVertex{x, top - (top - bottom) * i, z + 0.03f + billow, 0.17f + 0.66f * j, 0.78f - 0.56f * i};
+        return ArtVertex{x, top - (top - bottom) * i, z + 0.03f + billow, 0.17f + 0.66f * j,
+                         0.78f - 0.56f * i};
       },
       [](float &, float &, float &back) { back -= 1; });
 }
@@ -241,7 +247,8 @@ ArtMesh buildSnowShip() {
   for (int m = 0; m < 3; ++m) {
     float upper = yards[m * 2][0], lower = yards[m * 2 + 1][0];
     sail(mesh, upper, lower + 0.05f, yards[m * 2][1] * 0.95f, yards[m * 2][2]);
-    sail(mesh, lower, deckHeight(masts[m][0] / kHalfLength) + 0.45f, yards[m * 2 + 1][1] * 0.95f, yards[m * 2 + 1][2]);
+    sail(mesh, lower, deckHeight(masts[m][0] / kHalfLength) + 0.45f, yards[m * 2 + 1][1] * 0.95f,
+         yards[m * 2 + 1][2]);
   }
   for (int m = 0; m < 3; ++m) {
     float z = masts[m][0], top = masts[m][1], t = z / kHalfLength;
@@ -255,7 +262,8 @@ ArtMesh buildSnowShip() {
     float p[3] = {0, top - 0.05f, z};
     float fore[3] = {0, m == 2 ? rimHeight(1) + 0.43f : deckHeight(masts[m + 1][0] / kHalfLength) + 0.4f,
                      m == 2 ? kHalfLength + 0.85f : masts[m + 1][0]};
-    float aft[3] = {0, m == 0 ? rimHeight(-1) : masts[m - 1][1] - 0.1f, m == 0 ? -kHalfLength : masts[m - 1][0]};
+    float aft[3] = {0, m == 0 ? rimHeight(-1) : masts[m - 1][1] - 0.1f,
+                    m == 0 ? -kHalfLength : masts[m - 1][0]};
     rope(mesh, p, fore);
     rope(mesh, p, aft);
   }

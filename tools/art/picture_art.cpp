@@ -25,14 +25,14 @@ Picture paintPicture(const std::string &name, int width, int height) {
     Picture (*paint)(int, int);
   };
   static const Plain plain[] = {
-      {"YELLOW.BMP", paintYellowLight}, {"SPARKS.BMP", paintSparks},      {"FURTEX.BMP", paintFurFlake},
-      {"ELO4KA.BMP", paintFirSprite},   {"NEBO.BMP", paintNightSky},      {"METALL.BMP", paintMetal},
-      {"SHAR.BMP", paintGlassBauble},  {"STAR.BMP", paintStar},          {"POLOSKA.BMP", paintStripe},
-      {"EJIK.BMP", paintHedgehog},     {"FOREST.BMP", paintForest},      {"PROV.BMP", paintWireFence},
-      {"EDGES.BMP", paintEdges},        {"SHIP.BMP", paintShipHull},      {"SHIP2.BMP", paintShipRigging},
-      {"TUMAN.BMP", paintFog},          {"RIBA.BMP", paintFishScales},    {"NOISE-3D.BMP", paintNoise},
-      {"BLOCK.BMP", paintIceBlocks},    {"ETITLE.BMP", paintEndTitle},    {"END.BMP", paintEndPicture},
-      {"BUK.BMP", paintBeechWood},    {"BUMP.BMP", paintBumpColour},    {"BUMPMAP.BMP", paintBumpHeight},
+      {"YELLOW.BMP", paintYellowLight}, {"SPARKS.BMP", paintSparks},   {"FURTEX.BMP", paintFurFlake},
+      {"ELO4KA.BMP", paintFirSprite},   {"NEBO.BMP", paintNightSky},   {"METALL.BMP", paintMetal},
+      {"SHAR.BMP", paintGlassBauble},   {"STAR.BMP", paintStar},       {"POLOSKA.BMP", paintStripe},
+      {"EJIK.BMP", paintHedgehog},      {"FOREST.BMP", paintForest},   {"PROV.BMP", paintWireFence},
+      {"EDGES.BMP", paintEdges},        {"SHIP.BMP", paintShipHull},   {"SHIP2.BMP", paintShipRigging},
+      {"TUMAN.BMP", paintFog},          {"RIBA.BMP", paintFishScales}, {"NOISE-3D.BMP", paintNoise},
+      {"BLOCK.BMP", paintIceBlocks},    {"ETITLE.BMP", paintEndTitle}, {"END.BMP", paintEndPicture},
+      {"BUK.BMP", paintBeechWood},      {"BUMP.BMP", paintBumpColour}, {"BUMPMAP.BMP", paintBumpHeight},
       {"V.BMP", paintEmblem},
   };
   for (const Plain &p : plain)

@@ -115,7 +115,7 @@ std::vector<Bauble> decorations(float turn, int frame) {
   for (int i = 0; i < 90; ++i) {
     float h = (static_cast<float>(i) + 0.5f) / 90.0f;
     float twinkle = 0.5f + 0.5f * std::sin(static_cast<float>(frame) * (0.5f + 0.6f * hash01(i, 3, 402)) +
-                                            2 * kPi * hash01(i, 4, 402));
+                                           2 * kPi * hash01(i, 4, 402));
     Rgb colour = hash01(i, 5, 402) < 0.75f ? rgb(1.0f, 0.8f, 0.4f) : rgb(0.75f, 0.88f, 1.0f);
     place(0.06f + 0.92f * h, 2 * kPi * 3 * h, 0.012f, colour * (0.25f + 0.95f * twinkle * twinkle), true);
   }
@@ -136,13 +136,15 @@ Rgb decoratedTree(float x, float y, float turn, const std::vector<Bauble> &baubl
     float ragged = 0.035f * valueNoise((around + turn) * 9, static_cast<float>(i) * 5 + t * 6, 0, 403) * t;
     // The lower edge of a tier hangs in scallops, one per branch.
     float scallop = 0.03f * (1 - std::abs(std::sin((around + turn) * 4.0f))) * t * t;
-    float cover = smoothstep(0.006f, -0.006f, std::abs(x) - half - ragged) * smoothstep(bottom, bottom - 0.006f, y + scallop);
+    float cover = smoothstep(0.006f, -0.006f, std::abs(x) - half - ragged) *
+                  smoothstep(bottom, bottom - 0.006f, y + scallop);
     if (cover <= 0) continue;
     // Needles follow the tree round as it turns; light comes from the upper left.
     float needles = 0.55f + 0.45f * fractalNoise((around + turn) * 14, y * 90, 3, 0, 404);
     float shade = 0.45f + 0.55f * clamp01(0.6f - 0.5f * std::sin(around) + 0.3f * (1 - t));
     Rgb green = rgb(0.05f, 0.26f, 0.15f) * (needles * shade);
-    float snow = smoothstep(0.3f, 0.05f, t) * smoothstep(0.45f, 0.7f, fractalNoise((around + turn) * 8, y * 40, 2, 0, 405));
+    float snow = smoothstep(0.3f, 0.05f, t) *
+                 smoothstep(0.45f, 0.7f, fractalNoise((around + turn) * 8, y * 40, 2, 0, 405));
     Rgb body = mix(green, rgb(0.85f, 0.92f, 1.0f) * shade, snow * 0.85f);
     c = mix(c, body, cover);
   }
@@ -153,12 +155,14 @@ Rgb decoratedTree(float x, float y, float turn, const std::vector<Bauble> &baubl
     if (std::abs(dx) > b.radius * 3 || std::abs(dy) > b.radius * 3) continue;
     float fade = clamp01((b.depth + 0.25f) * 2);
     if (b.light) {
-      c = c + b.colour * ((glow(dx, dy, b.radius * 0.6f) * 1.6f + glow(dx, dy, b.radius * 2.0f) * 0.25f) * fade);
+      c = c +
+          b.colour * ((glow(dx, dy, b.radius * 0.6f) * 1.6f + glow(dx, dy, b.radius * 2.0f) * 0.25f) * fade);
     } else {
       float r = std::sqrt(dx * dx + dy * dy) / b.radius;
       float body = smoothstep(1.0f, 0.85f, r) * fade;
       float lit = 0.45f + 0.55f * clamp01(1 - r);
-      Rgb ball = b.colour * lit + rgb(1, 1, 1) * glow(dx + b.radius * 0.35f, dy + b.radius * 0.35f, b.radius * 0.35f);
+      Rgb ball = b.colour * lit +
+                 rgb(1, 1, 1) * glow(dx + b.radius * 0.35f, dy + b.radius * 0.35f, b.radius * 0.35f);
       c = mix(c, ball, body);
     }
   }
@@ -180,7 +184,8 @@ Picture paintDecoratedFir(int number, int width, int height) {
     float x = (u - 0.5f) * 2, y = 1 - v;
     Rgb c = decoratedTree(x, y, turn, baubles);
     float sx = x, sy = (y - kTreeTop + 0.012f) * 2;
-    float rays = std::exp(-std::abs(sx) * 45) * std::exp(-std::abs(sy) * 9) + std::exp(-std::abs(sy) * 45) * std::exp(-std::abs(sx) * 9);
+    float rays = std::exp(-std::abs(sx) * 45) * std::exp(-std::abs(sy) * 9) +
+                 std::exp(-std::abs(sy) * 45) * std::exp(-std::abs(sx) * 9);
     float edge = smoothstep(0.0f, 0.03f, y);  // the tip's ray stops at the picture's edge
     return c + rgb(1.0f, 0.85f, 0.45f) * ((glow(sx, sy, 0.07f) + rays * 0.7f) * pulse * edge);
   });
@@ -203,7 +208,8 @@ Picture paintNightSky(int width, int height) {
     int cx = static_cast<int>(gx), cy = static_cast<int>(gy);
     float star = 0;
     if (hash01(cx, cy, 121) > 0.8f) {
-      float px = static_cast<float>(cx) + hash01(cx, cy, 122), py = static_cast<float>(cy) + hash01(cx, cy, 123);
+      float px = static_cast<float>(cx) + hash01(cx, cy, 122),
+            py = static_cast<float>(cy) + hash01(cx, cy, 123);
       star = glow(gx - px, gy - py, 0.12f + 0.15f * hash01(cx, cy, 124));
     }
     float haze = fractalNoise(u * 4, v * 4, 4, 4, 125) * 0.08f;
@@ -219,27 +225,34 @@ Picture paintHedgehog(int width, int height) {
     Rgb c = rgb(0.0f, 0.0f, 0.0f);
     // Snow ground.
     float ground = 0.55f + 0.03f * std::sin(x * 5);
-    if (y > ground) c = mix(rgb(0.35f, 0.45f, 0.7f), rgb(0.8f, 0.88f, 1.0f), clamp01((y - ground) * 3)) * 0.8f;
+    if (y > ground)
+      c = mix(rgb(0.35f, 0.45f, 0.7f), rgb(0.8f, 0.88f, 1.0f), clamp01((y - ground) * 3)) * 0.8f;
     // Body: a half ellipse with spines along its edge.
     float bx = (x + 0.1f) / 0.62f, by = (y - 0.5f) / 0.5f;
     float rb = std::sqrt(bx * bx + by * by);
     float angle = std::atan2(by, bx);
-    float spikes = 0.09f * std::pow(std::abs(std::sin(angle * 26)), 0.5f) + 0.03f * valueNoise(angle * 40, 0, 0, 411);
+    float spikes =
+        0.09f * std::pow(std::abs(std::sin(angle * 26)), 0.5f) + 0.03f * valueNoise(angle * 40, 0, 0, 411);
     float body = smoothstep(1.0f + spikes + 0.01f, 1.0f + spikes - 0.01f, rb) * smoothstep(0.56f, 0.52f, y);
     float quills = 0.55f + 0.45f * std::pow(std::abs(std::sin(angle * 60 + rb * 14)), 3.0f);
-    Rgb back = mix(rgb(0.32f, 0.22f, 0.14f), rgb(0.85f, 0.9f, 1.0f), smoothstep(0.75f, 1.05f, rb) * 0.8f * quills);
+    Rgb back =
+        mix(rgb(0.32f, 0.22f, 0.14f), rgb(0.85f, 0.9f, 1.0f), smoothstep(0.75f, 1.05f, rb) * 0.8f * quills);
     c = mix(c, back * quills, body);
     // Head and snout to the right.
     float hx = (x - 0.5f) / 0.3f, hy = (y - 0.35f) / 0.17f;
-    float snout = smoothstep(1.03f, 0.97f, std::sqrt(hx * hx + hy * hy) + 0.35f * std::max(0.0f, hx) * std::abs(hy));
+    float snout =
+        smoothstep(1.03f, 0.97f, std::sqrt(hx * hx + hy * hy) + 0.35f * std::max(0.0f, hx) * std::abs(hy));
     c = mix(c, rgb(0.55f, 0.42f, 0.3f) * (0.7f + 0.3f * clamp01(-hy)), snout);
-    c = mix(c, rgb(0.05f, 0.03f, 0.03f), smoothstep(0.05f, 0.035f, std::sqrt((x - 0.78f) * (x - 0.78f) + (y - 0.33f) * (y - 0.33f))));
+    c = mix(c, rgb(0.05f, 0.03f, 0.03f),
+            smoothstep(0.05f, 0.035f, std::sqrt((x - 0.78f) * (x - 0.78f) + (y - 0.33f) * (y - 0.33f))));
     float eye = std::sqrt((x - 0.52f) * (x - 0.52f) + (y - 0.28f) * (y - 0.28f));
     c = mix(c, rgb(0.02f, 0.02f, 0.02f), smoothstep(0.035f, 0.025f, eye));
     c = c + rgb(1, 1, 1) * glow(x - 0.525f, y - 0.272f, 0.012f);
     // Feet.
     for (float fx : {-0.35f, 0.05f, 0.35f})
-      c = mix(c, rgb(0.4f, 0.3f, 0.22f), smoothstep(0.06f, 0.045f, std::sqrt((x - fx) * (x - fx) * 0.6f + (y - 0.54f) * (y - 0.54f) * 4)));
+      c = mix(
+          c, rgb(0.4f, 0.3f, 0.22f),
+          smoothstep(0.06f, 0.045f, std::sqrt((x - fx) * (x - fx) * 0.6f + (y - 0.54f) * (y - 0.54f) * 4)));
     return c;
   });
 }
@@ -257,12 +270,14 @@ Picture paintGlassBauble(int width, int height) {
       float rim = std::pow(1 - z, 3.0f);
       float light = clamp01(-0.45f * x - 0.55f * y + 0.7f * z);
       Rgb glass = rgb(0.1f, 0.22f, 0.55f) * (0.35f + 0.4f * light) + rgb(0.6f, 0.8f, 1.0f) * (rim * 0.8f);
-      float window = smoothstep(0.05f, 0.0f, std::max(std::abs(x + 0.38f) - 0.13f, std::abs(y + 0.4f) - 0.16f)) *
-                     smoothstep(0.0f, 0.02f, std::min(std::abs(x + 0.38f), std::abs(y + 0.4f)));
+      float window =
+          smoothstep(0.05f, 0.0f, std::max(std::abs(x + 0.38f) - 0.13f, std::abs(y + 0.4f) - 0.16f)) *
+          smoothstep(0.0f, 0.02f, std::min(std::abs(x + 0.38f), std::abs(y + 0.4f)));
       float band = smoothstep(0.12f, 0.1f, std::abs(y - 0.05f * x));
       float flake = snowflake(x * 2.5f, (y - 0.45f) * 2.5f, 4, 0);
       glass = glass + rgb(0.9f, 0.95f, 1.0f) * (window * 0.9f + band * 0.18f + flake * 0.6f) +
-              rgb(1.0f, 0.78f, 0.4f) * (smoothstep(0.015f, 0.0f, std::abs(std::abs(y - 0.05f * x) - 0.12f)) * 0.8f);
+              rgb(1.0f, 0.78f, 0.4f) *
+                  (smoothstep(0.015f, 0.0f, std::abs(std::abs(y - 0.05f * x) - 0.12f)) * 0.8f);
       c = glass * inside;
     }
     // The cap and its loop.
@@ -295,14 +310,16 @@ Picture paintShipRigging(int width, int height) {
     float left = 0.14f - belly, right = 0.86f + belly;
     float foot = 0.82f - 0.05f * std::sin(kPi * clamp01((u - 0.14f) / 0.72f));
     float sail = smoothstep(-0.004f, 0.004f, std::min({u - left, right - u, v - 0.16f, foot - v}));
-    float seams = smoothstep(0.006f, 0.0f, std::abs(fract((u - 0.5f) / (right - left) * 6 + 0.5f) - 0.5f) / 6 * (right - left));
+    float seams = smoothstep(
+        0.006f, 0.0f, std::abs(fract((u - 0.5f) / (right - left) * 6 + 0.5f) - 0.5f) / 6 * (right - left));
     float cloth = 0.78f + 0.18f * std::sin(kPi * (u - left) / (right - left)) - 0.12f * seams +
                   0.05f * fractalNoise(u * 32, v * 32, 2, 32, 133);
     float frost = smoothstep(0.1f, 0.0f, foot - v) * 0.5f;
     Rgb canvas = mix(rgb(0.86f, 0.84f, 0.76f) * cloth, rgb(0.9f, 0.95f, 1.0f), frost);
-    float rope = std::min({segmentDistance(u, v, 0.03f, 0.12f, 0.97f, 0.12f), segmentDistance(u, v, 0.5f, 0.0f, 0.5f, 0.16f),
-                           segmentDistance(u, v, 0.03f, 0.12f, 0.1f, 0.98f), segmentDistance(u, v, 0.97f, 0.12f, 0.9f, 0.98f),
-                           segmentDistance(u, v, 0.5f, 0.05f, 0.06f, 0.95f), segmentDistance(u, v, 0.5f, 0.05f, 0.94f, 0.95f)});
+    float rope = std::min(
+        {segmentDistance(u, v, 0.03f, 0.12f, 0.97f, 0.12f), segmentDistance(u, v, 0.5f, 0.0f, 0.5f, 0.16f),
+         segmentDistance(u, v, 0.03f, 0.12f, 0.1f, 0.98f), segmentDistance(u, v, 0.97f, 0.12f, 0.9f, 0.98f),
+         segmentDistance(u, v, 0.5f, 0.05f, 0.06f, 0.95f), segmentDistance(u, v, 0.5f, 0.05f, 0.94f, 0.95f)});
     float yard = smoothstep(0.022f, 0.014f, std::abs(v - 0.12f)) * (u > 0.03f && u < 0.97f ? 1.0f : 0.0f);
     float line = smoothstep(0.009f, 0.004f, rope);
     Rgb c = canvas * sail;
@@ -337,10 +354,12 @@ Picture paintFilmFrame(int number, int width, int height) {
     Rgb back = mix(rgb(0.02f, 0.04f, 0.12f), rgb(0.1f, 0.18f, 0.4f), v);
     Rgb c = back;
     if (number == 1) {
-      float moon = smoothstep(0.45f, 0.42f, std::sqrt(x * x + y * y)) * smoothstep(0.4f, 0.45f, std::sqrt((x - 0.2f) * (x - 0.2f) + (y + 0.1f) * (y + 0.1f)));
+      float moon = smoothstep(0.45f, 0.42f, std::sqrt(x * x + y * y)) *
+                   smoothstep(0.4f, 0.45f, std::sqrt((x - 0.2f) * (x - 0.2f) + (y + 0.1f) * (y + 0.1f)));
       c = c + rgb(1.0f, 0.95f, 0.75f) * moon;
     } else if (number == 2) {
-      c = c + rgb(1, 1, 1) * (glow(x, y, 0.2f) + std::exp(-std::abs(x) * 20) * std::exp(-std::abs(y) * 3) * 0.6f);
+      c = c +
+          rgb(1, 1, 1) * (glow(x, y, 0.2f) + std::exp(-std::abs(x) * 20) * std::exp(-std::abs(y) * 3) * 0.6f);
     } else if (number == 3) {
       c = c + firColour(u, v);
     } else {
@@ -348,7 +367,8 @@ Picture paintFilmFrame(int number, int width, int height) {
     }
     // A strip of film: dark margins left and right with sprocket holes.
     float margin = smoothstep(0.7f, 0.73f, std::abs(x));
-    float hole = smoothstep(0.06f, 0.03f, std::max(std::abs(std::abs(x) - 0.86f) - 0.05f, std::abs(fract(v * 4) - 0.5f) - 0.09f));
+    float hole = smoothstep(
+        0.06f, 0.03f, std::max(std::abs(std::abs(x) - 0.86f) - 0.05f, std::abs(fract(v * 4) - 0.5f) - 0.09f));
     c = mix(c, rgb(0.06f, 0.05f, 0.04f), margin);
     c = mix(c, rgb(0.85f, 0.88f, 0.95f), hole);
     return mix(c, rgb(0.02f, 0.02f, 0.02f), smoothstep(0.95f, 0.98f, std::abs(y)) * (1 - margin));

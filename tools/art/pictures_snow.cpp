@@ -13,7 +13,8 @@ Rgb flakeColour(float u, float v, int style, float rotation, float scale) {
   float x = (u - 0.5f) * 2 / scale, y = (v - 0.5f) * 2 / scale;
   float c = snowflake(x, y, style, rotation);
   float r = std::sqrt(x * x + y * y);
-  return (mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * (glow(x, y, 0.5f) * 0.25f)) * spriteEdge(u, v);
+  return (mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * (glow(x, y, 0.5f) * 0.25f)) *
+         spriteEdge(u, v);
 }
 
 // Folds (x, y) into the first twelfth of the plane: px along an arm, py
@@ -38,9 +39,11 @@ float crystalFlake(float x, float y, int design) {
   if (design == 2) {
     float hex = px * 0.866f + py * 0.5f;  // distance along the nearest edge normal
     float plate = smoothstep(0.86f, 0.83f, hex);
-    float ridge = smoothstep(0.025f, 0.0f, py) + 0.6f * smoothstep(0.02f, 0.0f, std::abs(fract(hex * 5.0f) - 0.5f) - 0.44f);
+    float ridge = smoothstep(0.025f, 0.0f, py) +
+                  0.6f * smoothstep(0.02f, 0.0f, std::abs(fract(hex * 5.0f) - 0.5f) - 0.44f);
     float rim = smoothstep(0.03f, 0.0f, std::abs(hex - 0.8f));
-    return clamp01(plate * (0.35f + 0.5f * clamp01(ridge) + 0.4f * rim) + std::exp(-std::max(0.0f, hex - 0.86f) * 30) * 0.15f);
+    return clamp01(plate * (0.35f + 0.5f * clamp01(ridge) + 0.4f * rim) +
+                   std::exp(-std::max(0.0f, hex - 0.86f) * 30) * 0.15f);
   }
   float d = segmentDistance(px, py, 0, 0, design == 4 ? 0.78f : 0.97f, 0);
   const int branches = design == 3 ? 9 : 2;
@@ -76,7 +79,8 @@ Picture paintSnowflakeTurning(int frame, int width, int height) {
   std::vector<Glint> glints;
   for (int arm = 0; arm < 6; ++arm)
     for (int spot = 0; spot < 3; ++spot) {
-      float strength = std::pow(0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.9f + 6.3f * hash01(arm, spot, 21)), 3.0f);
+      float strength = std::pow(
+          0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.9f + 6.3f * hash01(arm, spot, 21)), 3.0f);
       float reach = 0.92f * (spot == 0 ? 0.95f : 0.45f + 0.2f * static_cast<float>(spot));
       float a = rotation + static_cast<float>(arm) * kPi / 3 + (spot == 0 ? 0.0f : 0.12f);
       glints.push_back({0.5f + 0.5f * reach * std::cos(a), 0.5f + 0.5f * reach * std::sin(a), strength});
@@ -85,7 +89,8 @@ Picture paintSnowflakeTurning(int frame, int width, int height) {
     Rgb c = flakeColour(u, v, 4, rotation, 0.92f);
     for (const Glint &g : glints) {
       float dx = u - g.x, dy = v - g.y;
-      float rays = std::exp(-std::abs(dx) * 250) * std::exp(-std::abs(dy) * 22) + std::exp(-std::abs(dy) * 250) * std::exp(-std::abs(dx) * 22);
+      float rays = std::exp(-std::abs(dx) * 250) * std::exp(-std::abs(dy) * 22) +
+                   std::exp(-std::abs(dy) * 250) * std::exp(-std::abs(dx) * 22);
       c = c + kSnowWhite * ((glow(dx, dy, 0.035f) + rays * 0.8f) * g.strength * spriteEdge(u, v));
     }
     return c;
@@ -95,7 +100,8 @@ Picture paintSnowflakeTurning(int frame, int width, int height) {
 Picture paintSmallFlake(int frame, int width, int height) {
   float rotation = static_cast<float>(frame) * (kPi / 3) / 8;
   float sparkle = 0.82f + 0.18f * std::sin(static_cast<float>(frame) * kPi / 4);
-  return renderPicture(width, height, 4, [=](float u, float v) { return flakeColour(u, v, 3, rotation, 0.9f) * sparkle; });
+  return renderPicture(width, height, 4,
+                       [=](float u, float v) { return flakeColour(u, v, 3, rotation, 0.9f) * sparkle; });
 }
 
 Picture paintBigFlake(int number, int width, int height) {
@@ -111,7 +117,8 @@ Picture paintBigFlake(int number, int width, int height) {
 Picture paintStar(int width, int height) {
   return renderPicture(width, height, 4, [](float u, float v) {
     float x = u - 0.5f, y = v - 0.5f;
-    float rays = std::exp(-std::abs(x) * 60) * std::exp(-std::abs(y) * 6) + std::exp(-std::abs(y) * 60) * std::exp(-std::abs(x) * 6);
+    float rays = std::exp(-std::abs(x) * 60) * std::exp(-std::abs(y) * 6) +
+                 std::exp(-std::abs(y) * 60) * std::exp(-std::abs(x) * 6);
     // The rays fade out before the sprite's edge so no cut shows.
     float window = smoothstep(0.5f, 0.3f, std::max(std::abs(x), std::abs(y)));
     float c = (glow(x, y, 0.12f) + rays * 0.8f + glow(x, y, 0.4f) * 0.15f) * window;
@@ -131,7 +138,8 @@ Picture paintSparks(int width, int height) {
         int x = cx + ox, y = cy + oy;
         int hx = (x + 16) % 16, hy = (y + 16) % 16;
         if (hash01(hx, hy, 11) < 0.45f) continue;
-        float sx = static_cast<float>(x) + hash01(hx, hy, 12), sy = static_cast<float>(y) + hash01(hx, hy, 13);
+        float sx = static_cast<float>(x) + hash01(hx, hy, 12),
+              sy = static_cast<float>(y) + hash01(hx, hy, 13);
         float size = 0.05f + 0.2f * hash01(hx, hy, 14);
         float warm = hash01(hx, hy, 15);
         sum = sum + mix(rgb(1.0f, 0.85f, 0.5f), rgb(0.7f, 0.85f, 1.0f), warm) * glow(gx - sx, gy - sy, size);

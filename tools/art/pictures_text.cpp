@@ -52,7 +52,8 @@ Rgb titleScenery(float x, float y) {
   for (int k = 0; k < 26; ++k) {
     float bx = (static_cast<float>(k) + hash01(k, 0, 304)) / 26.0f;
     float ground = 0.74f - 0.05f * std::sin(bx * 6.0f + 0.7f);
-    trees = std::max(trees, firSilhouette(x, y, bx, ground + 0.01f, 0.06f + 0.07f * hash01(k, 1, 304), aspect));
+    trees =
+        std::max(trees, firSilhouette(x, y, bx, ground + 0.01f, 0.06f + 0.07f * hash01(k, 1, 304), aspect));
   }
   Rgb farSnow = mix(rgb(0.28f, 0.36f, 0.58f), rgb(0.5f, 0.58f, 0.8f), clamp01((y - far) * 6));
   if (y > far) c = farSnow;
@@ -63,7 +64,7 @@ Rgb titleScenery(float x, float y) {
           smoothstep(nearHill - 0.003f, nearHill + 0.003f, y));
   // Falling flakes, larger ones nearer.
   c = c + rgb(0.85f, 0.9f, 1.0f) * (starField(x + 0.013f * y, y, 60, 40, 0.35f, 306) * 0.9f +
-                                     starField(x, y, 24, 16, 0.18f, 307) * 0.6f);
+                                    starField(x, y, 24, 16, 0.18f, 307) * 0.6f);
   return c;
 }
 
@@ -85,7 +86,8 @@ Rgb titleComposite(float x, float y) {
   float halo = 0;
   for (int k = 0; k < 8; ++k) {
     float a = static_cast<float>(k) * kPi / 4;
-    halo += textCoverage(titleMask(), x + 0.008f * std::cos(a), y + 0.012f * std::sin(a), cx, cy, tall, aspect);
+    halo +=
+        textCoverage(titleMask(), x + 0.008f * std::cos(a), y + 0.012f * std::sin(a), cx, cy, tall, aspect);
   }
   float sub = textCoverage(subtitleMask(), x, y, 0.5f, 0.62f, 0.075f, aspect);
   c = c + kGold * (halo * 0.06f);
@@ -108,7 +110,8 @@ Picture paintCaption(const std::vector<CaptionLine> &lines, bool rightAligned, i
   return renderPicture(width, height, 3, [&](float u, float v) {
     Rgb c;
     for (const CaptionLine &line : lines) {
-      float lineWidth = line.height * static_cast<float>(line.mask.width) / static_cast<float>(line.mask.height) * aspect;
+      float lineWidth =
+          line.height * static_cast<float>(line.mask.width) / static_cast<float>(line.mask.height) * aspect;
       float cx = rightAligned ? 0.97f - lineWidth / 2 : 0.03f + lineWidth / 2;
       c = c + line.colour * textCoverage(line.mask, u, v, cx, line.centreY, line.height, aspect);
     }
@@ -122,23 +125,23 @@ Picture paintLoadingHalf(int half, int width, int height) {
   // LOADING1 is the left 512 columns of the composite; the left 288 columns
   // of LOADING2 are its right part (the rest continues the scenery).
   const float offset = half == 1 ? 0.0f : 512.0f;
-  return renderPicture(width, height, 3, [=](float u, float v) {
-    return titleComposite((offset + u * 512.0f) / 800.0f, v);
-  });
+  return renderPicture(width, height, 3,
+                       [=](float u, float v) { return titleComposite((offset + u * 512.0f) / 800.0f, v); });
 }
 
 Picture paintTextLine(int line, int width, int height) {
   // The first caption is shown from its rows 0 to 104, the second from rows
   // 24 to 128: each keeps its lines inside the rows that are drawn.
   if (line == 1)
-    return paintCaption({{renderText("Vorlanth", Typeface::Script, 96, 24), 0.3f, 0.56f, kIce},
-                         {renderText("code, pictures and music made in the long night", Typeface::BookItalic, 48, 6),
-                          0.66f, 0.2f, rgb(0.8f, 0.86f, 0.95f)}},
-                        false, width, height);
-  return paintCaption({{renderText("warm lights and a bright new year", Typeface::BookItalic, 64, 8), 0.42f, 0.26f,
-                        kGold},
-                       {renderText("to everyone out in the snow", Typeface::BookItalic, 64, 8), 0.71f, 0.26f, kIce}},
-                      true, width, height);
+    return paintCaption(
+        {{renderText("Vorlanth", Typeface::Script, 96, 24), 0.3f, 0.56f, kIce},
+         {renderText("code, pictures and music made in the long night", Typeface::BookItalic, 48, 6), 0.66f,
+          0.2f, rgb(0.8f, 0.86f, 0.95f)}},
+        false, width, height);
+  return paintCaption(
+      {{renderText("warm lights and a bright new year", Typeface::BookItalic, 64, 8), 0.42f, 0.26f, kGold},
+       {renderText("to everyone out in the snow", Typeface::BookItalic, 64, 8), 0.71f, 0.26f, kIce}},
+      true, width, height);
 }
 
 Picture paintEndTitle(int width, int height) {
@@ -160,7 +163,8 @@ Picture paintEndPicture(int width, int height) {
   return renderPicture(width, height, 4, [&](float u, float v) {
     float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
     float r = std::sqrt(x * x + y * y);
-    float ring = smoothstep(0.018f, 0.004f, std::abs(r - 0.9f)) + 0.6f * smoothstep(0.01f, 0.0f, std::abs(r - 0.84f));
+    float ring =
+        smoothstep(0.018f, 0.004f, std::abs(r - 0.9f)) + 0.6f * smoothstep(0.01f, 0.0f, std::abs(r - 0.84f));
     float beads = 0;
     for (int k = 0; k < 12; ++k) {
       float a = static_cast<float>(k) * kPi / 6 + kPi / 12;
@@ -171,7 +175,8 @@ Picture paintEndPicture(int width, int height) {
     float small = textCoverage(farewell, u, v, 0.5f, 0.72f, 0.075f);
     Rgb c = kIce * clamp01(ring + flake) + kGold * clamp01(beads);
     c = mix(c, rgb(1, 1, 1), words);
-    return c + rgb(0.05f, 0.1f, 0.25f) * (glow(x, y, 0.8f) * (r < 0.84f ? 1.0f : 0.0f) * 0.6f) + kGold * small;
+    return c + rgb(0.05f, 0.1f, 0.25f) * (glow(x, y, 0.8f) * (r < 0.84f ? 1.0f : 0.0f) * 0.6f) +
+           kGold * small;
   });
 }
 
@@ -182,7 +187,8 @@ Picture paintEmblem(int width, int height) {
   return renderPicture(width, height, 2, [&](float u, float v) {
     float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
     float r = std::sqrt(x * x + y * y);
-    float ring = smoothstep(0.025f, 0.008f, std::abs(r - 0.86f)) + 0.7f * smoothstep(0.012f, 0.0f, std::abs(r - 0.79f));
+    float ring = smoothstep(0.025f, 0.008f, std::abs(r - 0.86f)) +
+                 0.7f * smoothstep(0.012f, 0.0f, std::abs(r - 0.79f));
     float ticks = 0;
     for (int k = 0; k < 24; ++k) {
       float a = static_cast<float>(k) * kPi / 12;

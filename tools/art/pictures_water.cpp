@@ -60,7 +60,8 @@ Picture paintCaustic(int frame, int width, int height) {
       bentRay((static_cast<float>(i) + 0.5f) / static_cast<float>(width * kRays),
               (static_cast<float>(j) + 0.5f) / static_cast<float>(height * kRays), loop, landU, landV);
       // Shared between the four nearest pixel centres.
-      const float px = landU * static_cast<float>(width) - 0.5f, py = landV * static_cast<float>(height) - 0.5f;
+      const float px = landU * static_cast<float>(width) - 0.5f,
+                  py = landV * static_cast<float>(height) - 0.5f;
       const float fx = std::floor(px), fy = std::floor(py);
       const float ax = px - fx, ay = py - fy;
       const int x = static_cast<int>(fx), y = static_cast<int>(fy);
@@ -148,12 +149,14 @@ Picture paintStripe(int width, int height) {
     float phase = u * 128 + side * across * 3 + curl;
     float strand = std::pow(0.5f + 0.5f * std::cos(2 * kPi * phase), 4.0f);
     int strandIndex = static_cast<int>(std::floor(phase));
-    float glitter = hash01(((strandIndex % 128) + 128) % 128, static_cast<int>(across * 6) + (side > 0 ? 0 : 8), 141);
+    float glitter =
+        hash01(((strandIndex % 128) + 128) % 128, static_cast<int>(across * 6) + (side > 0 ? 0 : 8), 141);
     float twist = 0.5f + 0.5f * std::sin(2 * kPi * (u * 48 - across * 1.5f));
     float fringe = smoothstep(1.0f, 0.6f, across);
     float cord = smoothstep(0.22f, 0.05f, across) * (0.55f + 0.45f * twist);
     float sparkle = std::pow(glitter, 8.0f) * strand * 1.5f;
-    float f = clamp01((strand * (0.35f + 0.65f * glitter) * (0.6f + 0.4f * twist) + sparkle) * fringe + cord * 0.8f);
+    float f = clamp01((strand * (0.35f + 0.65f * glitter) * (0.6f + 0.4f * twist) + sparkle) * fringe +
+                      cord * 0.8f);
     float level = 0.5f + (f - 0.24f * fringe) * 0.9f;
     return rgb(0.96f, 0.99f, 1.04f) * level;
   });
@@ -191,7 +194,8 @@ Picture paintBeechWood(int width, int height) {
     float warp = fractalNoise(u * 2, v * 2, 4, 2, 101);
     float rings = 0.5f + 0.5f * std::sin(2 * kPi * (v * 5 + warp * 1.6f));
     float fibres = fractalNoise(u * 16, v * 64, 2, 16, 103);  // period 16 divides both scales
-    float rays = smoothstep(0.8f, 0.95f, fractalNoise(u * 32, v * 32, 2, 32, 102)) * smoothstep(0.3f, 0.7f, fibres);
+    float rays =
+        smoothstep(0.8f, 0.95f, fractalNoise(u * 32, v * 32, 2, 32, 102)) * smoothstep(0.3f, 0.7f, fibres);
     Rgb wood = mix(rgb(0.8f, 0.62f, 0.46f), rgb(0.62f, 0.42f, 0.29f), std::pow(rings, 3.0f));
     return wood * ((0.88f + 0.12f * fibres) * (1 - 0.18f * rays));
   });

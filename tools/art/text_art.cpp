@@ -12,20 +12,13 @@ namespace {
 
 const char *fontPath(Typeface face) {
   switch (face) {
-    case Typeface::SansBold:
-      return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    case Typeface::Serif:
-      return "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-    case Typeface::SerifBold:
-      return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
-    case Typeface::Script:
-      return "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf";
-    case Typeface::Book:
-      return "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf";
-    case Typeface::BookItalic:
-      return "/usr/share/fonts/opentype/urw-base35/P052-Italic.otf";
-    case Typeface::BookBold:
-      return "/usr/share/fonts/opentype/urw-base35/P052-Bold.otf";
+    case Typeface::SansBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    case Typeface::Serif: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    case Typeface::SerifBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+    case Typeface::Script: return "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf";
+    case Typeface::Book: return "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf";
+    case Typeface::BookItalic: return "/usr/share/fonts/opentype/urw-base35/P052-Italic.otf";
+    case Typeface::BookBold: return "/usr/share/fonts/opentype/urw-base35/P052-Bold.otf";
   }
   return "";
 }

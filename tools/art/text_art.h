@@ -24,4 +24,5 @@ TextMask renderText(const std::string &text, Typeface face, int pixelHeight, int
 
 // Coverage of `mask` placed with its centre at (cx, cy) in unit coordinates
 // and `height` units tall (width by the mask's aspect, times `aspect`).
-float textCoverage(const TextMask &mask, float u, float v, float cx, float cy, float height, float aspect = 1.0f);
+float textCoverage(const TextMask &mask, float u, float v, float cx, float cy, float height,
+                   float aspect = 1.0f);

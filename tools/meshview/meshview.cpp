@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/offscreen_render.h"
-#include "platform/png_file.h"
-#include "platform/safe_file.h"
 #include "assets/mesh_draw.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "platform/gl.h"
+#include "platform/png_file.h"
+#include "platform/safe_file.h"
 #include "render/shaders.h"
 
 namespace {
@@ -96,7 +96,8 @@ int main(int argc, char **argv) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   for (int y = 0; y < 600; ++y)
-    std::copy_n(&pixels[static_cast<size_t>(599 - y) * 800 * 4], 800 * 4, &topDown[static_cast<size_t>(y) * 800 * 4]);
+    std::copy_n(&pixels[static_cast<size_t>(599 - y) * 800 * 4], 800 * 4,
+                &topDown[static_cast<size_t>(y) * 800 * 4]);
   std::string error;
   const bool written = writePng(argv[2], 800, 600, topDown.data(), error);
   closeOffscreenShow();

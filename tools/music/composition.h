@@ -12,12 +12,12 @@ namespace music {
 enum class CueKind { FullFlash, HalfFlash, Dip };
 
 struct Cue {
-    int32_t ms;
-    CueKind kind;
-    int32_t step;  // place in its flash series (k) or in its block of four dips (0 … 3)
+  int32_t ms;
+  CueKind kind;
+  int32_t step;  // place in its flash series (k) or in its block of four dips (0 … 3)
 };
 
-const char* cueKindName(CueKind kind);
+const char *cueKindName(CueKind kind);
 
 // Every white flash (full and half) and every dip of the flash-pair loop,
 // sorted by time.
@@ -34,9 +34,9 @@ Song composeShow();
 // or rests "r:2", separated by spaces; "|" marks a bar line and is checked
 // (each bar holds eight eighths). Throws std::invalid_argument on bad text.
 struct MelodyNote {
-    int key;          // -1 for a rest
-    int eighths;
+  int key;  // -1 for a rest
+  int eighths;
 };
-std::vector<MelodyNote> parseMelody(const char* text);
+std::vector<MelodyNote> parseMelody(const char *text);
 
 }  // namespace music

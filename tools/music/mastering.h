@@ -10,47 +10,47 @@
 namespace music {
 
 // Integrated loudness in LUFS; -70 (the absolute gate) for silence.
-double integratedLoudness(const StereoBuffer& audio);
+double integratedLoudness(const StereoBuffer &audio);
 
 // Largest absolute value of the 4x oversampled signal, in dBTP.
-double truePeakDb(const StereoBuffer& audio);
+double truePeakDb(const StereoBuffer &audio);
 
 // Samples at or beyond full scale (|x| >= 1).
-size_t clippedSamples(const StereoBuffer& audio);
+size_t clippedSamples(const StereoBuffer &audio);
 
 struct CompressorSettings {
-    double thresholdDb = -22.0;  // RMS level where the knee is centred
-    double ratio = 2.0;
-    double kneeDb = 6.0;
-    double attackMs = 10.0;
-    double releaseMs = 200.0;
+  double thresholdDb = -22.0;  // RMS level where the knee is centred
+  double ratio = 2.0;
+  double kneeDb = 6.0;
+  double attackMs = 10.0;
+  double releaseMs = 200.0;
 };
-void compress(StereoBuffer& audio, const CompressorSettings& settings);
+void compress(StereoBuffer &audio, const CompressorSettings &settings);
 
 // Holds the true peak at or below ceilingDb with a short look-ahead and a
 // smooth release. Returns the largest gain reduction in dB.
-double limitTruePeak(StereoBuffer& audio, double ceilingDb);
+double limitTruePeak(StereoBuffer &audio, double ceilingDb);
 
-void scale(StereoBuffer& audio, double gain);
+void scale(StereoBuffer &audio, double gain);
 
 // Raised-cosine fade-in over the first fadeInMs and fade-out over the last
 // fadeOutMs, so that the track starts and ends on silence.
-void fadeEdges(StereoBuffer& audio, double fadeInMs, double fadeOutMs);
+void fadeEdges(StereoBuffer &audio, double fadeInMs, double fadeOutMs);
 
 struct MasterSettings {
-    double targetLufs = -14.0;
-    double ceilingDbtp = -1.6;  // leaves room for the MP3 encoder's overshoot
-    double compressAtLufs = -18.0;
-    CompressorSettings compressor;
+  double targetLufs = -14.0;
+  double ceilingDbtp = -1.6;  // leaves room for the MP3 encoder's overshoot
+  double compressAtLufs = -18.0;
+  CompressorSettings compressor;
 };
 
 struct MasterResult {
-    double loudnessLufs;
-    double truePeakDbtp;
-    double maxLimitingDb;
+  double loudnessLufs;
+  double truePeakDbtp;
+  double maxLimitingDb;
 };
 
 // Compresses, levels to the target loudness and limits, in place.
-MasterResult master(StereoBuffer& audio, const MasterSettings& settings);
+MasterResult master(StereoBuffer &audio, const MasterSettings &settings);
 
 }  // namespace music

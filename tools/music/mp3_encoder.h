@@ -10,6 +10,6 @@
 
 namespace music {
 
-bool encodeMp3(const StereoBuffer& audio, int kbps, std::vector<uint8_t>& out, std::string& error);
+bool encodeMp3(const StereoBuffer &audio, int kbps, std::vector<uint8_t> &out, std::string &error);
 
 }  // namespace music

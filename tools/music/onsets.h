@@ -10,9 +10,9 @@
 namespace music {
 
 // Onset times in seconds, ascending.
-std::vector<double> detectOnsets(const StereoBuffer& audio);
+std::vector<double> detectOnsets(const StereoBuffer &audio);
 
 // Distance in seconds from t to the nearest onset (infinity when there is none).
-double distanceToNearest(const std::vector<double>& onsets, double t);
+double distanceToNearest(const std::vector<double> &onsets, double t);
 
 }  // namespace music

@@ -10,6 +10,6 @@ namespace music {
 // Prints the report for an MP3 file to standard output. Returns 0 when every
 // goal is met, 1 when one is missed or the file cannot be measured (one line
 // on standard error).
-int printReport(const std::string& mp3Path);
+int printReport(const std::string &mp3Path);
 
 }  // namespace music

@@ -9,6 +9,6 @@
 
 namespace music {
 
-std::vector<uint8_t> wavFile(const StereoBuffer& audio);
+std::vector<uint8_t> wavFile(const StereoBuffer &audio);
 
 }  // namespace music

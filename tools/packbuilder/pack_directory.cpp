@@ -95,7 +95,8 @@ std::vector<TextureEntry> buildTextureEntries(void (*progress)(int done, int tot
       std::vector<uint8_t> bottomUp(picture.rgb.size());
       const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
       for (int y = 0; y < picture.height; ++y)
-        std::copy_n(&picture.rgb[static_cast<size_t>(picture.height - 1 - y) * rowBytes], rowBytes, &bottomUp[y * rowBytes]);
+        std::copy_n(&picture.rgb[static_cast<size_t>(picture.height - 1 - y) * rowBytes], rowBytes,
+                    &bottomUp[y * rowBytes]);
       EncodeOptions options;
       options.targetBytes = kCompressedFrameBytes;
       std::vector<uint8_t> stream = encodePicture(bottomUp.data(), picture.width, picture.height, options);
@@ -113,10 +114,10 @@ std::vector<TextureEntry> buildTextureEntries(void (*progress)(int done, int tot
 std::vector<MeshEntry> buildMeshEntries() {
   // The greeting run starts at "KYV"; entries 11 to 13 are the authors'
   // logos, the rest greeting words.
-  const char *names[] = {"PROBA", "ALPHA_M", "SNOWBALL", "FOREST",  "FLOWERS", "SNOWSHIP", "PH00",
-                         "PH01",  "PH02",    "KYV",      "FROST",   "LOGO1",   "LOGO2",    "LOGOS",
-                         "PINE",  "ICE",     "AURORA",   "DRIFT",   "CRYSTAL", "SLEIGH",   "LANTERN",
-                         "GLACIER", "TUNDRA", "EMBER",   "CANDLE",  "COMET",   "WINTER"};
+  const char *names[] = {"PROBA",   "ALPHA_M", "SNOWBALL", "FOREST", "FLOWERS", "SNOWSHIP", "PH00",
+                         "PH01",    "PH02",    "KYV",      "FROST",  "LOGO1",   "LOGO2",    "LOGOS",
+                         "PINE",    "ICE",     "AURORA",   "DRIFT",  "CRYSTAL", "SLEIGH",   "LANTERN",
+                         "GLACIER", "TUNDRA",  "EMBER",    "CANDLE", "COMET",   "WINTER"};
   std::vector<MeshEntry> entries;
   for (const char *name : names) {
     MeshEntry e;

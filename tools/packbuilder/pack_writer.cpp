@@ -122,7 +122,8 @@ std::vector<uint8_t> writeMeshPack(const std::vector<MeshEntry> &entries) {
     }
     auto position = [&](float value, int axis) {
       double stored = std::lround((static_cast<double>(value) - minimum[axis]) * 65535.0);
-      if (stored < 0 || stored > 4294967295.0) throw std::runtime_error("mesh \"" + entry.name + "\" is too large");
+      if (stored < 0 || stored > 4294967295.0)
+        throw std::runtime_error("mesh \"" + entry.name + "\" is too large");
       return static_cast<uint32_t>(stored);
     };
     auto texCoord = [&](float value) {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
-#include "platform/safe_file.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
+#include "platform/png_file.h"
+#include "platform/safe_file.h"
 #include "tools/art/text_art.h"
 
 namespace {
@@ -59,22 +59,24 @@ std::string flagsOf(const TexturePackEntry &e) {
   auto add = [&flags](const std::string &f) { flags += (flags.empty() ? "" : ",") + f; };
   if (e.frameCount != 0)
     add("frames=" + std::to_string(e.frameCount) + "x" + std::to_string(e.framePeriod) + "ms/" +
-        (e.frameCombine == 0 ? "modulate" : "add") + ":" + e.frameNames[0] + ".." + e.frameNames[e.frameCount - 1]);
+        (e.frameCombine == 0 ? "modulate" : "add") + ":" + e.frameNames[0] + ".." +
+        e.frameNames[e.frameCount - 1]);
   if (e.mipmapFlag) add("mipmap");
   if (e.greyscaleFlag == 1) add("greyscale");
   if (e.constantAlphaFlag == 1) add("alpha=" + std::to_string(e.alphaValue));
   if (e.inverseLuminanceFlag == 1) add("inverse-luminance");
   if (e.colourKeyFlag == 1)
-    add("colour-key=(" + std::to_string(e.keyRed) + "," + std::to_string(e.keyGreen) + "," + std::to_string(e.keyBlue) +
-        ")");
+    add("colour-key=(" + std::to_string(e.keyRed) + "," + std::to_string(e.keyGreen) + "," +
+        std::to_string(e.keyBlue) + ")");
   return flags.empty() ? "-" : flags;
 }
 
 void listTexture(int entry, int, PixelLayout) {
   const TexturePackEntry &e = texturePackEntries[entry];
   const char *name = texturePackNames[entry];
-  std::printf("%3d  %-14s %-10s %4d x %-4d %-s  %d bytes\n", entry, name, isCompressedName(name) ? "compressed" : "bitmap",
-              e.width, e.height, flagsOf(e).c_str(), e.dataSize);
+  std::printf("%3d  %-14s %-10s %4d x %-4d %-s  %d bytes\n", entry, name,
+              isCompressedName(name) ? "compressed" : "bitmap", e.width, e.height, flagsOf(e).c_str(),
+              e.dataSize);
 }
 
 std::string wantedName;
@@ -119,8 +121,8 @@ void makeIcon(int entry, int, PixelLayout layout) {
   const std::vector<uint8_t> rgba = bufferAsRgba(entry, layout);
   const int w = pixelBuffer.width, h = pixelBuffer.height, side = std::min(w, h);
   if (side < iconSize) {
-    writeError = wantedName + " is " + std::to_string(w) + "x" + std::to_string(h) +
-                 ", smaller than the icon";
+    writeError =
+        wantedName + " is " + std::to_string(w) + "x" + std::to_string(h) + ", smaller than the icon";
     return;
   }
   const int left = (w - side) / 2, top = (h - side) / 2;
@@ -133,8 +135,9 @@ void makeIcon(int entry, int, PixelLayout layout) {
       const Span &sy = spans[static_cast<size_t>(y)], &sx = spans[static_cast<size_t>(x)];
       for (size_t j = 0; j < sy.weights.size(); ++j)
         for (size_t i = 0; i < sx.weights.size(); ++i) {
-          const uint8_t *p = &rgba[(static_cast<size_t>(top + sy.first + static_cast<int>(j)) * w + left + sx.first +
-                                    static_cast<int>(i)) * 4];
+          const uint8_t *p = &rgba[(static_cast<size_t>(top + sy.first + static_cast<int>(j)) * w + left +
+                                    sx.first + static_cast<int>(i)) *
+                                   4];
           for (int c = 0; c < 4; ++c) sum[c] += sy.weights[j] * sx.weights[i] * p[c];
         }
       // Coverage of the circle: 1 inside, 0 outside, a one-pixel ramp across the edge.
@@ -172,17 +175,20 @@ void addToSheet(int entry, int, PixelLayout layout) {
       int sum[4] = {0, 0, 0, 0};
       for (int sy = 0; sy < scale; ++sy)
         for (int sx = 0; sx < scale; ++sx)
-          for (int c = 0; c < 4; ++c) sum[c] += rgba[(static_cast<size_t>(y * scale + sy) * w + x * scale + sx) * 4 + c];
+          for (int c = 0; c < 4; ++c)
+            sum[c] += rgba[(static_cast<size_t>(y * scale + sy) * w + x * scale + sx) * 4 + c];
       const int n = scale * scale;
       const int checker = ((x / 8 + y / 8) % 2) ? 90 : 60;
       uint8_t *q = &sheet[(static_cast<size_t>(top + y) * sheetWidth + left + x) * 4];
       const int alpha = sum[3] / n;
-      for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>((sum[c] / n * alpha + checker * (255 - alpha)) / 255);
+      for (int c = 0; c < 3; ++c)
+        q[c] = static_cast<uint8_t>((sum[c] / n * alpha + checker * (255 - alpha)) / 255);
       q[3] = 255;
     }
 }
 
-bool loadTextures(const std::vector<uint8_t> &bytes, void (*onImage)(int, int, PixelLayout), std::string &error) {
+bool loadTextures(const std::vector<uint8_t> &bytes, void (*onImage)(int, int, PixelLayout),
+                  std::string &error) {
   setResourceOverride(kTexturePackResource, bytes.data(), bytes.size());
   resetTextureRegistry();
   return readTexturePack(nullptr, onImage, &error);
@@ -200,12 +206,15 @@ void listMeshes() {
     std::string materials;
     size_t bytes = 8 + 16 * static_cast<size_t>(m.vertexCount) + 6 * static_cast<size_t>(m.faceCount);
     for (int j = 1; j <= m.materialCount; ++j) {
-      materials += std::string(j > 1 ? "," : "") + m.materials[j].name + "@" + std::to_string(m.materials[j].startFace);
+      materials += std::string(j > 1 ? "," : "") + m.materials[j].name + "@" +
+                   std::to_string(m.materials[j].startFace);
       bytes += 3 + std::strlen(m.materials[j].name);
     }
-    std::printf("%3d  %-10s mesh  %5d triangles %5d vertices  cull=%d colour=(%d,%d,%d) centre=%d%d%d %s  %zu bytes\n", i,
-                m.meshName, m.faceCount, m.vertexCount, m.cullFlag, m.colour[0], m.colour[1], m.colour[2], m.centreModeX,
-                m.centreModeY, m.centreModeZ, materials.empty() ? "-" : materials.c_str(), bytes);
+    std::printf(
+        "%3d  %-10s mesh  %5d triangles %5d vertices  cull=%d colour=(%d,%d,%d) centre=%d%d%d %s  %zu "
+        "bytes\n",
+        i, m.meshName, m.faceCount, m.vertexCount, m.cullFlag, m.colour[0], m.colour[1], m.colour[2],
+        m.centreModeX, m.centreModeY, m.centreModeZ, materials.empty() ? "-" : materials.c_str(), bytes);
   }
 }
 
@@ -216,8 +225,8 @@ int run(int argc, char **argv) {
   }
   if (argc < 3) return usage();
   const std::string command = argv[1];
-  if (!((command == "list" && argc == 3) || (command == "extract" && argc == 5) || (command == "sheet" && argc == 4) ||
-        (command == "icon" && argc == 6)))
+  if (!((command == "list" && argc == 3) || (command == "extract" && argc == 5) ||
+        (command == "sheet" && argc == 4) || (command == "icon" && argc == 6)))
     return usage();
   if (command == "icon") {
     const std::string size = argv[4];
@@ -252,7 +261,8 @@ int run(int argc, char **argv) {
     if (loadTextures(bytes, command == "icon" ? makeIcon : extractTexture, textureError)) {
       if (written) return 0;
       std::fprintf(stderr, "packtool: %s\n",
-                   writeError.empty() ? ("no texture \"" + wantedName + "\" in " + argv[2]).c_str() : writeError.c_str());
+                   writeError.empty() ? ("no texture \"" + wantedName + "\" in " + argv[2]).c_str()
+                                      : writeError.c_str());
       return 1;
     }
   } else {

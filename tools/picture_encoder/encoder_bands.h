@@ -40,16 +40,16 @@ struct PictureCode {
 
 // Quantises a band at its scale (all zero when it is dropped): the magnitude
 // is |x| * scale rounded with the encoder's offset, the sign in bit 31.
-void quantiseBand(const Band& band, std::vector<uint32_t>& coefficients);
+void quantiseBand(const Band &band, std::vector<uint32_t> &coefficients);
 
 // Sets every band's scale: the finest level gets finestScale times its plane's
 // weight and each coarser level twice the one below it.
-void setNominalScales(PictureCode& picture, float finestScale);
+void setNominalScales(PictureCode &picture, float finestScale);
 
 // Sets the scales that give the least weighted squared error within
 // targetBytes for the whole stream, whose bytes outside the bands' bit data
 // come to fixedBytes.
-void chooseScales(PictureCode& picture, size_t targetBytes, size_t fixedBytes);
+void chooseScales(PictureCode &picture, size_t targetBytes, size_t fixedBytes);
 
 // Bytes of one level section: the two 12-byte heads and the bit data in words.
 inline size_t levelSectionBytes(uint64_t bits) { return 24 + 4 * size_t((bits + 31) / 32); }

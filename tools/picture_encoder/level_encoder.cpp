@@ -12,7 +12,7 @@ namespace {
 
 class BitWriter {
  public:
-  explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  explicit BitWriter(std::vector<uint8_t> &out) : out_(out) {}
   void bit(uint32_t b) {
     word_ = word_ << 1 | (b & 1u);
     if (++used_ == 32) flush();
@@ -32,7 +32,7 @@ class BitWriter {
     word_ = 0;
     used_ = 0;
   }
-  std::vector<uint8_t>& out_;
+  std::vector<uint8_t> &out_;
   uint32_t word_ = 0;
   uint32_t used_ = 0;
 };
@@ -44,7 +44,7 @@ struct RunEvent {
 };
 
 // Emits (or, with no writer, counts) the runs of one significance pass.
-uint64_t codeRuns(uint32_t k, const std::vector<RunEvent>& events, uint64_t tail, BitWriter* writer) {
+uint64_t codeRuns(uint32_t k, const std::vector<RunEvent> &events, uint64_t tail, BitWriter *writer) {
   uint64_t r = uint64_t(1) << k, cost = 5;
   uint32_t b = k + 1;
   if (writer) writer->bits(k, 5);
@@ -56,7 +56,7 @@ uint64_t codeRuns(uint32_t k, const std::vector<RunEvent>& events, uint64_t tail
       writer->bit(sign);
     }
   };
-  auto zeros = [&](uint64_t& g) {
+  auto zeros = [&](uint64_t &g) {
     while (r <= g) {
       ++cost;
       if (writer) writer->bit(0);
@@ -65,7 +65,7 @@ uint64_t codeRuns(uint32_t k, const std::vector<RunEvent>& events, uint64_t tail
       ++b;
     }
   };
-  for (const RunEvent& e : events) {
+  for (const RunEvent &e : events) {
     uint64_t g = e.gap;
     zeros(g);
     codeword(g, e.sign);
@@ -81,8 +81,8 @@ uint64_t codeRuns(uint32_t k, const std::vector<RunEvent>& events, uint64_t tail
 
 // The cheapest run parameter for a pass: the cost falls and then rises with k,
 // so the search walks from a guess to the nearest minimum.
-uint32_t bestRunParameter(const std::vector<RunEvent>& events, uint64_t tail, uint64_t insignificant,
-                          uint64_t& cost) {
+uint32_t bestRunParameter(const std::vector<RunEvent> &events, uint64_t tail, uint64_t insignificant,
+                          uint64_t &cost) {
   const uint64_t meanRun = insignificant / (events.size() + 1);
   uint32_t k = 0;
   while (k < 31 && (uint64_t(2) << k) <= meanRun) ++k;
@@ -102,8 +102,8 @@ uint32_t bestRunParameter(const std::vector<RunEvent>& events, uint64_t tail, ui
 
 }  // namespace
 
-uint64_t codeLevelCoefficients(const std::vector<uint32_t>& coefficients, std::vector<uint8_t>* bits,
-                               uint32_t& bitPlanes) {
+uint64_t codeLevelCoefficients(const std::vector<uint32_t> &coefficients, std::vector<uint8_t> *bits,
+                               uint32_t &bitPlanes) {
   if (bits) bits->clear();
   // Each coefficient turns significant in the plane of its magnitude's top bit.
   // One walk gathers every plane's runs: a coefficient is still insignificant

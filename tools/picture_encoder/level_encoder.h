@@ -10,5 +10,5 @@
 // returns the number of bits. With `bits` the bit data is written there as
 // little-endian u32 words consumed from the top bit down; without, the bits
 // are only counted. `bitPlanes` receives K, the bit length of the largest magnitude.
-uint64_t codeLevelCoefficients(const std::vector<uint32_t>& coefficients, std::vector<uint8_t>* bits,
-                               uint32_t& bitPlanes);
+uint64_t codeLevelCoefficients(const std::vector<uint32_t> &coefficients, std::vector<uint8_t> *bits,
+                               uint32_t &bitPlanes);

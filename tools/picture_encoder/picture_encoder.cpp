@@ -26,8 +26,10 @@ uint32_t log2Of(uint32_t v) {
 
 uint32_t roundUpToPowerOfTwo(uint32_t v) { return 1u << log2Of(v); }
 
-void copyRect(const float* from, size_t fromStride, float* to, size_t toStride, uint32_t width, uint32_t height) {
-  for (uint32_t y = 0; y < height; ++y) std::memcpy(to + y * toStride, from + y * fromStride, width * sizeof(float));
+void copyRect(const float *from, size_t fromStride, float *to, size_t toStride, uint32_t width,
+              uint32_t height) {
+  for (uint32_t y = 0; y < height; ++y)
+    std::memcpy(to + y * toStride, from + y * fromStride, width * sizeof(float));
 }
 
 // ---- Synthesis gains ----
@@ -36,7 +38,7 @@ void copyRect(const float* from, size_t fromStride, float* to, size_t toStride, 
 // running the decoder's own level building on an impulse: the level (at most
 // 32 wide, so the impulse sits away from the edges) and up to three further
 // levels; every further level multiplies the energy by four.
-const std::array<double, 3>& synthesisGains(uint32_t side, uint32_t steps) {
+const std::array<double, 3> &synthesisGains(uint32_t side, uint32_t steps) {
   static std::map<std::pair<uint32_t, uint32_t>, std::array<double, 3>> cache;
   const uint32_t s = std::min(side, 32u), simulated = std::min(steps, 3u);
   auto found = cache.find({s, steps});
@@ -73,12 +75,13 @@ Band makeBand(uint32_t side, uint32_t steps, float planeWeight) {
   Band band;
   band.side = side;
   band.steps = steps;
-  const std::array<double, 3>& gains = synthesisGains(side, steps);
+  const std::array<double, 3> &gains = synthesisGains(side, steps);
   for (int k = 0; k < 3; ++k) band.gains[k] = gains[k] * double(planeWeight) * planeWeight;
   return band;
 }
 
-SquareCode analyseSquare(std::vector<float> picture, uint32_t n, float planeWeight, const EncodeOptions& options) {
+SquareCode analyseSquare(std::vector<float> picture, uint32_t n, float planeWeight,
+                         const EncodeOptions &options) {
   SquareCode code;
   code.n = n;
   code.mode = options.mode == 1 && n >= 2 ? 1 : 0;
@@ -122,8 +125,8 @@ SquareCode analyseSquare(std::vector<float> picture, uint32_t n, float planeWeig
 
 // ---- Shape and size ----
 
-PlaneCode analysePlane(const float* plane, uint32_t width, uint32_t height, float weight,
-                       const EncodeOptions& options) {
+PlaneCode analysePlane(const float *plane, uint32_t width, uint32_t height, float weight,
+                       const EncodeOptions &options) {
   PlaneCode code;
   code.width = width;
   code.height = height;
@@ -134,7 +137,8 @@ PlaneCode analysePlane(const float* plane, uint32_t width, uint32_t height, floa
   std::vector<float> padded(size_t(code.pw) * code.ph);
   for (uint32_t y = 0; y < code.ph; ++y)
     for (uint32_t x = 0; x < code.pw; ++x)
-      padded[size_t(y) * code.pw + x] = plane[size_t(std::min(y, height - 1)) * width + std::min(x, width - 1)];
+      padded[size_t(y) * code.pw + x] =
+          plane[size_t(std::min(y, height - 1)) * width + std::min(x, width - 1)];
 
   const uint32_t pw = code.pw, ph = code.ph;
   if (pw == ph) {
@@ -186,7 +190,7 @@ class StreamWriter {
 };
 
 // Writes one level section; returns its payload length.
-uint32_t writeLevel(StreamWriter& out, const Band& band) {
+uint32_t writeLevel(StreamWriter &out, const Band &band) {
   std::vector<uint32_t> coefficients;
   std::vector<uint8_t> bits;
   quantiseBand(band, coefficients);
@@ -203,12 +207,12 @@ uint32_t writeLevel(StreamWriter& out, const Band& band) {
   return payload;
 }
 
-void writeSquare(StreamWriter& out, const SquareCode& square) {
+void writeSquare(StreamWriter &out, const SquareCode &square) {
   const size_t length = out.reserve();
   out.u32(square.mode);
   out.u32(square.n);
   out.u32(square.c);
-  const Band& baseFinest = square.bands[square.baseLevels - 1];
+  const Band &baseFinest = square.bands[square.baseLevels - 1];
   out.f32(baseFinest.scale);
   out.u32(baseFinest.side);
   const size_t total = out.reserve();
@@ -222,37 +226,37 @@ void writeSquare(StreamWriter& out, const SquareCode& square) {
   out.patchLength(length);
 }
 
-void writePlane(StreamWriter& out, const PlaneCode& plane) {
+void writePlane(StreamWriter &out, const PlaneCode &plane) {
   const size_t section = out.reserve();
   out.u32(plane.width);
   out.u32(plane.height);
   const size_t shape = out.reserve();
   out.u32(plane.pw);
   out.u32(plane.ph);
-  for (const SquareCode& square : plane.squares) writeSquare(out, square);
+  for (const SquareCode &square : plane.squares) writeSquare(out, square);
   out.patchLength(shape);
   out.patchLength(section);
 }
 
-std::vector<uint8_t> writePicture(const PictureCode& picture) {
+std::vector<uint8_t> writePicture(const PictureCode &picture) {
   StreamWriter out;
   for (char ch : {'V', 'K', 'L', 'P'}) out.bytes.push_back(uint8_t(ch));
   out.u32(picture.width);
   out.u32(picture.height);
   out.u32(picture.layout);
   out.u32(picture.flags);
-  for (const PlaneCode& plane : picture.planes) writePlane(out, plane);
+  for (const PlaneCode &plane : picture.planes) writePlane(out, plane);
   return std::move(out.bytes);
 }
 
 // Bytes of the stream outside the level sections.
-size_t fixedBytes(const PictureCode& picture) {
+size_t fixedBytes(const PictureCode &picture) {
   size_t bytes = 20;
-  for (const PlaneCode& plane : picture.planes) bytes += 4 + 12 + 8 + plane.squares.size() * (4 + 12 + 16);
+  for (const PlaneCode &plane : picture.planes) bytes += 4 + 12 + 8 + plane.squares.size() * (4 + 12 + 16);
   return bytes;
 }
 
-std::vector<uint8_t> encode(PictureCode& picture, const EncodeOptions& options) {
+std::vector<uint8_t> encode(PictureCode &picture, const EncodeOptions &options) {
   if (options.targetBytes == 0) {
     setNominalScales(picture, options.finestScale);
   } else {
@@ -262,24 +266,25 @@ std::vector<uint8_t> encode(PictureCode& picture, const EncodeOptions& options) 
 }
 
 bool sizeFits(int width, int height) {
-  return width >= 1 && height >= 1 && uint32_t(width) <= kPictureMaxSide && uint32_t(height) <= kPictureMaxSide;
+  return width >= 1 && height >= 1 && uint32_t(width) <= kPictureMaxSide &&
+         uint32_t(height) <= kPictureMaxSide;
 }
 
 }  // namespace
 
-std::vector<uint8_t> encodePlanes(const std::vector<std::vector<float>>& planes, int width, int height,
-                                  uint32_t layout, const EncodeOptions& options) {
+std::vector<uint8_t> encodePlanes(const std::vector<std::vector<float>> &planes, int width, int height,
+                                  uint32_t layout, const EncodeOptions &options) {
   static const size_t kPlaneCount[] = {3, 3, 4, 3, 3, 4, 1, 2};
   if (!sizeFits(width, height) || layout > 7 || planes.size() != kPlaneCount[layout]) return {};
   PictureCode picture{uint32_t(width), uint32_t(height), layout, 0, {}};
-  for (const std::vector<float>& plane : planes) {
+  for (const std::vector<float> &plane : planes) {
     if (plane.size() != size_t(width) * size_t(height)) return {};
     picture.planes.push_back(analysePlane(plane.data(), picture.width, picture.height, 1.0f, options));
   }
   return encode(picture, options);
 }
 
-std::vector<uint8_t> encodePicture(const uint8_t* rgb, int width, int height, const EncodeOptions& options) {
+std::vector<uint8_t> encodePicture(const uint8_t *rgb, int width, int height, const EncodeOptions &options) {
   if (!sizeFits(width, height)) return {};
   const size_t pixels = size_t(width) * size_t(height);
   std::vector<float> y(pixels), dr(pixels), db(pixels);
@@ -297,8 +302,9 @@ std::vector<uint8_t> encodePicture(const uint8_t* rgb, int width, int height, co
   const float weights[3] = {1.0f, std::sqrt((1.0f + 0.509f * 0.509f) / 3.0f),
                             std::sqrt((1.0f + 0.194f * 0.194f) / 3.0f)};
   PictureCode picture{uint32_t(width), uint32_t(height), 0, 1, {}};
-  const std::vector<float>* planes[3] = {&y, &dr, &db};
+  const std::vector<float> *planes[3] = {&y, &dr, &db};
   for (int p = 0; p < 3; ++p)
-    picture.planes.push_back(analysePlane(planes[p]->data(), picture.width, picture.height, weights[p], options));
+    picture.planes.push_back(
+        analysePlane(planes[p]->data(), picture.width, picture.height, weights[p], options));
   return encode(picture, options);
 }

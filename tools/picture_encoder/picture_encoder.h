@@ -32,12 +32,12 @@ struct EncodeOptions {
 // padding. The stream has stored layout 0 and flag bit 0 (Y, red - Y and
 // blue - Y planes); decoding it with the swap flag on gives blue, green, red.
 // Returns an empty vector when width or height is outside 1..8192.
-std::vector<uint8_t> encodePicture(const uint8_t* rgb, int width, int height, const EncodeOptions& options);
+std::vector<uint8_t> encodePicture(const uint8_t *rgb, int width, int height, const EncodeOptions &options);
 
 // Encodes float planes as they are (flag bit 0 clear): `planes` holds one
 // width x height row-order plane per plane of the stored layout, in stream
 // order (layout 0: three planes; 2 and 5: four; 6: one; 7: two, grey then
 // alpha). Returns an empty vector on a size outside 1..8192, an unknown layout
 // or a wrong number of planes.
-std::vector<uint8_t> encodePlanes(const std::vector<std::vector<float>>& planes, int width, int height,
-                                  uint32_t layout, const EncodeOptions& options);
+std::vector<uint8_t> encodePlanes(const std::vector<std::vector<float>> &planes, int width, int height,
+                                  uint32_t layout, const EncodeOptions &options);

@@ -23,17 +23,16 @@ constexpr float kRoundingOffset = 0.38f;
 // Rungs of the ladder, in quarter octaves around the nominal scale.
 constexpr int kLowestRung = -6, kHighestRung = 3;
 
-
 struct BandRef {
-  Band* band;
+  Band *band;
   float nominal;  // scale relative to the finest level's: plane weight * 2^steps
 };
 
-std::vector<BandRef> allBands(PictureCode& picture) {
+std::vector<BandRef> allBands(PictureCode &picture) {
   std::vector<BandRef> bands;
-  for (PlaneCode& plane : picture.planes)
-    for (SquareCode& square : plane.squares)
-      for (Band& band : square.bands) bands.push_back({&band, plane.weight * float(1u << band.steps)});
+  for (PlaneCode &plane : picture.planes)
+    for (SquareCode &square : plane.squares)
+      for (Band &band : square.bands) bands.push_back({&band, plane.weight * float(1u << band.steps)});
   return bands;
 }
 
@@ -44,7 +43,7 @@ struct Rung {
 };
 
 // Bytes and weighted squared error of a band at one scale.
-Rung measure(Band& band, float scale, bool dropped, std::vector<uint32_t>& coefficients) {
+Rung measure(Band &band, float scale, bool dropped, std::vector<uint32_t> &coefficients) {
   band.scale = scale;
   band.dropped = dropped;
   quantiseBand(band, coefficients);
@@ -65,7 +64,7 @@ Rung measure(Band& band, float scale, bool dropped, std::vector<uint32_t>& coeff
 
 }  // namespace
 
-void quantiseBand(const Band& band, std::vector<uint32_t>& coefficients) {
+void quantiseBand(const Band &band, std::vector<uint32_t> &coefficients) {
   coefficients.assign(band.values.size(), 0u);
   if (band.dropped) return;
   for (size_t i = 0; i < band.values.size(); ++i) {
@@ -76,19 +75,19 @@ void quantiseBand(const Band& band, std::vector<uint32_t>& coefficients) {
   }
 }
 
-void setNominalScales(PictureCode& picture, float finestScale) {
-  for (BandRef& ref : allBands(picture)) {
+void setNominalScales(PictureCode &picture, float finestScale) {
+  for (BandRef &ref : allBands(picture)) {
     ref.band->scale = finestScale * ref.nominal;
     ref.band->dropped = false;
   }
 }
 
-void chooseScales(PictureCode& picture, size_t targetBytes, size_t fixedBytes) {
+void chooseScales(PictureCode &picture, size_t targetBytes, size_t fixedBytes) {
   std::vector<BandRef> bands = allBands(picture);
   std::vector<uint32_t> coefficients;
   auto bytesAt = [&](float finest) {
     double bytes = double(fixedBytes);
-    for (BandRef& ref : bands) bytes += measure(*ref.band, finest * ref.nominal, false, coefficients).bytes;
+    for (BandRef &ref : bands) bytes += measure(*ref.band, finest * ref.nominal, false, coefficients).bytes;
     return bytes;
   };
   // The nominal finest scale that about fills the budget, to centre the
@@ -108,19 +107,19 @@ void chooseScales(PictureCode& picture, size_t targetBytes, size_t fixedBytes) {
 
   std::vector<std::vector<Rung>> ladders(bands.size());
   for (size_t b = 0; b < bands.size(); ++b) {
-    Band& band = *bands[b].band;
+    Band &band = *bands[b].band;
     const float nominal = finest * bands[b].nominal;
     ladders[b].push_back(measure(band, nominal, true, coefficients));
     for (int rung = kLowestRung; rung <= kHighestRung; ++rung)
       ladders[b].push_back(measure(band, nominal * std::exp2(float(rung) / 4.0f), false, coefficients));
   }
   // The smallest multiplier whose choices fit: bisection on its logarithm.
-  auto choose = [&](double lambda, std::vector<const Rung*>& chosen) {
+  auto choose = [&](double lambda, std::vector<const Rung *> &chosen) {
     double bytes = double(fixedBytes);
     chosen.assign(bands.size(), nullptr);
     for (size_t b = 0; b < bands.size(); ++b) {
       double best = std::numeric_limits<double>::infinity();
-      for (const Rung& rung : ladders[b]) {
+      for (const Rung &rung : ladders[b]) {
         const double cost = rung.error + lambda * rung.bytes;
         if (cost < best) {
           best = cost;
@@ -131,7 +130,7 @@ void chooseScales(PictureCode& picture, size_t targetBytes, size_t fixedBytes) {
     }
     return bytes;
   };
-  std::vector<const Rung*> chosen;
+  std::vector<const Rung *> chosen;
   double lowLog = -20, highLog = 40;  // natural logarithms of the multiplier
   for (int i = 0; i < 60; ++i) {
     const double middle = 0.5 * (lowLog + highLog);
@@ -143,9 +142,9 @@ void chooseScales(PictureCode& picture, size_t targetBytes, size_t fixedBytes) {
   for (;;) {
     double bestGain = 0;
     size_t bestBand = 0;
-    const Rung* bestRung = nullptr;
+    const Rung *bestRung = nullptr;
     for (size_t b = 0; b < bands.size(); ++b) {
-      for (const Rung& rung : ladders[b]) {
+      for (const Rung &rung : ladders[b]) {
         const double extra = rung.bytes - chosen[b]->bytes, gain = chosen[b]->error - rung.error;
         if (gain <= 0 || bytes + extra > double(targetBytes)) continue;
         const double perByte = gain / std::max(extra, 1.0);

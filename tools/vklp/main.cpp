@@ -11,49 +11,50 @@
 #include <vector>
 
 #include "assets/picture_codec/picture_codec.h"
-#include "tools/picture_encoder/picture_encoder.h"
 #include "platform/png_file.h"
 #include "platform/safe_file.h"
+#include "tools/picture_encoder/picture_encoder.h"
 
 namespace {
 
 constexpr size_t kMaxStreamBytes = 256u << 20;
 
-const char* kUsage =
+const char *kUsage =
     "usage: vklp encode IN.png OUT.vkl [--bytes N] [--mode 0|1] [--base C] [--scale S]\n"
     "       vklp decode IN.vkl OUT.png\n"
     "       vklp info IN.vkl\n";
 
-int usage(const std::string& message) {
+int usage(const std::string &message) {
   std::fprintf(stderr, "vklp: %s\n%s", message.c_str(), kUsage);
   return 2;
 }
 
-int failure(const std::string& message) {
+int failure(const std::string &message) {
   std::fprintf(stderr, "vklp: %s\n", message.c_str());
   return 1;
 }
 
 // A whole number option value in [low, high].
-bool parseNumber(const std::string& text, double low, double high, double& value) {
-  char* end = nullptr;
+bool parseNumber(const std::string &text, double low, double high, double &value) {
+  char *end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return !text.empty() && end && *end == '\0' && value >= low && value <= high;
 }
 
-int encodeCommand(const std::vector<std::string>& args) {
+int encodeCommand(const std::vector<std::string> &args) {
   if (args.size() < 2) return usage("encode needs IN.png and OUT.vkl");
   EncodeOptions options;
   for (size_t i = 2; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) return usage(args[i] + " needs a value");
     double v;
-    const std::string& name = args[i];
-    const std::string& text = args[i + 1];
+    const std::string &name = args[i];
+    const std::string &text = args[i + 1];
     if (name == "--bytes" && parseNumber(text, 64, double(kMaxStreamBytes), v)) {
       options.targetBytes = size_t(v);
     } else if (name == "--mode" && (text == "0" || text == "1")) {
       options.mode = uint32_t(text[0] - '0');
-    } else if (name == "--base" && parseNumber(text, 2, kPictureMaxSide, v) && (uint32_t(v) & (uint32_t(v) - 1)) == 0) {
+    } else if (name == "--base" && parseNumber(text, 2, kPictureMaxSide, v) &&
+               (uint32_t(v) & (uint32_t(v) - 1)) == 0) {
       options.baseSide = uint32_t(v);
     } else if (name == "--scale" && parseNumber(text, 1e-6, 1e6, v)) {
       options.finestScale = float(v);
@@ -66,42 +67,46 @@ int encodeCommand(const std::vector<std::string>& args) {
   // A target that cannot be written is refused before the encoding.
   if (!checkOutputTarget(args[1], error)) return failure(error);
   if (!readPng(args[0], 3, picture, error, int(kPictureMaxSide))) return failure(error);
-  const std::vector<uint8_t> stream = encodePicture(picture.data.data(), picture.width, picture.height, options);
+  const std::vector<uint8_t> stream =
+      encodePicture(picture.data.data(), picture.width, picture.height, options);
   if (!writeFileSafely(args[1], stream, error)) return failure(error);
   std::printf("%s: %dx%d, %zu bytes\n", args[1].c_str(), picture.width, picture.height, stream.size());
   return 0;
 }
 
-int decodeCommand(const std::vector<std::string>& args) {
+int decodeCommand(const std::vector<std::string> &args) {
   if (args.size() != 2) return usage("decode needs IN.vkl and OUT.png");
   std::vector<uint8_t> stream;
   std::string error;
   PictureHeader header;
   if (!readFileBounded(args[0], kMaxStreamBytes, stream, error)) return failure(error);
-  if (!readPictureHeader(stream.data(), stream.size(), header, &error)) return failure(args[0] + ": " + error);
+  if (!readPictureHeader(stream.data(), stream.size(), header, &error))
+    return failure(args[0] + ": " + error);
   if (header.layout >= 6) return failure(args[0] + ": grey layouts are not written as PNG");
-  PictureDecoder* decoder = createPictureDecoder();
+  PictureDecoder *decoder = createPictureDecoder();
   setOutputDepth(decoder, 24);
   setForceRedGreenBlue(decoder, true);  // red, green, blue whatever the stored order
   PngPicture picture;
   picture.width = int(header.width);
   picture.height = int(header.height);
   picture.data.resize(size_t(header.width) * header.height * 3);
-  const bool ok = decodePicture(decoder, stream.data(), stream.size(), picture.data.data(), picture.data.size());
+  const bool ok =
+      decodePicture(decoder, stream.data(), stream.size(), picture.data.data(), picture.data.size());
   if (!ok) error = args[0] + ": " + pictureDecoderError(decoder);
   destroyPictureDecoder(decoder);
   if (!ok || !writePng(args[1], picture, error)) return failure(error);
   return 0;
 }
 
-int infoCommand(const std::vector<std::string>& args) {
+int infoCommand(const std::vector<std::string> &args) {
   if (args.size() != 1) return usage("info needs IN.vkl");
   std::vector<uint8_t> stream;
   std::string error;
   PictureHeader header;
   if (!readFileBounded(args[0], kMaxStreamBytes, stream, error)) return failure(error);
-  if (!readPictureHeader(stream.data(), stream.size(), header, &error)) return failure(args[0] + ": " + error);
-  PictureDecoder* decoder = createPictureDecoder();
+  if (!readPictureHeader(stream.data(), stream.size(), header, &error))
+    return failure(args[0] + ": " + error);
+  PictureDecoder *decoder = createPictureDecoder();
   std::vector<PictureLevelRecord> levels;
   setLevelLog(decoder, &levels);
   setOutputDepth(decoder, 0);
@@ -115,22 +120,22 @@ int infoCommand(const std::vector<std::string>& args) {
               header.flags, (header.flags & 1) ? "Y, red - Y, blue - Y" : "colour components");
   std::map<int, size_t> planeBytes;
   int plane = -1;
-  for (const PictureLevelRecord& level : levels) {
+  for (const PictureLevelRecord &level : levels) {
     if (level.plane != plane) {
       plane = level.plane;
-      std::printf("plane %d (pyramid mode %u)\n  %6s %9s %10s %4s %9s\n", plane, level.pyramidMode, "side", "scale",
-                  "coeffs", "K", "bytes");
+      std::printf("plane %d (pyramid mode %u)\n  %6s %9s %10s %4s %9s\n", plane, level.pyramidMode, "side",
+                  "scale", "coeffs", "K", "bytes");
     }
     std::printf("  %6u %9.4f %10u %4u %9u\n", level.side, double(level.scale), level.count, level.bitPlanes,
                 level.payloadBytes + 12);
     planeBytes[plane] += level.payloadBytes + 12;
   }
-  for (const auto& [index, bytes] : planeBytes) std::printf("plane %d: %zu bytes in levels\n", index, bytes);
+  for (const auto &[index, bytes] : planeBytes) std::printf("plane %d: %zu bytes in levels\n", index, bytes);
   if (!ok) return failure(args[0] + ": " + error);
   return 0;
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char **argv) {
   if (argc < 2) return usage("no command");
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
@@ -146,7 +151,7 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   const int status = run(argc, argv);
   return finishStandardOutput("vklp") ? status : 1;
 }

@@ -92,6 +92,11 @@ std::string absolutePath(const std::string &path);
 // SIGINT or SIGTERM (it may still be writing them); -1 forgets it.
 void setChildToStopOnSignal(pid_t pid);
 
+#ifdef _WIN32
+// The system's message for the calling thread's last error.
+std::string lastError();
+#endif
+
 // Flushes standard output; false (after one line "PROGRAM: cannot write standard
 // output: reason" on standard error) when anything written to it was lost.
 bool finishStandardOutput(const char *program);

@@ -79,8 +79,6 @@ std::string systemMessage(DWORD code) {
   return message;
 }
 
-std::string lastError() { return systemMessage(GetLastError()); }
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 size_t lastSeparator(const std::string &path) { return path.find_last_of("/\\"); }
@@ -173,6 +171,8 @@ HANDLE openForReading(const std::string &path, uint64_t &size, std::string &erro
 }
 
 }  // namespace
+
+std::string lastError() { return systemMessage(GetLastError()); }
 
 bool checkOutputTarget(const std::string &path, std::string &error) {
   bool exists = false;

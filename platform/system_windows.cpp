@@ -71,18 +71,6 @@ std::string findProgram(const std::string &name) {
   return "";
 }
 
-std::string lastError() {
-  char text[256] = "";
-  const DWORD code = GetLastError();
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                     sizeof text, nullptr) == 0)
-    return "error " + std::to_string(code);
-  std::string message = text;
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-    message.pop_back();
-  return message;
-}
-
 // A pipe whose `childEnd` (0: the reading end, 1: the writing end) the child inherits.
 bool makePipe(HANDLE ends[2], int childEnd, DWORD size) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

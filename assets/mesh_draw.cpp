@@ -4,7 +4,6 @@
 #include "assets/mesh_draw.h"
 
 #include "platform/gl.h"
-#include "platform/vertex_batch.h"
 
 #include "assets/texture_binding.h"
 
@@ -19,29 +18,33 @@ struct MorphTarget {
 };
 
 void sendRun(const Mesh &mesh, FaceRun run, MorphTarget morph, bool twoUnits) {
-  beginVertexBatch(GL_TRIANGLES, twoUnits ? 2 : 1, true);
+  glBegin(GL_TRIANGLES);
   // Table slots are 1-based: file triangle f is slot f + 1.
   for (int slot = run.first + 1; slot <= run.end; ++slot) {
     for (int corner = 0; corner < 3; ++corner) {
       int v = mesh.faces[slot][corner];
       float u = mesh.texCoords[v][0];
       float t = mesh.texCoords[v][1];
-      batchTexCoord(0, u, t);
-      if (twoUnits) batchTexCoord(1, u, t);
+      if (twoUnits) {
+        glMultiTexCoord2fARB(GL_TEXTURE0_ARB, u, t);
+        glMultiTexCoord2fARB(GL_TEXTURE1_ARB, u, t);
+      } else {
+        glTexCoord2f(u, t);
+      }
       const Vector3 &n = mesh.normals[v];
-      batchNormal(n.x, n.y, n.z);
+      glNormal3f(n.x, n.y, n.z);
       const Vector3 &a = mesh.positions[v];
       if (morph.mesh) {
         const Vector3 &b = morph.mesh->positions[v];
         float keep = 1 - morph.weight;
-        batchVertex(keep * a.x + morph.weight * b.x, keep * a.y + morph.weight * b.y,
-                    keep * a.z + morph.weight * b.z);
+        glVertex3f(keep * a.x + morph.weight * b.x, keep * a.y + morph.weight * b.y,
+                   keep * a.z + morph.weight * b.z);
       } else {
-        batchVertex(a.x, a.y, a.z);
+        glVertex3f(a.x, a.y, a.z);
       }
     }
   }
-  endVertexBatch();
+  glEnd();
 }
 
 void drawRuns(const Mesh &mesh, MorphTarget morph, float x, float y, float z, float rx, float ry, float rz,

@@ -8,7 +8,6 @@
 #include "demo/scenes/show_assets.h"
 
 #include "platform/gl.h"
-#include "platform/vertex_batch.h"
 
 #include <cmath>
 
@@ -29,9 +28,9 @@ constexpr double kScrollRate = 0.0005;
 float sliceZ(int j) { return (j - 16) * 0.5f; }
 
 void tubeVertex(RingPoint p, float z, float s, float t0, float t1) {
-  batchTexCoord(0, s, t0);
-  batchTexCoord(1, s, t1);
-  batchVertex(p.x, p.y, z);
+  glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s, t0);
+  glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s, t1);
+  glVertex3f(p.x, p.y, z);
 }
 
 unsigned char dimmed(int channel, float brightness) {
@@ -57,8 +56,10 @@ void drawTunnel(int t, const TunnelLook &look) {
   glEnable(GL_DEPTH_TEST);
 
   float scroll = static_cast<float>(look.scrollSign * kScrollRate * t);
+  glBegin(GL_QUADS);
   drawTunnelTube(static_cast<float>(look.baseMean + look.baseSwing * std::cos(demoTime / 400.0)), -scroll,
                  scroll, look.wobble, 0.001 * demoTime);
+  glEnd();
 
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glDisable(GL_TEXTURE_2D);
@@ -71,7 +72,9 @@ void drawTunnel(int t, const TunnelLook &look) {
   unsigned char grey = dimmed(128, look.brightness);
   glColor3ub(grey, grey, grey);
   bindNamedTexture(*look.inner);
+  glBegin(GL_QUADS);
   drawSparkTube(static_cast<float>(kScrollRate * t));
+  glEnd();
 
   glDisable(GL_BLEND);
   glColor3ub(255, 255, 255);
@@ -108,7 +111,6 @@ void setTunnelCamera(int t, float swing) {
 }
 
 void drawTunnelTube(float base, float scroll0, float scroll1, float wobble, double wobblePhase) {
-  beginVertexBatch(GL_QUADS, 2);
   for (int i = 0; i < 64; ++i) {
     // The ring's sines and cosines once per ring, not per vertex.
     RingPoint p0 = tunnelRingPoint(i, base, wobble, wobblePhase);
@@ -126,11 +128,9 @@ void drawTunnelTube(float base, float scroll0, float scroll1, float wobble, doub
       tubeVertex(p0, z1, s0, along1 + scroll0, along1 + scroll1);
     }
   }
-  endVertexBatch();
 }
 
 void drawSparkTube(float scroll) {
-  beginVertexBatch(GL_QUADS, 1);
   for (int i = 0; i < 66; ++i) {
     RingPoint q0 = sparkRingPoint(i);
     RingPoint q1 = sparkRingPoint(i + 1);
@@ -141,17 +141,16 @@ void drawSparkTube(float scroll) {
       float z1 = sliceZ(j + 1);
       float along0 = j / 4.0f + scroll;
       float along1 = (j + 1) / 4.0f + scroll;
-      batchTexCoord(0, s0, along0);
-      batchVertex(q0.x, q0.y, z0);
-      batchTexCoord(0, s1, along0);
-      batchVertex(q1.x, q1.y, z0);
-      batchTexCoord(0, s1, along1);
-      batchVertex(q1.x, q1.y, z1);
-      batchTexCoord(0, s0, along1);
-      batchVertex(q0.x, q0.y, z1);
+      glTexCoord2f(s0, along0);
+      glVertex3f(q0.x, q0.y, z0);
+      glTexCoord2f(s1, along0);
+      glVertex3f(q1.x, q1.y, z0);
+      glTexCoord2f(s1, along1);
+      glVertex3f(q1.x, q1.y, z1);
+      glTexCoord2f(s0, along1);
+      glVertex3f(q0.x, q0.y, z1);
     }
   }
-  endVertexBatch();
 }
 
 void causticTunnelScene(int t) {

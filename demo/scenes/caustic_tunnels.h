@@ -24,9 +24,11 @@ RingPoint sparkRingPoint(int i);
 // swing * sin(t / 1600), roll 20 * cos(t / 1200) * sin(t / 3000).
 void setTunnelCamera(int t, float swing = 6);
 // 64 rings x 40 slices (z = -8 .. 12) of quads with coordinates for texture
-// units 0 and 1, scrolled along the tube by scroll0 and scroll1, in one batch.
+// units 0 and 1, scrolled along the tube by scroll0 and scroll1; emitted into a
+// GL_QUADS batch the caller has opened.
 void drawTunnelTube(float base, float scroll0, float scroll1, float wobble = 0, double wobblePhase = 0);
-// 66 rings x 40 slices of single-texture quads scrolled by scroll, in one batch.
+// 66 rings x 40 slices of single-texture quads scrolled by scroll; emitted into
+// a GL_QUADS batch the caller has opened.
 void drawSparkTube(float scroll);
 
 // What tells the tunnel flights apart (the caustic and snow tunnels, and the

@@ -49,7 +49,9 @@ void drawBumpTube(int t) {
   bindNamedTexture(kBumpmapBmp);
   glEnable(GL_DEPTH_TEST);
   const float e = tubeScroll(t);
+  glBegin(GL_QUADS);
   drawTunnelTube(0.8f, -e, e);
+  glEnd();
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glDisable(GL_TEXTURE_2D);
   glActiveTextureARB(GL_TEXTURE0_ARB);

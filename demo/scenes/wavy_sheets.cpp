@@ -7,7 +7,6 @@
 #include "demo/scenes/show_assets.h"
 
 #include "platform/gl.h"
-#include "platform/vertex_batch.h"
 
 #include <cmath>
 
@@ -40,12 +39,18 @@ void drawSheetStack(int count, float layerAngle, float spin, float axisZ, Grey c
   }
 }
 
+void drawWavySheetBatch(SheetKind kind, float w) {
+  glBegin(GL_QUADS);
+  drawWavySheet(kind, w);
+  glEnd();
+}
+
 // The sixteen broken snow sheets: each layer shows the snow animation two
 // frames ahead of the one before, stepping every 80 ms.
 void drawSnowSheetStack(int t, Grey colour) {
   drawSheetStack(16, 22.5f, 0.01f * t, 1, colour, 1, [t](int n) {
     bindNamedTexture(kSnej01Bmp, pingPongFrame(t / 80 + 2 * n, 16));
-    drawWavySheet(SheetKind::Broken, 0.001f * t);
+    drawWavySheetBatch(SheetKind::Broken, 0.001f * t);
   });
 }
 
@@ -139,7 +144,6 @@ std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w) {
 }
 
 void drawWavySheet(SheetKind kind, float w) {
-  beginVertexBatch(GL_QUADS, 1);
   for (int i = 0; i < 20; ++i) {
     for (int j = 0; j < 20; ++j) {
       std::array<float, 4> h = wavySheetHeights(kind, i, j, w);
@@ -147,17 +151,16 @@ void drawWavySheet(SheetKind kind, float w) {
       float y0 = 0.1f * (j - 10), y1 = 0.1f * (j - 9);
       float s0 = 0.05f * i, s1 = 0.05f * (i + 1);
       float t0 = 0.05f * j, t1 = 0.05f * (j + 1);
-      batchTexCoord(0, s0, t0);
-      batchVertex(x0, y0, h[0]);
-      batchTexCoord(0, s1, t0);
-      batchVertex(x1, y0, h[1]);
-      batchTexCoord(0, s1, t1);
-      batchVertex(x1, y1, h[2]);
-      batchTexCoord(0, s0, t1);
-      batchVertex(x0, y1, h[3]);
+      glTexCoord2f(s0, t0);
+      glVertex3f(x0, y0, h[0]);
+      glTexCoord2f(s1, t0);
+      glVertex3f(x1, y0, h[1]);
+      glTexCoord2f(s1, t1);
+      glVertex3f(x1, y1, h[2]);
+      glTexCoord2f(s0, t1);
+      glVertex3f(x0, y1, h[3]);
     }
   }
-  endVertexBatch();
 }
 
 SheetProjection introProjection(int t) {
@@ -199,7 +202,7 @@ void glowSheetsScene(int t, int keepMatrix) {
   glBlendFunc(GL_ONE, GL_ONE);
   drawSheetStack(16, 22.5f, 0.05f * t, 1, {32, 32, 64}, 1.3f, [t](int) {
     bindNamedTexture(kEndBmp);
-    drawWavySheet(SheetKind::Broken, 0.001f * t);
+    drawWavySheetBatch(SheetKind::Broken, 0.001f * t);
   });
   glDisable(GL_BLEND);
   glEnable(GL_BLEND);
@@ -226,7 +229,7 @@ void firSheetsScene(int t) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
-  drawDriftingStack(t, 48, kElo4kaBmp, [t] { drawWavySheet(SheetKind::Smooth, 0.003f * t); });
+  drawDriftingStack(t, 48, kElo4kaBmp, [t] { drawWavySheetBatch(SheetKind::Smooth, 0.003f * t); });
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
 }

@@ -19,5 +19,5 @@ std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w);
 enum class SheetProjection { Unchanged, Flat, Perspective };
 SheetProjection introProjection(int t);
 
-// Draws the 400 quads in one batch.
+// Emits the 400 quads into a GL_QUADS batch the caller has opened.
 void drawWavySheet(SheetKind kind, float w);

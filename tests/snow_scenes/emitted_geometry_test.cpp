@@ -82,7 +82,11 @@ void expectSameCorners(const std::vector<Corner> &actual, const std::vector<Corn
 TEST(EmittedSheet, EveryCellCarriesItsCornerHeightsAndItsPartOfTheTexture) {
   for (SheetKind kind : {SheetKind::Broken, SheetKind::Smooth}) {
     const float w = 0.7f;
-    const auto quads = capturedQuads(1, [&] { drawWavySheet(kind, w); });
+    const auto quads = capturedQuads(1, [&] {
+      glBegin(GL_QUADS);
+      drawWavySheet(kind, w);
+      glEnd();
+    });
     ASSERT_EQ(quads.size(), 400u);
     for (int i = 0; i < 20; ++i) {
       for (int j = 0; j < 20; ++j) {
@@ -101,7 +105,11 @@ TEST(EmittedSheet, EveryCellCarriesItsCornerHeightsAndItsPartOfTheTexture) {
 TEST(EmittedTube, WallIsClosedAndSpansMinusEightToTwelve) {
   // Scaled down so the whole tube fits the unit cube of the capture.
   const float base = 0.8f;
-  const auto quads = capturedQuads(0.05f, [&] { drawTunnelTube(base, 0.25f, -0.25f); });
+  const auto quads = capturedQuads(0.05f, [&] {
+    glBegin(GL_QUADS);
+    drawTunnelTube(base, 0.25f, -0.25f);
+    glEnd();
+  });
   ASSERT_EQ(quads.size(), 64u * 40u);
   // Ring i, slice j: quad i * 40 + j, unit 0 coordinates (i / 16, j / 4 + scroll0).
   auto ring = [&](int i, int j) {

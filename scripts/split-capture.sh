@@ -13,10 +13,10 @@
 #
 # --sshlogin is GNU parallel's (repeatable; ":" is this machine, the default;
 # "2/user@host" runs two parts at a time there). Every machine needs the same
-# vorlanth (PROGRAM, default "vorlanth" on PATH) with its music and shaders;
-# the parts come back over ssh. The parts and their join are kept in a folder
-# beside OUT until the end (lossless: about 15 MB a second of video at
-# 800x600, 60 fps).
+# vorlanth (PROGRAM, default "vorlanth" on PATH) with its music and shaders,
+# and rsync: the parts come back over ssh with it. The parts and their join
+# are kept in a folder beside OUT until the end (lossless: about 15 MB a
+# second of video at 800x600, 60 fps).
 set -euo pipefail
 
 usage() {
@@ -78,7 +78,8 @@ while [ "$k0" -lt "$total" ]; do
   k0=$k1
 done
 
-outdir=$(dirname -- "$out")
+# Absolute: the parts made on this machine are written there from another folder.
+outdir=$(cd -- "$(dirname -- "$out")" 2>/dev/null && pwd) || die "cannot enter the folder of $out"
 work=$(mktemp -d "$outdir/.split-capture-XXXXXX")
 trap 'rm -rf -- "$work"' EXIT
 trap 'exit 130' INT
@@ -86,7 +87,9 @@ trap 'exit 143' TERM
 
 sizeopt=()
 [ -z "$size" ] || sizeopt=(--size "$size")
-# Remote parts are made in a fresh folder there, fetched and removed.
+# With other machines every job runs in a fresh folder that parallel makes,
+# fetches the part from and removes; a part made on this machine is fetched by
+# nobody, so its job goes back to the work folder and writes it there.
 sshopts=() remote=()
 for login in "${logins[@]}"; do
   sshopts+=(--sshlogin "$login")
@@ -104,6 +107,7 @@ for r in "${ranges[@]}"; do
   i=$((i + 1))
 done > "$work/parts.tsv"
 (cd "$work" && parallel -q --colsep '\t' --halt now,fail=1 "${jobsopt[@]}" "${sshopts[@]}" "${remote[@]}" \
+  sh -c '[ "$PARALLEL_SSHLOGIN" != : ] || cd "$0" && exec "$@"' "$work" \
   "$vorlanth" --capture '{2}' --part-of "$from" --from '{3}' --to '{4}' --fps "$fps" "${sizeopt[@]}" \
   :::: parts.tsv) || die "a part failed"
 

@@ -29,6 +29,34 @@ cmp -s one.frames split.frames || fail "the frames differ: $(diff one.frames spl
 [ -n "$(sound one.mp4)" ] && [ "$(sound one.mp4)" = "$(sound split.mp4)" ] || fail "the audio differs"
 echo "ok: 151 frames and the audio the same in two parts as in one process"
 
+# The same range over this machine and another one that parallel reaches by
+# ssh (a stand-in that runs the command here, so the parts still go through
+# the remote path: a fresh folder, rsync back, removal; parallel keeps only
+# what it learnt of the login under sshlogin/). Parts made on this machine must
+# not be lost to the remote jobs' fresh folders.
+mkdir home
+cat >home/remote-shell <<'EOF_SSH'
+#!/bin/sh
+# ssh [options] HOST COMMAND...: COMMAND run here, as ssh runs it there.
+while [ $# -gt 0 ]; do
+  case $1 in -[lpoiFJ]) shift 2 ;; -*) shift ;; *) break ;; esac
+done
+shift
+[ "${1-}" != -- ] || shift
+exec sh -c "$*"
+EOF_SSH
+chmod +x home/remote-shell
+HOME=$PWD/home PARALLEL_SSH=$PWD/home/remote-shell "$script" "${range[@]}" --parts 3 --sshlogin 1/: \
+  --sshlogin 1/peer --vorlanth "$exe" remote.mp4 2>remote.log || fail "split with a remote login: $(cat remote.log)"
+frames remote.mp4 >remote.frames || fail "cannot decode the video made with a remote login"
+cmp -s one.frames remote.frames || fail "the frames made with a remote login differ: $(diff one.frames remote.frames | head -4)"
+[ "$(sound one.mp4)" = "$(sound remote.mp4)" ] || fail "the audio made with a remote login differs"
+[ -z "$(find home -mindepth 1 -path home/.parallel -prune -o ! -name remote-shell -print)" ] &&
+  [ -z "$(find home/.parallel/tmp -mindepth 1 -maxdepth 1 ! -name sshlogin 2>/dev/null)" ] ||
+  fail "the remote folders were left: $(find home)"
+rm -rf home remote.*
+echo "ok: the same video with parts made here and on a remote login"
+
 # Frames that fall short of the range are a failed capture, not a short video.
 "$exe" --capture short.nut --from 128000 --to 128100 --fps 60 2>/dev/null || fail "cannot capture a part"
 if "$exe" --capture short.mp4 --from 128000 --to 128500 --fps 60 --frames-from short.nut 2>short.log; then

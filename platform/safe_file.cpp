@@ -2,6 +2,7 @@
 // that removes temporary files of an interrupted run, and bounded reading of
 // regular files only.
 #include "platform/safe_file.h"
+#include "platform/safe_file_shared.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -16,63 +17,20 @@
 
 namespace {
 
-// The temporary files that exist right now and the child that may be writing
-// one, for the signal handler: fixed storage, no allocation there.
-constexpr int kSlots = 8;
 constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct Cleanup {
-  char paths[kSlots][PATH_MAX];
-  volatile sig_atomic_t used[kSlots];
-  volatile sig_atomic_t child;
-  bool installed;
-};
-Cleanup cleanup;
 
 void onSignal(int signal) {
-  const pid_t child = static_cast<pid_t>(cleanup.child);
+  const pid_t child = static_cast<pid_t>(stopCleanup.child);
   if (child > 0) {
     kill(child, SIGKILL);
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  for (int i = 0; i < kSlots; ++i)
-    if (cleanup.used[i]) unlink(cleanup.paths[i]);
+  for (int i = 0; i < StopCleanup::kSlots; ++i)
+    if (stopCleanup.used[i]) unlink(stopCleanup.paths[i]);
   // The handler was reset on entry (SA_RESETHAND): the signal, delivered
   // again on return, ends the process as it would have without us.
   raise(signal);
-}
-
-// Catches the signals whose default action ends the process; a signal that is
-// ignored or already handled is left alone.
-void installHandlers() {
-  if (cleanup.installed) return;
-  cleanup.installed = true;
-  for (int signal : kCaughtSignals) {
-    struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-}
-
-int claimSlot(const std::string &path) {
-  installHandlers();
-  if (path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (cleanup.used[i]) continue;
-    std::memcpy(cleanup.paths[i], path.c_str(), path.size() + 1);
-    cleanup.used[i] = 1;
-    return i;
-  }
-  return -1;
-}
-
-void releaseSlot(int &slot) {
-  if (slot >= 0) cleanup.used[slot] = 0;
-  slot = -1;
 }
 
 const char *kindOf(mode_t mode) {
@@ -192,11 +150,24 @@ bool resolveTarget(const std::string &path, std::string &target, bool &exists, s
   return true;
 }
 
-std::string writeError(const std::string &path, const std::string &why) {
-  return "cannot write " + (path.empty() ? std::string("''") : path) + ": " + why;
-}
-
 }  // namespace
+
+// Catches the signals whose default action ends the process; a signal that is
+// ignored or already handled is left alone.
+void installStopHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signal : kCaughtSignals) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
 
 bool checkOutputTarget(const std::string &path, std::string &error) {
   std::string target, why;
@@ -212,8 +183,6 @@ bool checkOutputTarget(const std::string &path, std::string &error) {
   }
   return true;
 }
-
-SafeOutput::~SafeOutput() { discard(); }
 
 bool SafeOutput::open(const std::string &path, std::string &error) {
   discard();
@@ -345,9 +314,4 @@ std::string absolutePath(const std::string &path) {
   char here[PATH_MAX];
   if (!getcwd(here, sizeof here)) return path;
   return std::string(here) + "/" + path;
-}
-
-void setChildToStopOnSignal(pid_t pid) {
-  installHandlers();
-  cleanup.child = pid;
 }

@@ -1,9 +1,42 @@
 // Safe files, the part that is the same on every system: a whole file in one
-// call, and the check of standard output.
+// call, the check of standard output, the failed write's message and the
+// table of temporary files that a stop signal removes.
+#include "platform/safe_file_shared.h"
+
 #include <cerrno>
 #include <cstring>
 
 #include "platform/safe_file.h"
+
+StopCleanup stopCleanup;
+
+std::string writeError(const std::string &path, const std::string &why) {
+  return "cannot write " + (path.empty() ? std::string("''") : path) + ": " + why;
+}
+
+int claimSlot(const std::string &path) {
+  installStopHandlers();
+  if (path.size() >= StopCleanup::kPathRoom) return -1;
+  for (int i = 0; i < StopCleanup::kSlots; ++i) {
+    if (stopCleanup.used[i]) continue;
+    std::memcpy(stopCleanup.paths[i], path.c_str(), path.size() + 1);
+    stopCleanup.used[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void releaseSlot(int &slot) {
+  if (slot >= 0) stopCleanup.used[slot] = 0;
+  slot = -1;
+}
+
+void setChildToStopOnSignal(pid_t pid) {
+  installStopHandlers();
+  stopCleanup.child = static_cast<sig_atomic_t>(pid);
+}
+
+SafeOutput::~SafeOutput() { discard(); }
 
 bool writeFileSafely(const std::string &path, const void *data, size_t size, std::string &error) {
   SafeOutput out;

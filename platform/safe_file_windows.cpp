@@ -14,24 +14,13 @@
 #include <cstring>
 
 #include "platform/safe_file.h"
+#include "platform/safe_file_shared.h"
 
 namespace {
 
-// The temporary files that exist right now and the child that may be writing
-// one, for the console handler: fixed storage, no allocation there.
-constexpr int kSlots = 8;
-constexpr size_t kPathRoom = 1024;
-struct Cleanup {
-  char paths[kSlots][kPathRoom];
-  volatile LONG used[kSlots];
-  volatile LONG child;
-  bool installed;
-};
-Cleanup cleanup;
-
 // Runs on a thread of its own when the console asks the program to stop.
 BOOL WINAPI onConsoleStop(DWORD) {
-  const DWORD child = static_cast<DWORD>(cleanup.child);
+  const DWORD child = static_cast<DWORD>(stopCleanup.child);
   if (child > 0) {
     if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, child)) {
       TerminateProcess(process, 1);
@@ -39,33 +28,10 @@ BOOL WINAPI onConsoleStop(DWORD) {
       CloseHandle(process);
     }
   }
-  for (int i = 0; i < kSlots; ++i)
-    if (cleanup.used[i]) DeleteFileA(cleanup.paths[i]);
+  for (int i = 0; i < StopCleanup::kSlots; ++i)
+    if (stopCleanup.used[i]) DeleteFileA(stopCleanup.paths[i]);
   // The default handler comes next and ends the process as it would have.
   return FALSE;
-}
-
-void installHandlers() {
-  if (cleanup.installed) return;
-  cleanup.installed = true;
-  SetConsoleCtrlHandler(onConsoleStop, TRUE);
-}
-
-int claimSlot(const std::string &path) {
-  installHandlers();
-  if (path.size() >= kPathRoom) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (cleanup.used[i]) continue;
-    std::memcpy(cleanup.paths[i], path.c_str(), path.size() + 1);
-    cleanup.used[i] = 1;
-    return i;
-  }
-  return -1;
-}
-
-void releaseSlot(int &slot) {
-  if (slot >= 0) cleanup.used[slot] = 0;
-  slot = -1;
 }
 
 std::string systemMessage(DWORD code) {
@@ -94,10 +60,6 @@ std::string folderOf(const std::string &path) {
 std::string baseOf(const std::string &path) {
   const size_t slash = lastSeparator(path);
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string writeError(const std::string &path, const std::string &why) {
-  return "cannot write " + (path.empty() ? std::string("''") : path) + ": " + why;
 }
 
 // An existing file opened for nothing but questions; INVALID_HANDLE_VALUE
@@ -174,6 +136,13 @@ HANDLE openForReading(const std::string &path, uint64_t &size, std::string &erro
 
 std::string lastError() { return systemMessage(GetLastError()); }
 
+void installStopHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  SetConsoleCtrlHandler(onConsoleStop, TRUE);
+}
+
 bool checkOutputTarget(const std::string &path, std::string &error) {
   bool exists = false;
   std::string why;
@@ -187,8 +156,6 @@ bool checkOutputTarget(const std::string &path, std::string &error) {
   }
   return true;
 }
-
-SafeOutput::~SafeOutput() { discard(); }
 
 bool SafeOutput::open(const std::string &path, std::string &error) {
   discard();
@@ -357,9 +324,4 @@ std::string absolutePath(const std::string &path) {
   if (n == 0 || n >= sizeof here) return path;
   const std::string folder = here;
   return folder + (isSeparator(folder.back()) ? "" : "\\") + path;
-}
-
-void setChildToStopOnSignal(pid_t pid) {
-  installHandlers();
-  cleanup.child = pid;
 }

@@ -1,0 +1,30 @@
+// What the two systems' safe writers share (safe_file_shared.cpp), for them
+// alone: the message of a failed write and the table of temporary files that
+// a stop signal removes. Each system's file supplies installStopHandlers.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <string>
+
+// "cannot write PATH: why" ('' for an empty name).
+std::string writeError(const std::string &path, const std::string &why);
+
+// The temporary files that exist right now and the child that may be writing
+// one, for the stop handler: fixed storage, no allocation there.
+struct StopCleanup {
+  static constexpr int kSlots = 8;
+  static constexpr size_t kPathRoom = 4096;
+  char paths[kSlots][kPathRoom];
+  volatile sig_atomic_t used[kSlots];
+  volatile sig_atomic_t child;
+};
+extern StopCleanup stopCleanup;
+
+// Installs the system's handler (once) that stops the child and removes the
+// temporary files in stopCleanup when the program is asked to stop.
+void installStopHandlers();
+// Records `path` for removal on a stop; the slot, or -1 when the path is too
+// long or every slot is taken (the file is then removed only on the way out).
+int claimSlot(const std::string &path);
+void releaseSlot(int &slot);

@@ -74,14 +74,21 @@ int encodeCommand(const std::vector<std::string> &args) {
   return 0;
 }
 
+// A stream file and its header; false with the message in `error`.
+bool readStreamFile(const std::string &path, std::vector<uint8_t> &stream, PictureHeader &header,
+                    std::string &error) {
+  if (!readFileBounded(path, kMaxStreamBytes, stream, error)) return false;
+  if (readPictureHeader(stream.data(), stream.size(), header, &error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
 int decodeCommand(const std::vector<std::string> &args) {
   if (args.size() != 2) return usage("decode needs IN.vkl and OUT.png");
   std::vector<uint8_t> stream;
   std::string error;
   PictureHeader header;
-  if (!readFileBounded(args[0], kMaxStreamBytes, stream, error)) return failure(error);
-  if (!readPictureHeader(stream.data(), stream.size(), header, &error))
-    return failure(args[0] + ": " + error);
+  if (!readStreamFile(args[0], stream, header, error)) return failure(error);
   if (header.layout >= 6) return failure(args[0] + ": grey layouts are not written as PNG");
   PictureDecoder *decoder = createPictureDecoder();
   setOutputDepth(decoder, 24);
@@ -103,9 +110,7 @@ int infoCommand(const std::vector<std::string> &args) {
   std::vector<uint8_t> stream;
   std::string error;
   PictureHeader header;
-  if (!readFileBounded(args[0], kMaxStreamBytes, stream, error)) return failure(error);
-  if (!readPictureHeader(stream.data(), stream.size(), header, &error))
-    return failure(args[0] + ": " + error);
+  if (!readStreamFile(args[0], stream, header, error)) return failure(error);
   PictureDecoder *decoder = createPictureDecoder();
   std::vector<PictureLevelRecord> levels;
   setLevelLog(decoder, &levels);

@@ -12,6 +12,7 @@ set -u
 case_name=$1
 exe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 compare=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+show_window=$(cd "$(dirname "$0")/../support" && pwd)/show_window.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The release folder: the shaders are read from the working directory, and
@@ -25,19 +26,12 @@ screen=1024x768
 # The body runs inside xvfb-run; the functions below are its vocabulary.
 body=$(cat <<'BODY'
 set -u
+source "$show_window"
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; cat "$work/stderr.txt"; exit 1; }
 start_show() {
   "$exe" "$@" 2>"$work/stderr.txt" &
   pid=$!
-  win=""
-  # A window whose title is the frame-rate number has shown frames for a second.
-  for _ in $(seq 1 150); do
-    win=$(xdotool search --name "^[0-9]+$" 2>/dev/null | head -n 1)
-    [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended early"
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no frame-rate title within 30 s"
+  wait_for_frames "$pid" 30 || fail "$why"
   # The loading picture sets a title too; the show's frames set the next one
   # a second after loading.
   xdotool set_window --name loading "$win"
@@ -157,5 +151,5 @@ readout)
 esac
 BODY
 )
-export exe compare work case_name screen
+export exe compare work case_name screen show_window
 xvfb-run -a -s "-screen 0 ${screen}x24" bash -c "$body"

@@ -14,6 +14,7 @@ release=$(readlink -f "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export work
+export show_window=$(cd "$(dirname "$0")/../support" && pwd)/show_window.sh
 cd "$release"
 
 case $case_name in
@@ -66,27 +67,16 @@ keyboard)
   # The real program, fullscreen: a burst of Escape presses from the keyboard
   # while the show plays; the first one leaves, the rest do no harm.
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    source "$show_window"
     exe=$0
     err=$work/err.txt
     before=$(xdotool getdisplaygeometry)
     "$exe" --start 60000 2> "$err" &
     pid=$!
-    win=""
-    for _ in $(seq 1 150); do
-      win=$(xdotool search --name "^[0-9]+$" 2>/dev/null | head -n 1)
-      [ -n "$win" ] && break
-      kill -0 $pid 2>/dev/null || { echo "FAIL: ended early"; cat "$err"; exit 1; }
-      sleep 0.2
-    done
-    [ -n "$win" ] || { echo "FAIL: no frame-rate title in 30 s"; kill -9 $pid; exit 1; }
+    wait_for_frames $pid 30 || { echo "FAIL: $why"; kill -9 $pid 2>/dev/null; cat "$err"; exit 1; }
     xdotool key --window "$win" --delay 1 --repeat 60 Escape 2>/dev/null
-    for _ in $(seq 1 100); do
-      kill -0 $pid 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 $pid 2>/dev/null; then echo "FAIL: running 10 s after Escape"; kill -9 $pid; exit 1; fi
-    wait $pid; status=$?
-    [ $status -eq 0 ] || { echo "FAIL: exit status $status"; cat "$err"; exit 1; }
+    wait_for_end $pid 10 || { echo "FAIL: running 10 s after Escape"; kill -9 $pid; exit 1; }
+    [ $end_status -eq 0 ] || { echo "FAIL: exit status $end_status"; cat "$err"; exit 1; }
     after=$(xdotool getdisplaygeometry)
     [ "$after" = "$before" ] || { echo "FAIL: display $before became $after"; exit 1; }
     echo "ok: 60 Escape presses, exit 0, display $after"

@@ -79,32 +79,8 @@ stills)
   echo "ok: vorlanth.exe renders the same stills as the Linux build"
   ;;
 window)
-  on_display bash -c '
-    exe=$0
-    wine "$exe" --window 2>stderr.txt &
-    pid=$!
-    win=""
-    for _ in $(seq 1 300); do
-      win=$(xdotool search --name "^[0-9]+$" 2>/dev/null | head -n 1)
-      [ -n "$win" ] && break
-      if ! kill -0 $pid 2>/dev/null; then echo "the program ended early"; cat stderr.txt; exit 1; fi
-      sleep 0.2
-    done
-    if [ -z "$win" ]; then echo "no frame-rate title within 60 s"; kill $pid; cat stderr.txt; exit 1; fi
-    echo "title after the first second: $(xdotool getwindowname "$win")"
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool key --window "$win" Escape 2>/dev/null
-    for _ in $(seq 1 100); do
-      if ! kill -0 $pid 2>/dev/null; then
-        wait $pid; status=$?
-        echo "exit status $status"
-        [ $status -eq 0 ] || cat stderr.txt
-        exit $status
-      fi
-      sleep 0.1
-    done
-    echo "still running 10 s after Escape"; kill -9 $pid; exit 1
-  ' "$exe" || fail "the window test failed"
+  on_display bash -c 'source "$1" && escape_test 60 10 wine "$0" --window' "$exe" \
+    "$top/tests/support/show_window.sh" || fail "the window test failed"
   echo "ok: a frame in a window, Escape ends it with status 0"
   ;;
 music)

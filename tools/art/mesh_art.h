@@ -34,15 +34,21 @@ struct ArtMesh {
   // a, b, c in either order; stored so the triangle faces along (nx, ny, nz).
   void facing(int a, int b, int c, float nx, float ny, float nz);
   // A (rows + 1) x (columns + 1) grid of vertices from place(i / rows,
-  // j / columns) (both 0..1) joined into quads; the surface faces the side
-  // from which rows run down and columns run right counter-clockwise.
+  // j / columns) (both 0..1); the index of its first vertex.
   template <typename Place>
-  void grid(int rows, int columns, Place place) {
+  int gridVertices(int rows, int columns, Place place) {
     const int first = static_cast<int>(vertices.size());
     for (int i = 0; i <= rows; ++i)
       for (int j = 0; j <= columns; ++j)
         vertex(place(static_cast<float>(i) / static_cast<float>(rows),
                      static_cast<float>(j) / static_cast<float>(columns)));
+    return first;
+  }
+  // That grid joined into quads; the surface faces the side
+  // from which rows run down and columns run right counter-clockwise.
+  template <typename Place>
+  void grid(int rows, int columns, Place place) {
+    const int first = gridVertices(rows, columns, place);
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j) {
         int a = first + i * (columns + 1) + j;
@@ -53,11 +59,7 @@ struct ArtMesh {
   // inner(cx, cy, cz) names for its centre (c: a point inside the solid).
   template <typename Place, typename Inner>
   void gridAround(int rows, int columns, Place place, Inner inner) {
-    const int first = static_cast<int>(vertices.size());
-    for (int i = 0; i <= rows; ++i)
-      for (int j = 0; j <= columns; ++j)
-        vertex(place(static_cast<float>(i) / static_cast<float>(rows),
-                     static_cast<float>(j) / static_cast<float>(columns)));
+    const int first = gridVertices(rows, columns, place);
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j) {
         int a = first + i * (columns + 1) + j, b = a + columns + 1;

@@ -37,13 +37,16 @@ echo "ok: 151 frames and the audio the same in two parts as in one process"
 mkdir home
 cat >home/remote-shell <<'EOF_SSH'
 #!/bin/sh
-# ssh [options] HOST COMMAND...: COMMAND run here, as ssh runs it there.
+# ssh [options] HOST COMMAND...: COMMAND run here as ssh runs it there, by a
+# login shell in the home folder (parallel's job and rsync find their folder
+# from there, and the job runs under $SHELL).
 while [ $# -gt 0 ]; do
   case $1 in -[lpoiFJ]) shift 2 ;; -*) shift ;; *) break ;; esac
 done
 shift
 [ "${1-}" != -- ] || shift
-exec sh -c "$*"
+cd "$HOME" || exit 255
+SHELL=/bin/sh exec sh -c "$*"
 EOF_SSH
 chmod +x home/remote-shell
 HOME=$PWD/home PARALLEL_SSH=$PWD/home/remote-shell "$script" "${range[@]}" --parts 3 --sshlogin 1/: \

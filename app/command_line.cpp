@@ -16,6 +16,10 @@ bool parseTimeMs(const std::string &text, int64_t &ms) {
 
 namespace {
 
+std::string notATime(const std::string &option, const std::string &text) {
+  return option + ": '" + text + "' is not a time from 0 to " + std::to_string(kShowLengthMs) + " ms";
+}
+
 bool parseInt(const std::string &text, int low, int high, int &out) {
   int64_t v = 0;
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -36,8 +40,8 @@ bool parseSize(const std::string &text, int &width, int &height) {
 
 bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, bool sawScale,
                       std::string &error) {
-  bool offscreen = !o.stills.empty() || !o.captureFile.empty();
-  if (!o.stills.empty() && !o.captureFile.empty()) {
+  bool offscreen = !o.stills.empty() || !o.capture.file.empty();
+  if (!o.stills.empty() && !o.capture.file.empty()) {
     error = "--still and --capture cannot be combined";
   } else if (offscreen && (o.windowed || o.desktop || o.loop || o.startMs != 0 || sawScale)) {
     error =
@@ -45,13 +49,17 @@ bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, bool 
         "--capture";
   } else if (o.windowed && o.desktop) {
     error = "--window and --desktop cannot be combined";
-  } else if (sawCaptureOnly && o.captureFile.empty()) {
-    error = "--fps, --from, --to, --frames-from and --part-of need --capture";
+  } else if (sawCaptureOnly && o.capture.file.empty()) {
+    error = "--fps, --from, --to, --frames-from, --part-of and --parts need --capture";
   } else if (sawSize && !offscreen) {
     error = "--size needs --still or --capture";
-  } else if (o.fromMs >= o.toMs) {
+  } else if (o.capture.fromMs >= o.capture.toMs) {
     error = "--from must be before --to";
-  } else if (o.historyFromMs > o.fromMs) {
+  } else if (o.capture.historyFromMs >= 0 && !o.capture.framesFile.empty()) {
+    error = "--part-of and --frames-from cannot be combined";
+  } else if (o.parts > 0 && (o.capture.historyFromMs >= 0 || !o.capture.framesFile.empty())) {
+    error = "--parts cannot be combined with --part-of or --frames-from";
+  } else if (o.capture.historyFromMs > o.capture.fromMs) {
     error = "--part-of must not be after --from";
   } else {
     return true;
@@ -86,7 +94,7 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
       const std::string *ms = value("a time in milliseconds");
       if (!ms) return false;
       if (!parseTimeMs(*ms, options.startMs)) {
-        error = "--start: '" + *ms + "' is not a time from 0 to 205000 ms";
+        error = notATime("--start", *ms);
         return false;
       }
     } else if (arg == "--scale") {
@@ -102,7 +110,7 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
       if (!ms) return false;
       StillRequest still{0, ""};
       if (!parseTimeMs(*ms, still.ms)) {
-        error = "--still: '" + *ms + "' is not a time from 0 to 205000 ms";
+        error = notATime("--still", *ms);
         return false;
       }
       const std::string *file = value("a time in milliseconds and a file name");
@@ -120,25 +128,33 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         error = "--capture: the file name is empty";
         return false;
       }
-      options.captureFile = *file;
+      options.capture.file = *file;
     } else if (arg == "--part-of") {
       const std::string *v = value("a time in milliseconds");
       if (!v) return false;
       sawCaptureOnly = true;
-      if (!parseTimeMs(*v, options.historyFromMs)) {
-        error = "--part-of: '" + *v + "' is not a time from 0 to 205000 ms";
+      if (!parseTimeMs(*v, options.capture.historyFromMs)) {
+        error = notATime("--part-of", *v);
+        return false;
+      }
+    } else if (arg == "--parts") {
+      const std::string *v = value("a number of parts");
+      if (!v) return false;
+      sawCaptureOnly = true;
+      if (!parseInt(*v, 1, kMaxCaptureParts, options.parts)) {
+        error =
+            "--parts: '" + *v + "' is not a number of parts from 1 to " + std::to_string(kMaxCaptureParts);
         return false;
       }
     } else if (arg == "--fps" || arg == "--from" || arg == "--to") {
       const std::string *v = value(arg == "--fps" ? "frames per second" : "a time in milliseconds");
       if (!v) return false;
       sawCaptureOnly = true;
-      bool ok = arg == "--fps"    ? parseInt(*v, 1, 240, options.fps)
-                : arg == "--from" ? parseTimeMs(*v, options.fromMs)
-                                  : parseTimeMs(*v, options.toMs);
+      bool ok = arg == "--fps"    ? parseInt(*v, 1, 240, options.capture.fps)
+                : arg == "--from" ? parseTimeMs(*v, options.capture.fromMs)
+                                  : parseTimeMs(*v, options.capture.toMs);
       if (!ok) {
-        error = arg + ": '" + *v + "' is not " +
-                (arg == "--fps" ? "a frame rate from 1 to 240" : "a time from 0 to 205000 ms");
+        error = arg == "--fps" ? arg + ": '" + *v + "' is not a frame rate from 1 to 240" : notATime(arg, *v);
         return false;
       }
     } else if (arg == "--frames-from") {
@@ -149,12 +165,12 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         error = "--frames-from: the file name is empty";
         return false;
       }
-      options.framesFile = *file;
+      options.capture.framesFile = *file;
     } else if (arg == "--size") {
       const std::string *v = value("a size such as 1600x1200");
       if (!v) return false;
       sawSize = true;
-      if (!parseSize(*v, options.width, options.height)) {
+      if (!parseSize(*v, options.capture.width, options.capture.height)) {
         error = "--size: '" + *v + "' is not a 4:3 size from 160x120 to 4096x3072";
         return false;
       }
@@ -170,7 +186,7 @@ const char *usageText() {
   return "usage: vorlanth [--window | --desktop] [--start MS] [--loop] [--scale auto|1|0.75|0.5]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
-         "                [--part-of MS | --frames-from FRAMES]\n"
+         "                [--part-of MS | --frames-from FRAMES | --parts N]\n"
          "       vorlanth --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
          "  --desktop         fullscreen at the desktop's own resolution, no mode switch\n"
@@ -190,6 +206,8 @@ const char *usageText() {
          "  --frames-from FRAMES\n"
          "                    encode the frames of FRAMES (a lossless capture of the same\n"
          "                    range) with the music instead of drawing them\n"
+         "  --parts N         check the capture's output, print its range cut into at most N\n"
+         "                    parts (FROM, TO, FRAMES a line) and draw nothing\n"
          "Keys in the show:\n"
          "  Space             pause and resume (the music too)\n"
          "  Left, Right       5 s back, forward (with Shift: 1 s)\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/capture_plan.h"
 #include "render/resolution_scale.h"
 
 struct StillRequest {
@@ -20,20 +21,12 @@ struct Options {
   bool loop = false;     // start again after the end
   int64_t startMs = 0;
   ScaleChoice scale;  // the live show's resolution scale
-  // Offscreen rendering: stills, or a video capture.
+  // Offscreen rendering: stills, or a video capture (capture.file set); the
+  // capture's size is the stills' too.
   std::vector<StillRequest> stills;
-  std::string captureFile;
-  std::string framesFile;      // --frames-from: encode these frames, draw none
-  int64_t historyFromMs = -1;  // --part-of: this capture is a part of one from there
-  int fps = 60;
-  int64_t fromMs = 0;
-  int64_t toMs = 205000;
-  int width = 800;
-  int height = 600;
+  CaptureSettings capture;
+  int parts = 0;  // --parts: print the parts of the capture's range, draw nothing
 };
-
-// The last demo time the show can be asked to start at.
-constexpr int64_t kShowLengthMs = 205000;
 
 // False with a one-line message in `error` for a wrong command line.
 bool parseCommandLine(const std::vector<std::string> &args, Options &options, std::string &error);

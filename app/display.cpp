@@ -3,13 +3,11 @@
 
 #include "platform/gl.h"
 
-#include <string>
-
 #include "render/screen.h"
 
 DisplayModeInfo savedDisplayMode;
 
-bool enterFullscreen(WindowKind kind) {
+bool enterFullscreen(WindowKind kind, std::string &error) {
   platformHideCursor();
   platformDesktopMode(savedDisplayMode);
   if (kind == WindowKind::Desktop) {
@@ -22,7 +20,7 @@ bool enterFullscreen(WindowKind kind) {
     if (savedDisplayMode.width == screenWidth || !platformSetFullscreenMode(screenWidth, screenHeight))
       platformSetDesktopFullscreen();
   }
-  return createGlContext(32, screenWidth, screenHeight);
+  return createGlContext(32, screenWidth, screenHeight, error);
 }
 
 void toggleFullscreen(WindowKind fullscreenKind) {
@@ -35,11 +33,11 @@ void toggleFullscreen(WindowKind fullscreenKind) {
   platformSetDesktopFullscreen();
 }
 
-bool createGlContext(int colourDepth, int width, int height) {
+bool createGlContext(int colourDepth, int width, int height, std::string &error) {
   (void)colourDepth;  // the depth of the mode is whatever the system gives
-  if (!setUpPixelFormat()) return false;
+  if (!setUpPixelFormat(error)) return false;
   if (!initGlDefaults(width, height)) {
-    platformMessageBox("Error", "The OpenGL extension loader failed");
+    error = "The OpenGL extension loader failed";
     return false;
   }
   int drawableWidth = 0, drawableHeight = 0;
@@ -48,14 +46,14 @@ bool createGlContext(int colourDepth, int width, int height) {
   return true;
 }
 
-bool setUpPixelFormat() {
+bool setUpPixelFormat(std::string &error) {
   if (!platformChoosePixelFormat()) {
-    platformMessageBox("Error", "ChoosePixelFormat failed");
+    error = "ChoosePixelFormat failed";
     return false;
   }
-  std::string error;
-  if (!platformCreateGlContext(error)) {
-    platformMessageBox("Error", ("SetPixelFormat failed (" + error + ")").c_str());
+  std::string why;
+  if (!platformCreateGlContext(why)) {
+    error = "SetPixelFormat failed (" + why + ")";
     return false;
   }
   return true;

@@ -3,19 +3,21 @@
 // its defaults, the viewport, and the desktop mode put back at exit.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 extern DisplayModeInfo savedDisplayMode;
 
-// The display mode of `kind`, then the GL context; false (after a message box)
-// when the context cannot be made.
-bool enterFullscreen(WindowKind kind);
+// The display mode of `kind`, then the GL context; false with the reason in
+// `error` ("ChoosePixelFormat failed") when the context cannot be made.
+bool enterFullscreen(WindowKind kind, std::string &error);
 // Between a window and fullscreen, back and forth: fullscreen is the 800x600
 // mode (desktop fullscreen where it cannot be set) or, for Desktop, the
 // desktop's own resolution. The resize that follows moves the viewport.
 void toggleFullscreen(WindowKind fullscreenKind);
-bool createGlContext(int colourDepth, int width, int height);
-bool setUpPixelFormat();
+bool createGlContext(int colourDepth, int width, int height, std::string &error);
+bool setUpPixelFormat(std::string &error);
 bool initGlDefaults(int width, int height);
 void resizeViewport(int width, int height);
 void restoreDisplayMode();

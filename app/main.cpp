@@ -1,13 +1,13 @@
-// The program's entry point: the command line, then the show.
+// The program's entry point: the command line, then the front end it asks
+// for (the live show, stills, a capture or the parts of one).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/offscreen_render.h"
-#include "app/shell.h"
+#include "app/live_show.h"
+#include "app/stills.h"
 #include "app/video_capture.h"
-#include "platform/data_files.h"
 #include "platform/memory.h"
 #include "platform/safe_file.h"
 
@@ -28,17 +28,9 @@ int main(int argc, char **argv) {
     std::printf("vorlanth %s\n", VORLANTH_VERSION);
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
-  if (!options.stills.empty()) return runStills(options.stills, options.width, options.height, "music.mp3");
-  if (!options.captureFile.empty()) {
-    DataFile music = findDataFile("music.mp3");
-    if (!music.found)
-      std::fprintf(stderr, "vorlanth: warning: music.mp3 %s; the video is silent\n", music.problem.c_str());
-    CaptureSettings capture{options.captureFile,  music.found ? music.path : "",
-                            options.fps,          options.fromMs,
-                            options.toMs,         options.width,
-                            options.height,       options.framesFile,
-                            options.historyFromMs};
-    return runCapture(capture);
-  }
-  return runShow(options);
+  if (!options.stills.empty())
+    return runStills(options.stills, options.capture.width, options.capture.height);
+  if (options.parts > 0) return printCaptureParts(options.capture, options.parts);
+  if (!options.capture.file.empty()) return runCapture(options.capture);
+  return runLiveShow(options);
 }

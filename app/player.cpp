@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/display.h"
-#include "app/video_capture.h"
+#include "demo/show_frames.h"
 #include "demo/show_schedule.h"
 #include "platform/clock.h"
 #include "platform/music.h"

@@ -1,248 +1,26 @@
-// The video capture: ffmpeg started with an argument vector, frames converted
-// to YUV and written to its standard input by a writer thread, so that
-// rendering, conversion and encoding overlap. ffmpeg writes a temporary file
-// beside the target (the safe writer's), which replaces the target only when
+// The capture: the output and the frames file checked first, then an
+// offscreen session draws each frame into the encoder pipe (or ffmpeg reads
+// the frames file), and the temporary file replaces the target only when
 // every frame went in, ffmpeg ended with status 0 and said nothing.
 #include "app/video_capture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
-#include <thread>
+#include <map>
 
-#include "app/offscreen_render.h"
-#include "app/yuv_frame.h"
-#include "platform/library_output.h"
+#include "app/encoder_pipe.h"
+#include "app/show_inputs.h"
+#include "app/show_session.h"
 #include "platform/mp3_probe.h"
 #include "platform/safe_file.h"
 #include "platform/system.h"
 
-int64_t captureFrameTime(int64_t fromMs, int64_t k, int fps) {
-  return fromMs + (2 * k * 1000 + fps) / (2 * static_cast<int64_t>(fps));
-}
-
-int64_t captureFrameCount(int64_t fromMs, int64_t toMs, int fps) {
-  int64_t k = (toMs - fromMs) * fps / 1000;
-  while (captureFrameTime(fromMs, k + 1, fps) <= toMs) ++k;
-  while (k >= 0 && captureFrameTime(fromMs, k, fps) > toMs) --k;
-  return k + 1;
-}
-
 namespace {
-
-bool endsWith(const std::string &s, const char *suffix) {
-  size_t n = std::strlen(suffix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-  return true;
-}
-
-std::string seconds(int64_t ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
-                static_cast<long long>(ms % 1000));
-  return text;
-}
-
-std::string ffmpegProgram() {
-  const char *over = std::getenv("VORLANTH_FFMPEG");
-  return over && *over ? over : "ffmpeg";
-}
-
-int encoderThreads() { return std::max(1u, std::thread::hardware_concurrency() / 2); }
-
-// A name ffmpeg takes as a file whatever it holds: not an option (a leading
-// "-"), not a URL or protocol ("take2:final.mp4").
-std::string ffmpegFileName(const std::string &path) { return "file:" + absolutePath(path); }
-
-}  // namespace
-
-std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
-  int64_t frames = captureFrameCount(s.fromMs, s.toMs, s.fps);
-  // The video lasts frames / fps seconds; the audio is cut to the same length.
-  std::string duration = seconds(frames * 1000 / s.fps);
-  std::vector<std::string> a = {ffmpegProgram(), "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
-  if (s.framesFile.empty())
-    a.insert(a.end(), {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                       std::to_string(s.width) + "x" + std::to_string(s.height), "-framerate",
-                       std::to_string(s.fps), "-i", "pipe:0"});
-  else
-    a.insert(a.end(), {"-i", ffmpegFileName(s.framesFile)});
-  const bool lossless = endsWith(s.file, ".nut");
-  if (!s.musicFile.empty() && !lossless)
-    a.insert(a.end(), {"-ss", seconds(s.fromMs), "-t", duration, "-i", ffmpegFileName(s.musicFile)});
-  a.insert(a.end(), {"-map", "0:v"});
-  if (!s.musicFile.empty() && !lossless) a.insert(a.end(), {"-map", "1:a"});
-  // The frames are BT.601, limited range; said so, players do not guess
-  // BT.709 for the larger sizes.
-  a.insert(a.end(), {"-colorspace", "smpte170m", "-color_range", "tv"});
-  if (lossless) {
-    // Every frame exactly as drawn, to be joined with other parts and
-    // encoded once; the music is added then.
-    a.insert(a.end(), {"-c:v", "ffv1"});
-  } else if (endsWith(s.file, ".webm")) {
-    a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1"});
-    if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
-  } else {
-    // The encoder gets half the cores: the software rasterizer fills the
-    // others, and every encoder thread it has to share a core with costs the
-    // capture more than the thread gains.
-    a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-threads",
-                       std::to_string(encoderThreads())});
-    // The music goes in as it is: MP4 carries MP3, nothing is lost to a second
-    // encoding, and the start stays exact (the container's edit list skips
-    // the part of the first MP3 frame before it).
-    if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "copy"});
-  }
-  // Frames from a file may fall short of the range: ffmpeg reports how many
-  // it encoded, once, at the end.
-  if (!s.framesFile.empty()) a.insert(a.end(), {"-progress", "pipe:2", "-stats_period", "100000"});
-  a.insert(a.end(), {"-t", duration, ffmpegFileName(s.file)});
-  return a;
-}
-
-namespace {
-
-// A child ffmpeg fed through a pipe; what it prints on standard error is
-// collected by a thread of its own (so ffmpeg never waits on us to read it).
-struct Encoder {
-  ChildProcess child;
-  std::string said;  // the start of ffmpeg's standard error
-  std::thread reader;
-};
-
-// ffmpeg says little at "-loglevel error"; what is kept of it is bounded.
-constexpr size_t kMaxEncoderMessageBytes = 64 * 1024;
-
-void readEncoderMessages(Encoder &encoder) {
-  char buffer[4096];
-  while (const size_t n = readFromChild(encoder.child, buffer, sizeof buffer)) {
-    if (libraryLinesWanted()) std::fwrite(buffer, 1, n, stderr);
-    const size_t room = kMaxEncoderMessageBytes - std::min(kMaxEncoderMessageBytes, encoder.said.size());
-    encoder.said.append(buffer, std::min(room, n));
-  }
-  closeChildMessages(encoder.child);
-}
-
-bool startEncoder(const std::vector<std::string> &args, Encoder &encoder, std::string &error) {
-  if (!startChildProcess(args, encoder.child, "install ffmpeg to capture video", error)) return false;
-  encoder.reader = std::thread(readEncoderMessages, std::ref(encoder));
-  return true;
-}
-
-// Closes the pipe and waits; the description of how ffmpeg ended, or "".
-std::string finishEncoder(Encoder &encoder) {
-  closeChildInput(encoder.child);
-  std::string ended = waitForChild(encoder.child, "ffmpeg");
-  if (encoder.reader.joinable()) encoder.reader.join();
-  return ended;
-}
-
-// ffmpeg's first line, in short: "Error writing trailer of file:/x.mp4: No
-// space left on device" says "No space left on device".
-std::string encoderReason(const std::string &said) {
-  std::string line = said.substr(0, said.find('\n'));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const size_t colon = line.rfind(": ");
-  if (colon != std::string::npos && colon + 2 < line.size()) line = line.substr(colon + 2);
-  if (line.size() > 200) line = line.substr(0, 200) + "...";
-  return line;
-}
-
-// Takes ffmpeg's progress lines ("frame=151", "progress=end": a lower-case
-// key, "=", a value) out of what it said; the last frame count, or -1.
-int64_t takeProgress(std::string &said) {
-  int64_t frames = -1;
-  std::string rest;
-  size_t start = 0;
-  while (start < said.size()) {
-    size_t end = said.find('\n', start);
-    if (end == std::string::npos) end = said.size();
-    const std::string line = said.substr(start, end - start);
-    const size_t equals = line.find('=');
-    const bool progress = equals != std::string::npos && equals > 0 &&
-                          line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == equals;
-    if (!progress)
-      rest += line + "\n";
-    else if (line.compare(0, equals, "frame") == 0)
-      frames = std::strtoll(line.c_str() + equals + 1, nullptr, 10);
-    start = end + 1;
-  }
-  said = rest.find_first_not_of('\n') == std::string::npos ? "" : rest;
-  return frames;
-}
-
-// Hands finished frames to a thread that converts them to YUV and writes them
-// into the pipe, so the next frame renders while ffmpeg takes the last one.
-// Two RGBA buffers: the one being rendered into and the one being converted.
-class FrameWriter {
- public:
-  FrameWriter(ChildProcess &child, int width, int height)
-      : child_(child), width_(width), height_(height), yuv_(i420FrameSize(width, height)), thread_([this] {
-          run();
-        }) {}
-  ~FrameWriter() { finish(); }
-
-  // Swaps `frame` with the idle buffer once the writer is free; false when
-  // the pipe has broken.
-  bool submit(std::vector<uint8_t> &frame) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return !pending_ || failed_; });
-    if (failed_) return false;
-    std::swap(frame, buffer_);
-    pending_ = true;
-    busy_.notify_one();
-    return true;
-  }
-
-  bool finish() {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      idle_.wait(lock, [this] { return !pending_ || failed_; });
-      done_ = true;
-      busy_.notify_one();
-    }
-    if (thread_.joinable()) thread_.join();
-    return !failed_;
-  }
-
- private:
-  void run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      busy_.wait(lock, [this] { return pending_ || done_; });
-      if (!pending_) return;
-      lock.unlock();
-      rgbaToI420(buffer_.data(), width_, height_, yuv_.data());
-      bool ok = writeToChild(child_, yuv_.data(), yuv_.size());
-      lock.lock();
-      pending_ = false;
-      failed_ = failed_ || !ok;
-      idle_.notify_one();
-      if (failed_) return;
-    }
-  }
-
-  ChildProcess &child_;
-  int width_, height_;
-  std::vector<uint8_t> buffer_, yuv_;
-  bool pending_ = false, done_ = false, failed_ = false;
-  std::mutex mutex_;
-  std::condition_variable idle_, busy_;
-  std::thread thread_;
-};
 
 class Progress {
  public:
-  explicit Progress(int64_t total) : total_(total), terminal_(isatty(STDERR_FILENO) != 0) {}
+  explicit Progress(int64_t total) : total_(total), terminal_(systemStandardErrorIsTerminal()) {}
 
   void frameDone(int64_t done) {
     using namespace std::chrono;
@@ -272,92 +50,180 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_ = start_;
 };
 
+// ffprobe's rate "30/1" reads "30"; any other fraction stays as it is.
+std::string wholeRate(const std::string &rate) {
+  return rate.size() > 2 && rate.compare(rate.size() - 2, 2, "/1") == 0 ? rate.substr(0, rate.size() - 2)
+                                                                        : rate;
+}
+
+// Frames made beforehand must be the ones this capture would draw: lossless
+// (FFV1), of its size and rate, and exactly as many as its range holds.
+bool checkFramesFile(const CaptureSettings &s, std::string &error) {
+  std::FILE *file = openRegularFile(s.framesFile, error);
+  if (!file) return false;
+  std::fclose(file);
+  Encoder probe;
+  if (!startEncoder("ffprobe", ffprobeArguments(s.framesFile), probe, error)) return false;
+  const std::string ended = finishEncoder(probe);
+  std::map<std::string, std::string> stream;
+  std::string said;
+  size_t start = 0;
+  while (start < probe.said.size()) {
+    size_t end = probe.said.find('\n', start);
+    if (end == std::string::npos) end = probe.said.size();
+    const std::string line = probe.said.substr(start, end - start);
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos && line.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == equals)
+      stream[line.substr(0, equals)] = line.substr(equals + 1);
+    else if (said.empty() && !line.empty())
+      said = line;
+    start = end + 1;
+  }
+  const std::string what = "--frames-from " + s.framesFile + ": ";
+  const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+  const std::string frameSize = stream["width"] + "x" + stream["height"];
+  const int64_t total = captureFrameCount(s.fromMs, s.toMs, s.fps);
+  if (!said.empty() || !ended.empty() || stream["codec_name"].empty())
+    error = what + "not a video that can be read (" +
+            (!said.empty()    ? encoderReason(said)
+             : !ended.empty() ? ended
+                              : "no video stream") +
+            ")";
+  else if (stream["codec_name"] != "ffv1")
+    error = what + "holds " + stream["codec_name"] + " frames, not the lossless FFV1 of a capture part";
+  else if (frameSize != size)
+    error = what + "holds " + frameSize + " frames, not the capture's " + size;
+  else if (stream["r_frame_rate"] != std::to_string(s.fps) + "/1")
+    error = what + "holds " + wholeRate(stream["r_frame_rate"]) + " frames a second, not the capture's " +
+            std::to_string(s.fps);
+  else if (stream["nb_read_packets"] != std::to_string(total))
+    error = what + "holds " + stream["nb_read_packets"] + " frames, not the range's " + std::to_string(total);
+  else
+    return true;
+  return false;
+}
+
+// The output can be written and is none of the show's inputs.
+bool checkOutput(const CaptureSettings &s, std::string &error) {
+  return checkOutputTarget(s.file, error) && refuseShowInput(s.file, error);
+}
+
+// How drawing the range into the encoder ended.
+struct Drawn {
+  bool opened = true;  // false: the show could not open (`error` says why)
+  bool pipeOk = true;  // false: ffmpeg stopped reading frames
+  std::string error;
+  std::chrono::steady_clock::time_point firstFrame;
+};
+
+// Draws the range into the encoder, after the frames before it, unseen, for
+// a part of a longer capture.
+Drawn drawFrames(const CaptureSettings &s, Encoder &encoder) {
+  Drawn drawn;
+  drawn.opened = openShow({WindowKind::Offscreen, s.width, s.height}, drawn.error);
+  if (!drawn.opened) {
+    closeShow();
+    return drawn;
+  }
+  // A part of a longer capture starts as that capture would reach it: the
+  // GL state a frame leaves (current normals, colours, projections) can
+  // carry on for many frames, so the range's earlier frames are drawn first,
+  // unseen. They count in the progress: they take time too.
+  const int64_t unseen = s.historyFromMs < 0 ? 0 : captureFrameCount(s.historyFromMs, s.fromMs - 1, s.fps);
+  const int64_t total = captureFrameCount(s.fromMs, s.toMs, s.fps);
+  Progress progress(unseen + total);
+  for (int64_t k = 0; k < unseen; ++k) {
+    drawUnseenShowFrameAt(captureFrameTime(s.historyFromMs, k, s.fps));
+    progress.frameDone(k + 1);
+  }
+  int width = 0, height = 0;
+  showSurfaceSize(width, height);
+  FrameWriter writer(encoder.child, width, height);
+  std::vector<uint8_t> frame;
+  drawn.firstFrame = std::chrono::steady_clock::now();
+  for (int64_t k = 0; k < total && drawn.pipeOk; ++k) {
+    drawShowFrameAt(captureFrameTime(s.fromMs, k, s.fps), &frame);
+    drawn.pipeOk = writer.submit(frame);
+    if (drawn.pipeOk) progress.frameDone(unseen + k + 1);
+  }
+  drawn.pipeOk = writer.finish() && drawn.pipeOk;
+  closeShow();
+  return drawn;
+}
+
 }  // namespace
 
 int runCapture(const CaptureSettings &requested) {
   CaptureSettings settings = requested;
   std::string error;
   SafeOutput output;
-  if (!output.open(settings.file, error)) {
-    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-    return 1;
-  }
-  if (!settings.musicFile.empty() && !looksLikeMp3(settings.musicFile)) {
+  const ShowInputs &inputs = showInputs();
+  settings.musicFile.clear();
+  if (isLosslessPart(settings.file)) {
+    // A part carries no music.
+  } else if (!inputs.musicFound) {
+    std::fprintf(stderr, "vorlanth: warning: music.mp3 %s; the video is silent\n",
+                 inputs.musicProblem.c_str());
+  } else if (!looksLikeMp3(inputs.music)) {
     std::fprintf(stderr, "vorlanth: warning: %s is missing or not an MP3; the video is silent\n",
-                 settings.musicFile.c_str());
-    settings.musicFile.clear();
+                 inputs.music.c_str());
+  } else {
+    settings.musicFile = inputs.music;
   }
-  if (!settings.framesFile.empty()) {
-    std::FILE *frames = openRegularFile(settings.framesFile, error);
-    if (!frames) {
-      std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-      return 1;
-    }
-    std::fclose(frames);
-  }
-  if (!openOffscreenShow(settings.width, settings.height)) return 1;
-  if (!refuseShowInput(settings.file, requested.musicFile)) {
-    closeOffscreenShow();
+  if (!checkOutput(settings, error) || (!settings.framesFile.empty() && !checkFramesFile(settings, error)) ||
+      !output.open(settings.file, error)) {
+    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
     return 1;
   }
   settings.file = output.temporaryPath();
   Encoder encoder;
-  if (!startEncoder(ffmpegArguments(settings), encoder, error)) {
+  if (!startEncoder("ffmpeg", ffmpegArguments(settings), encoder, error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-    closeOffscreenShow();
     return 1;
   }
-  int64_t total = captureFrameCount(settings.fromMs, settings.toMs, settings.fps);
-  const auto started = std::chrono::steady_clock::now();
-  Progress progress(total);
-  bool pipeOk = true;
+  const int64_t total = captureFrameCount(settings.fromMs, settings.toMs, settings.fps);
   // Frames made beforehand go to ffmpeg from their file; none are drawn.
-  if (settings.framesFile.empty()) {
-    int width = 0, height = 0;
-    offscreenSize(width, height);
-    FrameWriter writer(encoder.child, width, height);
-    std::vector<uint8_t> frame;
-    // A part of a longer capture starts as that capture would reach it: the
-    // GL state a frame leaves (current normals, colours, projections) can
-    // carry on for many frames, so the range's earlier frames are drawn first,
-    // unseen.
-    if (settings.historyFromMs >= 0)
-      for (int64_t k = 0; captureFrameTime(settings.historyFromMs, k, settings.fps) < settings.fromMs; ++k)
-        renderUnseenFrameAt(captureFrameTime(settings.historyFromMs, k, settings.fps));
-    for (int64_t k = 0; k < total && pipeOk; ++k) {
-      renderFrameAt(captureFrameTime(settings.fromMs, k, settings.fps), &frame);
-      pipeOk = writer.submit(frame);
-      if (pipeOk) progress.frameDone(k + 1);
-    }
-    pipeOk = writer.finish() && pipeOk;
-  }
-  closeOffscreenShow();
-  std::string ended = finishEncoder(encoder);
-  std::string shortfall;
-  if (!settings.framesFile.empty()) {
-    const int64_t encoded = takeProgress(encoder.said);
-    if (encoded != total)
-      shortfall = settings.framesFile + " holds " + std::to_string(std::max<int64_t>(encoded, 0)) +
-                  " frames of the range's " + std::to_string(total);
+  Drawn drawn;
+  drawn.firstFrame = std::chrono::steady_clock::now();
+  if (settings.framesFile.empty()) drawn = drawFrames(settings, encoder);
+  const std::string ended = finishEncoder(encoder);
+  // A show that could not open says why itself; ffmpeg then only saw its
+  // input end early.
+  if (!drawn.opened) {
+    std::fprintf(stderr, "vorlanth: %s\n", drawn.error.c_str());
+    return 1;
   }
   // Each of these alone means the file is not the whole video: ffmpeg can
   // end with status 0 after failing to write its file.
-  if (!encoder.said.empty() || !ended.empty() || !pipeOk || !shortfall.empty()) {
+  if (!encoder.said.empty() || !ended.empty() || !drawn.pipeOk) {
     std::fprintf(stderr, "vorlanth: the capture failed: %s\n",
                  !encoder.said.empty() ? encoderReason(encoder.said).c_str()
                  : !ended.empty()      ? ended.c_str()
-                 : !pipeOk             ? "ffmpeg stopped reading frames"
-                                       : shortfall.c_str());
+                                       : "ffmpeg stopped reading frames");
     return 1;
   }
   if (!output.commit(error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
     return 1;
   }
-  // From the first frame to the finished file, the loading left out.
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // From the first frame to the finished file, the loading and the unseen
+  // frames left out.
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn.firstFrame).count();
   std::fprintf(stderr, "vorlanth: wrote %s (%lld frames in %.2f s, %.1f fps)\n", requested.file.c_str(),
                static_cast<long long>(total), seconds,
                seconds > 0 ? static_cast<double>(total) / seconds : 0.0);
   return 0;
+}
+
+int printCaptureParts(const CaptureSettings &settings, int parts) {
+  std::string error;
+  if (!checkOutput(settings, error)) {
+    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+    return 1;
+  }
+  for (const CapturePart &part : captureParts(settings.fromMs, settings.toMs, settings.fps, parts))
+    std::printf("%lld\t%lld\t%lld\n", static_cast<long long>(part.fromMs), static_cast<long long>(part.toMs),
+                static_cast<long long>(part.frames));
+  return finishStandardOutput("vorlanth") ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 // resting GL state.
 #include "demo/load_assets.h"
 
-#include <cstdio>
 #include <string>
 
 #include "assets/asset_handles.h"
@@ -21,15 +20,11 @@ void showLoadingFrame() {
   endFrame();
 }
 
-bool loadAssets(void (*loadingPicture)()) {
-  std::string error;
+bool loadAssets(std::string &error, void (*loadingPicture)()) {
   resetTextureRegistry();
   resetTextureBinding();
-  bool loaded = loadTexturePack(loadingPicture, &error) && loadMeshPack(&error) && resolveAssetNames(&error);
-  if (!loaded) {
-    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+  if (!loadTexturePack(loadingPicture, &error) || !loadMeshPack(&error) || !resolveAssetNames(&error))
     return false;
-  }
   resolveAssetHandles();
   setRestingGlState();
   return true;

@@ -3,11 +3,12 @@
 // resting GL state. Needs the assets, the frame and the loading screen.
 #pragma once
 
+#include <string>
+
 // One frame of the loading picture: the loading screen with the clock
 // restarted, so every cell of the title picture is at full brightness.
 void showLoadingFrame();
 
-// False after printing one line that names the damaged pack; start-up must
-// then stop with a non-zero exit. `loadingPicture` is what the texture loader
-// shows once on the way.
-bool loadAssets(void (*loadingPicture)() = showLoadingFrame);
+// False with one line in `error` that names the damaged pack; the show cannot
+// start then. `loadingPicture` is what the texture loader shows once on the way.
+bool loadAssets(std::string &error, void (*loadingPicture)() = showLoadingFrame);

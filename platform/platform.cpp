@@ -189,10 +189,9 @@ void platformSetTitle(const char *title) {
 
 std::string platformTitle() { return window ? SDL_GetWindowTitle(window) : ""; }
 
-void platformMessageBox(const char *caption, const char *text) {
-  std::fprintf(stderr, "vorlanth: %s: %s\n", caption, text);
+void platformShowErrorDialog(const char *text) {
   if (windowKind != WindowKind::Offscreen && videoStarted)
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr);
 }
 
 std::string platformExecutableFolder() {

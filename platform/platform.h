@@ -70,8 +70,9 @@ void platformDrawableSize(int &width, int &height);
 
 void platformSetTitle(const char *title);
 std::string platformTitle();
-// A modal message box where a display exists; always also one line on stderr.
-void platformMessageBox(const char *caption, const char *text);
+// A modal message box titled "Error" where a window system runs (a live show
+// that cannot start); nothing offscreen. The caller prints its own line.
+void platformShowErrorDialog(const char *text);
 
 // The folder that holds the running executable, without a trailing slash;
 // empty when the system cannot tell.

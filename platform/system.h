@@ -45,5 +45,9 @@ bool systemHasOffscreenDriver();
 // The characters that separate folders in a path.
 const char *systemPathSeparators();
 
+// True when standard error is a terminal (a progress bar redrawn in place)
+// rather than a file or a pipe (a line now and then).
+bool systemStandardErrorIsTerminal();
+
 // Keeps what the sound system prints on its own off standard error.
 void systemQuietenAudioLibrary();

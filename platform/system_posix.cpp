@@ -172,3 +172,5 @@ extern "C" void *mpg123_new(const char *decoder, int *error) {
   if (handle && param && !libraryLinesWanted()) param(handle, kAddFlags, kQuiet, 0.0);
   return handle;
 }
+
+bool systemStandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }

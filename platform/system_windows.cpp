@@ -4,9 +4,11 @@
 // on the Windows API and the safe writer (a child to stop on Ctrl-C).
 #include "platform/system.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/safe_file.h"
@@ -179,3 +181,5 @@ const char *systemPathSeparators() { return "/\\"; }
 
 // SDL_mixer's own MP3 decoder prints nothing; there is no ALSA.
 void systemQuietenAudioLibrary() {}
+
+bool systemStandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }

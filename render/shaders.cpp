@@ -157,6 +157,13 @@ bool linkProgram(GLhandleARB program) {
   return status == 1;
 }
 
+std::vector<std::string> shaderFilePaths(const std::string &folder) {
+  std::vector<std::string> paths;
+  for (const auto &names : shaderFileNames)
+    for (const char *name : names) paths.push_back(folder + "/" + name);
+  return paths;
+}
+
 bool loadShaderPrograms(const std::string &folder) {
   for (int i = 0; i < shaderSlotCount; ++i) {
     ShaderProgramSlot &slot = shaderProgramTable[i];

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/gl.h"
 
@@ -30,6 +31,8 @@ extern int shaderSlotCount;
 // Loads slots 0..4 in order from the files in `folder`; false at the first
 // failure, leaving that slot and every later one at program 0.
 bool loadShaderPrograms(const std::string &folder = "shaders");
+// The ten files the show's programs are read from, in slot order, in `folder`.
+std::vector<std::string> shaderFilePaths(const std::string &folder);
 // Why the last load stopped, in one line ("shaders/bump.vsp does not compile:
 // ..."); empty after a load of every slot.
 extern std::string shaderLoadProblem;

@@ -12,8 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/offscreen_render.h"
-#include "app/video_capture.h"
+#include "app/show_session.h"
 #include "demo/show_schedule.h"
 #include "platform/memory.h"
 
@@ -21,7 +20,7 @@ namespace {
 
 double renderMs(int64_t t) {
   auto start = std::chrono::steady_clock::now();
-  renderFrameAt(t, nullptr);
+  drawShowFrameAt(t, nullptr);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -44,17 +43,22 @@ int main(int argc, char **argv) {
       return 2;
     }
   }
-  if (!openOffscreenShow(800, 600)) return 1;
+  std::string error;
+  if (!openShow({}, error)) {
+    std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+    closeShow();
+    return 1;
+  }
   if (from >= 0) {
     int64_t frames = captureFrameCount(from, to, fps);
     std::vector<uint8_t> pixels;
     auto start = std::chrono::steady_clock::now();
-    for (int64_t k = 0; k < frames; ++k) renderFrameAt(captureFrameTime(from, k, fps), &pixels);
+    for (int64_t k = 0; k < frames; ++k) drawShowFrameAt(captureFrameTime(from, k, fps), &pixels);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("rendered %lld frames of %lld..%lld ms at %d fps with read-back in %.2f s: %.1f fps\n",
                 static_cast<long long>(frames), static_cast<long long>(from), static_cast<long long>(to), fps,
                 s, static_cast<double>(frames) / s);
-    closeOffscreenShow();
+    closeShow();
     return 0;
   }
   std::printf("| window (ms) | scenes | frames | median ms | worst ms | fps |\n");
@@ -74,6 +78,6 @@ int main(int argc, char **argv) {
                 show::sceneNames(w).c_str(), times.size(), median, times.back(), 1000.0 / median);
     std::fflush(stdout);
   }
-  closeOffscreenShow();
+  closeShow();
   return 0;
 }

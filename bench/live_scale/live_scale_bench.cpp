@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/show_session.h"
 #include "demo/show_schedule.h"
 #include "demo/timeline.h"
 #include "platform/clock.h"
@@ -76,10 +76,12 @@ int main(int argc, char **argv) {
     return 2;
   }
   const int64_t stretch = static_cast<int64_t>(seconds * 1000);
-  if (!openShowWindow(WindowKind::Windowed, 800, 600)) return 1;
-  firstFrameStartup(false, 0);
-  initClock();
-  resetClock();
+  std::string error;
+  if (!openShow({WindowKind::Windowed}, error)) {
+    std::fprintf(stderr, "live_scale_bench: %s\n", error.c_str());
+    closeShow();
+    return 1;
+  }
 
   std::printf("| window | scenes | scale 1 | 0.75 | 0.5 | auto | auto drew at |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
@@ -109,6 +111,6 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
   }
   std::printf("slowest window with auto: %.1f fps\n", worstAuto);
-  platformShutdown();
+  closeShow();
   return 0;
 }

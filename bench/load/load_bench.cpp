@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/show_session.h"
 #include "assets/texture_pack.h"
 #include "demo/load_assets.h"
 #include "platform/gl.h"
@@ -54,14 +54,18 @@ void report(const char *what, std::vector<Timing> runs) {
 int main(int argc, char **argv) {
   reserveHugePageHeap();  // as the program does first
   const int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 7;
-  if (!openShowWindow(WindowKind::Offscreen, 800, 600)) {
-    std::fprintf(stderr, "load_bench: no offscreen GL context\n");
+  ShowDescription context;
+  context.startUp = false;  // the load is what is measured
+  std::string error;
+  if (!openShow(context, error)) {
+    std::fprintf(stderr, "load_bench: no offscreen GL context: %s\n", error.c_str());
     return 1;
   }
   std::vector<Timing> load, walk;
   for (int i = 0; i < runs; ++i)
     load.push_back(measure([] {
-      bool loaded = loadAssets();
+      std::string error;
+      bool loaded = loadAssets(error);
       glFinish();  // uploads count only once the driver has them
       return loaded;
     }));

@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "app/player.h"
-#include "app/video_capture.h"
+#include "demo/show_frames.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
-#include "app/shell.h"
 #include "demo/scenes/random_points.h"
 #include "platform/clock.h"
 
@@ -68,6 +67,14 @@ TEST(CommandLine, AcceptsAndRejects) {
       {{"--scale", "0.50"}, false, false, 0},
       {{"--scale"}, false, false, 0},
       {{"--scale", "1", "--still", "5", "a.png"}, false, false, 0},
+      {{"--capture", "a.mp4", "--parts", "4"}, true, false, 0},
+      {{"--capture", "a.mp4", "--parts", "0"}, false, false, 0},
+      {{"--capture", "a.mp4", "--parts", "1001"}, false, false, 0},
+      {{"--parts", "4"}, false, false, 0},
+      {{"--capture", "a.mp4", "--parts", "4", "--part-of", "0"}, false, false, 0},
+      {{"--capture", "a.mp4", "--parts", "4", "--frames-from", "j.nut"}, false, false, 0},
+      {{"--capture", "a.mp4", "--part-of", "0", "--frames-from", "j.nut"}, false, false, 0},
+      {{"--capture", "a.mp4", "--from", "204000", "--to", "206000"}, false, false, 0},
   };
   for (const Case &c : cases) {
     Options options;

@@ -24,7 +24,9 @@ class ShippedPacks : public ::testing::Environment {
  public:
   void SetUp() override {
     requireGlContext();
-    loaded = loadAssets(countLoadingPicture);
+    std::string error;
+    loaded = loadAssets(error, countLoadingPicture);
+    EXPECT_TRUE(loaded) << error;
   }
   static bool loaded;
 };

@@ -170,18 +170,16 @@ TEST(TexturePack, AMissingPackIsReported) {
             "texture pack (resource 778), header: ends after 1 bytes, but 2 more are needed at byte 0");
 }
 
-TEST(LoadAssets, ADamagedPackStopsWithOneLineNamingIt) {
+TEST(LoadAssets, ADamagedPackFailsWithOneLineNamingIt) {
   requireGlContext();
   std::vector<uint8_t> cut = writeTexturePack(smallTextureEntries());
   cut.resize(cut.size() - 1);
   useResource(kTexturePackResource, cut);
-  testing::internal::CaptureStderr();
-  const bool loaded = loadAssets();
-  const std::string printed = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(loaded);
-  const std::string start = "vorlanth: texture pack (resource 778), entry 4 \"E.VKL\": ends after " +
-                            std::to_string(cut.size()) + " bytes";
-  EXPECT_EQ(printed.rfind(start, 0), 0u) << printed;
-  EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
+  std::string error;
+  EXPECT_FALSE(loadAssets(error));
+  const std::string start =
+      "texture pack (resource 778), entry 4 \"E.VKL\": ends after " + std::to_string(cut.size()) + " bytes";
+  EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   clearResourceOverrides();
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/display.h"
-#include "app/shell.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/caustic_backdrop.h"

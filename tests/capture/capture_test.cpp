@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/video_capture.h"
+#include "app/capture_plan.h"
 #include "platform/mp3_probe.h"
 #include "platform/safe_file.h"
 
@@ -25,6 +25,33 @@ TEST(CaptureTiming, FramesFallOnRoundedMilliseconds) {
   EXPECT_EQ(captureFrameCount(0, 3000, 10), 31);
   EXPECT_EQ(captureFrameCount(1500, 2500, 20), 21);
   EXPECT_EQ(captureFrameCount(0, 1, 60), 1);
+}
+
+TEST(CaptureParts, PartsDrawTheRangesFramesAtTheirOwnTimes) {
+  struct Case {
+    int64_t from, to;
+    int fps, parts;
+    size_t expectedParts;
+  } cases[] = {
+      {0, 205000, 60, 8, 8},  {100000, 106000, 60, 3, 2}, {0, 1000, 30, 2, 1},
+      {1500, 2500, 20, 4, 1}, {0, 2017, 60, 2, 2},        {12345, 20000, 24, 5, 4},
+      {0, 1016, 60, 1, 1},    {0, 1000, 7, 3, 1},         {204000, 205000, 60, 1000, 1},
+  };
+  for (const Case &c : cases) {
+    const std::vector<CapturePart> parts = captureParts(c.from, c.to, c.fps, c.parts);
+    EXPECT_EQ(parts.size(), c.expectedParts) << c.from << ".." << c.to;
+    std::vector<int64_t> joined;
+    for (const CapturePart &part : parts) {
+      // Each part is a range of its own: its count is what a capture of it draws.
+      EXPECT_EQ(captureFrameCount(part.fromMs, part.toMs, c.fps), part.frames) << part.fromMs;
+      EXPECT_GE(part.frames, 2) << "a part needs two times";
+      for (int64_t k = 0; k < part.frames; ++k) joined.push_back(captureFrameTime(part.fromMs, k, c.fps));
+    }
+    std::vector<int64_t> whole;
+    for (int64_t k = 0; k < captureFrameCount(c.from, c.to, c.fps); ++k)
+      whole.push_back(captureFrameTime(c.from, k, c.fps));
+    EXPECT_EQ(joined, whole) << c.from << ".." << c.to << " at " << c.fps;
+  }
 }
 
 TEST(CaptureCommand, FileNamesGoToFfmpegAsFilesWhateverTheyHold) {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "app/offscreen_render.h"
+#include "app/show_session.h"
 #include "platform/clock.h"
 #include "render/frame.h"
 #include "render/readout.h"
@@ -17,19 +18,20 @@ void drawSomeReadout() { drawReadout({"02:34.567  paused", "firTunnelScene, furS
 }  // namespace
 
 TEST(ReadoutFrames, TheNextFrameIsUnchanged) {
-  ASSERT_TRUE(openOffscreenShow(800, 600));
+  std::string error;
+  ASSERT_TRUE(openShow({}, error)) << error;
   // The tunnel (two texture units), the lit ship, the bump tube, the four
   // scenes at nine tenths of the pace, the greetings.
   for (int64_t t : {26500, 78500, 155500, 165000, 198500}) {
     std::vector<uint8_t> plain, afterReadout, withReadout, without;
-    renderFrameAt(t - 16, &without);
-    renderFrameAt(t, &plain);
+    drawShowFrameAt(t - 16, &without);
+    drawShowFrameAt(t, &plain);
     setTopLayerHook(drawSomeReadout);
-    renderFrameAt(t - 16, &withReadout);
+    drawShowFrameAt(t - 16, &withReadout);
     setTopLayerHook(nullptr);
-    renderFrameAt(t, &afterReadout);
+    drawShowFrameAt(t, &afterReadout);
     EXPECT_NE(withReadout, without) << "the readout shows at " << t - 16;
     EXPECT_EQ(afterReadout, plain) << "the frame at " << t << " changed";
   }
-  closeOffscreenShow();
+  closeShow();
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/offscreen_render.h"
+#include "app/stills.h"
 #include "platform/png_file.h"
 
 namespace {
@@ -48,7 +48,7 @@ PngPicture halve(const PngPicture &p) {
 bool renderStills(const std::string &dir) {
   std::vector<StillRequest> stills;
   for (int64_t ms : referenceTimes) stills.push_back({ms, referencePath(dir, ms)});
-  return runStills(stills, 800, 600, "music.mp3") == 0;
+  return runStills(stills, 800, 600) == 0;
 }
 
 // How far apart two halved pictures are: the mean difference and the 99th

@@ -30,8 +30,9 @@ std::vector<uint8_t> frameAt(int64_t T) {
 
 TEST(EndOfShow, EndPictureSitsInItsSquareAndFadesInFromBlack) {
   requireGlContext();
-  static const bool loaded = loadAssets();
-  ASSERT_TRUE(loaded);
+  std::string error;
+  static const bool loaded = loadAssets(error);
+  ASSERT_TRUE(loaded) << error;
   const int end = findTexture("END.BMP");
   ASSERT_GE(end, 0);
   EXPECT_EQ(textureWidth(end), 256);
@@ -64,8 +65,9 @@ TEST(EndOfShow, EndPictureSitsInItsSquareAndFadesInFromBlack) {
 
 TEST(SnowflakeRing, ShowsOverTheSheetsAndLeavesTheirFlatProjection) {
   requireGlContext();
-  static const bool loaded = loadAssets();
-  ASSERT_TRUE(loaded);
+  std::string error;
+  static const bool loaded = loadAssets(error);
+  ASSERT_TRUE(loaded) << error;
   // The sheets leave the flat projection; the ring must still be seen.
   setOrthoScreen();
   const auto flat = glMatrix(GL_PROJECTION_MATRIX);

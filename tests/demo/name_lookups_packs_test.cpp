@@ -18,8 +18,9 @@
 
 TEST(NameLookups, FramesOfEveryWindowLookUpNoName) {
   requireGlContext();
-  static const bool loaded = loadAssets();
-  ASSERT_TRUE(loaded);
+  std::string error;
+  static const bool loaded = loadAssets(error);
+  ASSERT_TRUE(loaded) << error;
   for (const show::SceneWindow &w : show::kSceneWindows) {
     // A frame half a second into the window (the loading picture's window is
     // shorter than that: its middle).
@@ -35,8 +36,9 @@ TEST(NameLookups, FramesOfEveryWindowLookUpNoName) {
 
 TEST(NameLookups, HandlesHoldTheEntriesOfTheirNames) {
   requireGlContext();
-  static const bool loaded = loadAssets();
-  ASSERT_TRUE(loaded);
+  std::string error;
+  static const bool loaded = loadAssets(error);
+  ASSERT_TRUE(loaded) << error;
   const long before = assetNameLookups;
   EXPECT_EQ(kStarBmp.index, findTexture("STAR.BMP"));
   EXPECT_EQ(kEl0000Vkl.index, findTexture("EL0000.VKL"));

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "app/shell.h"
 #include "assets/asset_handles.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"

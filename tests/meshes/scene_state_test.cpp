@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/shell.h"
 #include "assets/texture_binding.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"

@@ -54,16 +54,20 @@ if [ $sanitized -eq 1 ]; then
     [ -e "$lib" ] && preload="$preload $lib"
   done
   mkdir bin
-  for name in vorlanth vklp packtool meshview musicgen; do
-    printf '#!/bin/sh\nLD_PRELOAD="%s" ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 exec "%s" "$@"\n' \
-      "${preload# }" "${!name}" > "bin/$name"
-    chmod +x "bin/$name"
-    printf -v "$name" '%s' "$work/bin/$name"
-  done
 fi
+# wrap PROGRAM NAME: the command that runs PROGRAM, in bin/NAME with the
+# sanitizer's settings when sanitized.
+wrap() {
+  [ $sanitized -eq 1 ] || { echo "$1"; return; }
+  printf '#!/bin/sh\nLD_PRELOAD="%s" ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 exec "%s" "$@"\n' \
+    "${preload# }" "$1" > "$work/bin/$2"
+  chmod +x "$work/bin/$2"
+  echo "$work/bin/$2"
+}
+for name in vorlanth vklp packtool meshview musicgen; do printf -v "$name" '%s' "$(wrap "${!name}" "$name")"; done
 
 # Our lines on standard error: progress lines and stand-in warnings left out.
-our_lines() { grep -v -e '^vorlanth: frame [0-9]*/' err.txt; }
+our_lines() { grep -v -e '^vorlanth: frame [0-9]*/' "$work/err.txt"; }
 
 row() { printf '| %s | %s | %s | %s | %s |\n' "$group" "$1" "$2" "$3" "$4"; }
 fail_row() { row "$1" "$2" "$3" "**$4**"; failures=$((failures + 1)); }
@@ -103,7 +107,7 @@ check() {
 }
 
 # run COMMAND...: the command with a time limit; status and err.txt.
-run() { timeout 300 "$@" 2>err.txt; status=$?; }
+run() { timeout 300 "$@" 2>"$work/err.txt"; status=$?; }
 # interrupt SIGNAL SECONDS COMMAND...: the command, stopped by SIGNAL after SECONDS.
 # A machine fast enough to finish before the signal gets the run again, with
 # half the wait each time and the last target that old() prepared put back,
@@ -266,19 +270,63 @@ input_cases() {
   check "input: /dev/zero" 1 "cannot read /dev/zero: not a regular file \(a character device\)" echo "nothing read, nothing written"
 }
 
+# show_input_cases PRODUCE EXT: the show's own files as the output, under any
+# name, and from another folder the ones beside the program; then packs that
+# fail to load after the output was checked. PRODUCE TARGET [PROGRAM] writes
+# TARGET with the program (default $vorlanth).
+show_input_cases() {
+  local produce=$1
+  mkdir -p before beside elsewhere
+  cp music.mp3 "$(before music.mp3)"
+  cp shaders/bump.fsp "$(before shaders/bump.fsp)"
+  for name in music.mp3 ./music.mp3; do
+    $produce $name
+    check "the show's music as the output ($name)" 1 "cannot write $name: it is the show's music, which the show reads" unchanged music.mp3
+  done
+  ln music.mp3 tune.mp3 && ln -s music.mp3 linked-tune.mp3
+  $produce tune.mp3
+  check "a hard link to the music" 1 "cannot write tune.mp3: it is the show's music" unchanged music.mp3
+  $produce linked-tune.mp3
+  check "a symbolic link to the music" 1 "cannot write linked-tune.mp3: it is the show's music" unchanged music.mp3
+  rm tune.mp3 linked-tune.mp3
+  $produce ./shaders/../shaders/bump.fsp
+  check "a shader file as the output" 1 "it is the shader file shaders/bump.fsp, which the show reads" unchanged shaders/bump.fsp
+  # A release folder run from elsewhere finds its music beside the program.
+  cp "$release/vorlanth" beside/vorlanth && cp music.mp3 beside/ && cp -r shaders beside/
+  cp beside/music.mp3 "$(before beside/music.mp3)" && ln beside/music.mp3 elsewhere/tune.mp3
+  local beside_vorlanth
+  beside_vorlanth=$(wrap "$work/beside/vorlanth" beside-vorlanth)
+  cd elsewhere
+  $produce ../beside/music.mp3 "$beside_vorlanth"
+  cd ..
+  check "from another folder, the music beside the program" 1 "cannot write ../beside/music.mp3: it is the show's music" unchanged beside/music.mp3
+  cd elsewhere
+  $produce tune.mp3 "$beside_vorlanth"
+  cd ..
+  check "from another folder, a hard link to the music beside the program" 1 "cannot write tune.mp3: it is the show's music" unchanged beside/music.mp3
+  cp beside/vorlanth "$(before beside/vorlanth)"
+  $produce beside/vorlanth "$beside_vorlanth"
+  check "the program itself as the output" 1 "cannot write beside/vorlanth: it is the program itself" unchanged beside/vorlanth
+  # The texture pack inside a copy of the program, damaged: the show cannot
+  # open after the output was checked (a capture's temporary file exists).
+  perl -e 'local $/; open my $p, "<:raw", $ARGV[0] or die; my $pack = <$p>;
+    open my $e, "+<:raw", $ARGV[1] or die; my $exe = <$e>;
+    my $at = index($exe, substr($pack, 0, 4096)); die "the pack is not in the program\n" if $at < 0;
+    seek $e, $at + 64, 0; print $e "\xff" x 4096; close $e or die' "$build/data/textures.pack" beside/vorlanth
+  old damaged-pack.$2
+  $produce damaged-pack.$2 "$beside_vorlanth"
+  check "the program's texture pack damaged" 1 "^vorlanth: texture pack \(resource 778\)" unchanged damaged-pack.$2
+  rm -rf beside elsewhere
+}
+
 case $group in
 still)
-  produce() { run "$vorlanth" --still 30000 "$1"; }
+  produce() { run "${2:-$vorlanth}" --still 30000 "$1"; }
   good() { same_as "$1" ref.png; }
   produce ref.png
   [ "$status" -eq 0 ] || { echo "FAIL: a plain still does not work: $(cat err.txt)"; exit 1; }
   output_cases png produce good
-  mkdir -p before && cp music.mp3 "$(before music.mp3)"
-  produce music.mp3
-  check "the show's music as the output" 1 "cannot write music.mp3: it is the show's music, which the show reads" unchanged music.mp3
-  cp shaders/bump.fsp "$(before shaders/bump.fsp)"
-  produce ./shaders/../shaders/bump.fsp
-  check "a shader file as the output" 1 "it is the shader file shaders/bump.fsp, which the show reads" unchanged shaders/bump.fsp
+  show_input_cases produce png
   run "$vorlanth" --still 30000 ''
   check "an empty name" 2 "" nothing ''
   for signal in INT TERM; do
@@ -292,21 +340,35 @@ still)
   rm shaders/vertexshader.vsp && mv shaders/vertexshader.vsp.real shaders/vertexshader.vsp
   ;;
 capture)
-  produce() { run "$vorlanth" --capture "$1" --fps 10 --from 30000 --to 30500; }
+  produce() { run "${2:-$vorlanth}" --capture "$1" --fps 10 --from 30000 --to 30500; }
   good() { frames "$1" 6 music; }
   produce ref.mp4
   [ "$status" -eq 0 ] || { echo "FAIL: a plain capture does not work: $(cat err.txt)"; exit 1; }
   # Encoded twice, a video need not be the same bytes: links are checked by frames.
   through_link() { [ -L "$1" ] && echo -n "link kept; " && frames "$(readlink -f "$1")" 6 music; }
   output_cases mp4 produce good
-  mkdir -p before && cp music.mp3 "$(before music.mp3)"
-  for name in music.mp3 ./music.mp3; do
-    produce $name
-    check "the show's music as the output ($name)" 1 "cannot write $name: it is the show's music" unchanged music.mp3
-  done
-  ln music.mp3 tune.mp3
-  produce tune.mp3
-  check "a hard link to the music" 1 "cannot write tune.mp3: it is the show's music" unchanged music.mp3
+  show_input_cases produce mp4
+  # Frames made beforehand that do not fit the capture: one line naming the
+  # file and what does not fit, and no video.
+  frames_from() { run "$vorlanth" --capture from-frames.mp4 --fps 10 --from 30000 --to 30500 --frames-from "$@"; }
+  while IFS='|' read -r name size rate count codec expected; do
+    ffmpeg -v error -f lavfi -i "color=c=navy:size=$size:rate=$rate" -frames:v "$count" -c:v "$codec" -y "file:$name" ||
+      { echo "FAIL: cannot make $name"; exit 1; }
+    frames_from "$name"
+    check "--frames-from: $size, $rate fps, $count frames, $codec" 1 "^vorlanth: --frames-from $name: $expected" nothing from-frames.mp4
+  done <<'EOF_FRAMES'
+small.nut|640x480|10|6|ffv1|holds 640x480 frames, not the capture's 800x600
+large.nut|1024x768|10|6|ffv1|holds 1024x768 frames, not the capture's 800x600
+wide.nut|800x450|10|6|ffv1|holds 800x450 frames, not the capture's 800x600
+lossy.mkv|800x600|10|6|libx264|holds h264 frames, not the lossless FFV1 of a capture part
+rate.nut|800x600|30|6|ffv1|holds 30 frames a second, not the capture's 10
+long.nut|800x600|10|50|ffv1|holds 50 frames, not the range's 6
+EOF_FRAMES
+  head -c 4096 /dev/urandom > junk.nut
+  frames_from junk.nut
+  check "--frames-from: not a video" 1 "^vorlanth: --frames-from junk.nut: not a video that can be read" nothing from-frames.mp4
+  frames_from small.nut --part-of 0
+  check "--frames-from with --part-of" 2 "--part-of and --frames-from cannot be combined" nothing from-frames.mp4
   run "$vorlanth" --capture ''
   check "an empty name" 2 "" nothing ''
   for signal in INT TERM; do

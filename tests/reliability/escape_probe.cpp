@@ -1,5 +1,5 @@
 // The live show with Escape pressed at a chosen phase: the real entry path
-// (runShow with its window, event loop, start-up and teardown), with Escape
+// (runLiveShow with its window, event loop, start-up and teardown), with Escape
 // key events put into the event queue from outside, as the window system
 // would deliver them.
 //   escape_probe PHASE COUNT [show options...]
@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/shell.h"
+#include "app/live_show.h"
+#include "app/show_session.h"
 #include "platform/clock.h"
 #include "render/frame.h"
 
@@ -102,7 +103,7 @@ int main(int argc, char **argv) {
   desktopSize(widthBefore, heightBefore);
   if (phase == Phase::BeforeContext) pressEscape();
   setFrameReadyHook(frameReady);
-  int status = runShow(options);
+  int status = runLiveShow(options);
   desktopSize(widthAfter, heightAfter);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 

@@ -7,7 +7,6 @@
 #include "render/billboards.h"
 
 #include "app/display.h"
-#include "app/shell.h"
 #include "render/camera.h"
 #include "render/screen.h"
 #include "tests/render/texture_fixture.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/display.h"
-#include "app/shell.h"
 #include "assets/asset_handles.h"
 #include "assets/texture_binding.h"
 #include "assets/texture_registry.h"

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
+#include <string>
+
+#include "app/show_session.h"
 
 void requireGlContext() {
-  static bool opened = openShowWindow(WindowKind::Offscreen, 800, 600);
-  ASSERT_TRUE(opened) << "no offscreen GL context";
+  static std::string error;
+  static const bool opened = [] {
+    ShowDescription context;
+    context.startUp = false;
+    return openShow(context, error);
+  }();
+  ASSERT_TRUE(opened) << "no offscreen GL context: " << error;
 }
 
 GLint glInteger(GLenum name) {

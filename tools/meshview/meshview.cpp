@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/offscreen_render.h"
+#include "app/show_session.h"
 #include "assets/mesh_draw.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
@@ -77,11 +77,16 @@ int main(int argc, char **argv) {
   static std::vector<uint8_t> meshes, textures;  // outlive the loader's reads
   if (argc >= 4 && !overridePack(argv[3], meshes, kMeshPackResource)) return 1;
   if (argc >= 5 && !overridePack(argv[4], textures, kTexturePackResource)) return 1;
-  if (!openOffscreenShow(800, 600)) return 1;
+  std::string error;
+  if (!openShow({}, error)) {
+    std::fprintf(stderr, "meshview: %s\n", error.c_str());
+    closeShow();
+    return 1;
+  }
   const int index = findMesh(argv[1]);
   if (index < 0) {
     std::fprintf(stderr, "meshview: no mesh named \"%s\"\n", argv[1]);
-    closeOffscreenShow();
+    closeShow();
     return 1;
   }
   glClearColor(0.12f, 0.14f, 0.24f, 1);
@@ -98,9 +103,8 @@ int main(int argc, char **argv) {
   for (int y = 0; y < 600; ++y)
     std::copy_n(&pixels[static_cast<size_t>(599 - y) * 800 * 4], 800 * 4,
                 &topDown[static_cast<size_t>(y) * 800 * 4]);
-  std::string error;
   const bool written = writePng(argv[2], 800, 600, topDown.data(), error);
-  closeOffscreenShow();
+  closeShow();
   if (!written) {
     std::fprintf(stderr, "meshview: %s\n", error.c_str());
     return 1;

@@ -1,0 +1,43 @@
+// What a capture is, before anything is drawn: its settings and the ffmpeg
+// command that encodes it. Pure: no GL, no process. The frame times come from
+// demo/show_frames.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "demo/show_frames.h"
+
+// The most parts a split capture's range is cut into.
+constexpr int kMaxCaptureParts = 1000;
+
+struct CaptureSettings {
+  std::string file;       // empty: no capture
+  std::string musicFile;  // empty: a silent video
+  int fps = 60;
+  int64_t fromMs = 0;
+  int64_t toMs = kShowLengthMs;
+  // The offscreen picture's size, for stills as well.
+  int width = kPictureWidth;
+  int height = kPictureHeight;
+  // Frames already made (a lossless capture of the same range, such as the
+  // joined parts of a split capture): encoded as they are, none drawn.
+  std::string framesFile;
+  // When not -1: this capture is the part from fromMs of a capture from
+  // historyFromMs (at the same rate), and draws the frames before it unseen.
+  int64_t historyFromMs = -1;
+};
+
+// The ffmpeg command as an argument vector (never a shell line); file names go
+// to ffmpeg as "file:" and an absolute path, never as options or URLs. The
+// codecs follow the file's extension: H.264 with the MP3 as it is by default,
+// VP9 and Opus for .webm, lossless FFV1 without the music for .nut (a part
+// to be joined and encoded later).
+std::vector<std::string> ffmpegArguments(const CaptureSettings &settings);
+// The ffprobe command that describes the video stream of `framesFile`
+// (codec_name=, width=, height=, r_frame_rate=, nb_read_packets= lines on its
+// standard error).
+std::vector<std::string> ffprobeArguments(const std::string &framesFile);
+// True for a name that gives a lossless part (.nut).
+bool isLosslessPart(const std::string &file);

@@ -1,0 +1,190 @@
+// The show session: open (window, context, start-up, clock), one frame at a
+// time (the live clock's or a chosen one), close. The window procedure that
+// the events go to lives here too. The session's state is one private
+// struct.
+#include "app/show_session.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/display.h"
+#include "app/player.h"
+#include "app/show_inputs.h"
+#include "demo/load_assets.h"
+#include "demo/scenes/random_points.h"
+#include "demo/scenes/show_assets.h"
+#include "demo/timeline.h"
+#include "platform/clock.h"
+#include "platform/gl.h"
+#include "platform/music.h"
+#include "render/frame.h"
+#include "render/screen.h"
+#include "render/shaders.h"
+
+namespace {
+
+// How often a paused show draws its held picture when nothing happens.
+constexpr int kPausedRedrawMs = 250;
+
+struct SessionState {
+  WindowKind kind = WindowKind::Offscreen;
+  bool opened = false;
+  bool startupDone = false;
+  // Set by the teardown: the show ends at the next look at the queue.
+  bool quitPosted = false;
+  // Where an offscreen frame goes, while it is drawn.
+  std::vector<uint8_t> *frameTarget = nullptr;
+  // Stills open the show once each; what is wrong with the shaders is said once.
+  bool shaderProblemTold = false;
+};
+SessionState session;
+
+void tearDown() {
+  platformDeleteGlContext();
+  restoreDisplayMode();
+  stopMusic();
+  platformDestroyWindow();
+  session.quitPosted = true;
+}
+
+void windowProc(const PlatformEvent &event) {
+  switch (event.kind) {
+    case PlatformEventKind::Close: tearDown(); break;
+    case PlatformEventKind::Resize: resizeViewport(event.a, event.b); break;
+    case PlatformEventKind::Character:
+      if ((event.a & 0xFF) == 27) {
+        platformPostClose();
+        break;
+      }
+      [[fallthrough]];
+    case PlatformEventKind::Key:
+      // The player's keys act on a running show only.
+      if (session.startupDone) playerKey(event.a, event.b, event.c != 0);
+      break;
+  }
+}
+
+// Everything queued, handed to the window procedure until the teardown.
+// Offscreen nothing reads them: the close request at the end of the show has
+// no window to close.
+void handleEvents() {
+  PlatformEvent event;
+  while (!session.quitPosted && platformPollEvent(event))
+    if (session.kind != WindowKind::Offscreen) windowProc(event);
+}
+
+void readFrame() {
+  if (!session.frameTarget) return;
+  int width = 0, height = 0;
+  showSurfaceSize(width, height);
+  session.frameTarget->resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, session.frameTarget->data());
+}
+
+bool openWindow(const ShowDescription &d, std::string &error) {
+  std::string why;
+  if (!platformInit(d.kind, why)) {
+    error = "no display (" + why + "); --still and --capture render without one";
+    return false;
+  }
+  if (!platformCreateWindow("Vorlanth engine", d.width, d.height, why)) {
+    error = "cannot create the window (" + why + ")";
+    return false;
+  }
+  platformShowWindow();
+  // The context's failures are the ones the show has always shown in a
+  // message box as well.
+  if (enterFullscreen(d.kind, error)) return true;
+  platformShowErrorDialog(error.c_str());
+  return false;
+}
+
+// The one-time start-up once the context exists.
+bool startUp(const ShowDescription &d, std::string &error) {
+  // Missing or broken shaders leave the shader scenes in fixed-function
+  // drawing; the show goes on.
+  const ShowInputs &inputs = showInputs();
+  if (!loadShaderPrograms(inputs.shaderFolder) && !std::exchange(session.shaderProblemTold, true))
+    std::fprintf(
+        stderr, "vorlanth: warning: %s; the shader scenes draw without shaders\n",
+        inputs.shadersFound ? shaderLoadProblem.c_str() : ("shaders/ " + inputs.shaderProblem).c_str());
+  // Offscreen, every frame from the loading picture on reads the stepped
+  // clock at the time it is asked for.
+  if (d.kind == WindowKind::Offscreen) {
+    useSteppedClock();
+    setSteppedClockMs(0);
+  } else {
+    useLiveClock();
+  }
+  if (!loadAssets(error)) return false;
+  if (d.music) {
+    startMusic(inputs.music.c_str());
+    if (d.startMs > 0) seekMusic(d.startMs);
+  }
+  fillRandomPointTables();
+  centreShowMeshes();
+  session.startupDone = true;
+  initClock();
+  resetClock();
+  seekClock(d.startMs);
+  return true;
+}
+
+}  // namespace
+
+bool openShow(const ShowDescription &d, std::string &error) {
+  session = SessionState{d.kind, true, false, false, nullptr, session.shaderProblemTold};
+  screenWidth = kPictureWidth;
+  screenHeight = kPictureHeight;
+  bool opened = openWindow(d, error);
+  // What arrived while the window opened (a resize, an early Escape) is
+  // handled before the start-up.
+  if (opened) handleEvents();
+  if (opened && d.startUp && !session.quitPosted) opened = startUp(d, error);
+  if (opened && d.kind == WindowKind::Offscreen) setFrameReadyHook(readFrame);
+  return opened;
+}
+
+bool stepShow() {
+  if (session.quitPosted || !session.startupDone) return false;
+  playTimelineFrame();
+  playerFrameDone();
+  // A paused picture holds still: it is drawn again only after an event or
+  // a few times a second, so pausing frees the processor.
+  if (playerPaused()) platformWaitForEvent(kPausedRedrawMs);
+  handleEvents();
+  return !session.quitPosted;
+}
+
+void drawShowFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
+  setSteppedClockMs(ms);
+  session.frameTarget = pixels;
+  playTimelineFrame();
+  session.frameTarget = nullptr;
+  handleEvents();
+}
+
+void drawUnseenShowFrameAt(int64_t ms) {
+  // No scene uses the scissor test: an empty box stops every pixel and
+  // changes nothing else the frame sees.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 0, 0);
+  drawShowFrameAt(ms, nullptr);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void showSurfaceSize(int &width, int &height) { platformDrawableSize(width, height); }
+
+bool showStartupDone() { return session.startupDone; }
+
+int closeShow() {
+  if (!session.opened) return 0;
+  if (session.kind == WindowKind::Offscreen) setFrameReadyHook(nullptr);
+  if (!session.quitPosted) tearDown();
+  platformShutdown();
+  session.opened = false;
+  session.startupDone = false;
+  return platformDisplayFailed() ? 1 : 0;
+}

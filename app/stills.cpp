@@ -1,0 +1,50 @@
+// Stills: check every output, then one session a still, its frame turned top
+// row first and written through the safe writer.
+#include "app/stills.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/show_inputs.h"
+#include "app/show_session.h"
+#include "platform/png_file.h"
+#include "platform/safe_file.h"
+
+namespace {
+
+bool drawStill(const StillRequest &still, int width, int height, std::string &error) {
+  // A new session for every still: the software rasterizer keeps texture
+  // memory of its own whose history can change what a later frame samples.
+  std::vector<uint8_t> pixels;
+  bool drawn = openShow({WindowKind::Offscreen, width, height}, error);
+  int w = 0, h = 0;
+  if (drawn) {
+    if (still.ms >= 16) drawShowFrameAt(still.ms - 16, nullptr);
+    drawShowFrameAt(still.ms, &pixels);
+    showSurfaceSize(w, h);
+  }
+  closeShow();
+  if (!drawn) return false;
+  // GL reads the bottom row first; the PNG starts at the top.
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> flipped(pixels.size());
+  for (int y = 0; y < h; ++y)
+    std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row,
+                flipped.data() + static_cast<size_t>(y) * row);
+  return writePng(still.file, w, h, flipped.data(), error);
+}
+
+}  // namespace
+
+int runStills(const std::vector<StillRequest> &stills, int width, int height) {
+  std::string error;
+  bool ok = true;
+  // A file that cannot be written, or one the show reads, is refused before
+  // any frame is drawn.
+  for (const StillRequest &still : stills)
+    ok = ok && checkOutputTarget(still.file, error) && refuseShowInput(still.file, error);
+  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, error);
+  if (ok) return 0;
+  std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+  return 1;
+}

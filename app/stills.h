@@ -1,0 +1,18 @@
+// Stills: frames of the show at chosen times, drawn offscreen and written as
+// PNG files. Needs the show session, the show's inputs (never overwritten)
+// and the PNG writer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+// Writes the stills in the order given, each from a session of its own with
+// the packs loaded afresh, so no still depends on another. Each frame is
+// drawn after the frame 16 ms before it, which leaves what a frame takes from
+// the one before as a live run does: the projection matrix (the intro sheets
+// keep it for their first half second) and the blend flag of the texture bind
+// cache. Every file is checked before the first frame is drawn; a file is
+// replaced only by its whole still. The exit status: 0, or 1 after one line.
+int runStills(const std::vector<StillRequest> &stills, int width, int height);

@@ -113,6 +113,13 @@ capture_silent_warning)
   VORLANTH_FFMPEG=./fake_ffmpeg run --capture out.raw --to 100
   expect_status 0
   expect_err "warning: music.mp3 is missing or not an MP3; the video is silent" ;;
+capture_part_progress)
+  # A part draws the frames before it unseen first: they count in its progress
+  # (20 unseen, then its own 2), so a long catch-up is never a silence.
+  VORLANTH_FFMPEG=./fake_ffmpeg run --capture part.raw --part-of 0 --from 2000 --to 2100 --fps 10
+  expect_status 0
+  grep -q "^vorlanth: frame 22/22, " err.txt || fail "no progress over the unseen frames: $err"
+  grep -q "^vorlanth: wrote part.raw (2 frames in " err.txt || fail "closing line: $err" ;;
 bad_times)
   for args in "--still -5 a.png" "--still 99999999999 a.png" "--still soon a.png" \
               "--start -1" "--start 1e5" "--capture x.mp4 --fps 0" "--size 800x500 --still 0 a.png"; do

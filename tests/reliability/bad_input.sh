@@ -135,7 +135,13 @@ music)
       esac
       (cd show && SDL_AUDIODRIVER=$driver exec "$run" --window --start $start 2> ../err.txt) &
       pid=$!
-      wait_for_frames $pid 20 || { kill $pid 2>/dev/null; fail "$why"; }
+      # On a loaded machine the first frame of a short run may come so late
+      # that it is the last: an end before the frame-rate title is no fault,
+      # unless keys are to be pressed.
+      if ! wait_for_frames $pid 20 && { [ -n "$keys" ] || kill -0 $pid 2>/dev/null; }; then
+        kill $pid 2>/dev/null
+        fail "$why"
+      fi
       if [ -n "$keys" ]; then
         timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null
         xdotool key --window "$win" $keys

@@ -118,7 +118,7 @@ bool scanStream(std::FILE *file, Mp3Scan &scan, std::vector<uint8_t> &bytes, std
   const uint64_t first = at;
   int64_t samples = 0;
   // A frame counts once it is whole and the stream goes on after it, or the
-  // file ends there: a frame followed by other bytes may hold them too.
+  // file ends there: the frame before bytes of another kind may be damaged too.
   for (;;) {
     const uint64_t end = at + frame.length;
     if (end > kMp3ScanBytes && in.reach(kMp3ScanBytes + 1)) {

@@ -21,6 +21,7 @@ std::vector<DataPlace> dataPlaces() {
 
 DataFile findDataFile(const std::string &name, const std::vector<DataPlace> &places) {
   DataFile result;
+  result.name = name;
   result.path = name;
   result.problem = "not found in ";
   for (size_t i = 0; i < places.size(); ++i) {

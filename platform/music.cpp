@@ -31,7 +31,7 @@ void silent(const char *why, const char *detail) {
 
 }  // namespace
 
-void startMusic(const char *fileName) {
+void startMusic(const DataFile &file) {
   systemQuietenAudioLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
     silent("no audio device", SDL_GetError());
@@ -39,8 +39,7 @@ void startMusic(const char *fileName) {
   }
   music.audioOpen = true;
   Mix_Init(MIX_INIT_MP3);
-  const std::string cannotPlay = std::string("cannot play ") + fileName;
-  DataFile file = findDataFile(fileName);
+  const std::string cannotPlay = "cannot play " + file.name;
   if (!file.found) {
     silent(cannotPlay.c_str(), file.problem.c_str());
     return;

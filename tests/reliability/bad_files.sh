@@ -382,6 +382,9 @@ EOF_FRAMES
   rm music.mp3 && { printf 'ID3\x04\x00\x00\x00\x00\x02\x00'; head -c 256 /dev/urandom; } > music.mp3
   produce id3-music.mp4
   check "input: music.mp3 only an ID3 tag and noise" 0 "warning: music.mp3 is missing or not an MP3; the video is silent" frames id3-music.mp4 6 silent
+  rm music.mp3 && head -c 64000 music.real > music.mp3
+  produce cut-music.mp4
+  check "input: music.mp3 cut short (its first 64 KB)" 0 "warning: music.mp3 ends at [0-9.]+ s \(cut short inside an MP3 frame\), before the range; the video is silent" frames cut-music.mp4 6 silent
   rm music.mp3 && mv music.real music.mp3
   ;;
 vklp)

@@ -63,7 +63,7 @@ int failure(const std::string &message) {
 // wanted texture, or the contact sheet. Nothing leaves the program before the
 // whole pack has been read.
 struct Gathered {
-  std::string listing;
+  std::vector<std::string> listing;  // one line per entry
   std::string wantedName;
   bool found = false;
   PngPicture wanted;  // RGBA, top row first
@@ -113,7 +113,7 @@ void listTexture(int entry, int, PixelLayout) {
   char line[256];
   std::snprintf(line, sizeof line, "%3d  %-14s %-10s %4d x %-4d ", entry, name,
                 isCompressedName(name) ? "compressed" : "bitmap", e.width, e.height);
-  gathered.listing += line + flagsOf(e) + "  " + std::to_string(e.dataSize) + " bytes\n";
+  gathered.listing.push_back(line + flagsOf(e) + "  " + std::to_string(e.dataSize) + " bytes\n");
 }
 
 void keepWanted(int entry, int, PixelLayout layout) {
@@ -317,7 +317,10 @@ int run(int argc, char **argv) {
   Reading textures;
   if (command == "list") {
     textures = readTextures(bytes, listTexture);
-    if (textures.loaded) std::fputs(gathered.listing.c_str(), stdout);
+    // Line by line: a standard output that fails then still has the last
+    // line buffered, and its flush at the end says why.
+    if (textures.loaded)
+      for (const std::string &line : gathered.listing) std::fputs(line.c_str(), stdout);
   } else if (command == "sheet") {
     startSheet();
     textures = readTextures(bytes, addToSheet);

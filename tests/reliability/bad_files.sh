@@ -403,6 +403,12 @@ vklp)
   check "info to a full standard output" 1 "vklp: cannot write standard output: No space left on device" echo "-"
   decode() { run "$vklp" decode "$1" never.png; }
   input_cases decode
+  { cat ref.vkl; head -c 1000 /dev/urandom; } > junk.vkl
+  decode junk.vkl
+  check "input: a stream and 1000 bytes of junk" 1 "junk.vkl: 1000 bytes follow the last plane section" nothing never.png
+  cp ref.vkl flags.vkl && printf '\xff\xff\xff\xff' | dd of=flags.vkl bs=1 seek=16 conv=notrunc 2> /dev/null
+  decode flags.vkl
+  check "input: flags 0xFFFFFFFF" 1 "flags.vkl: flags 0xffffffff set bits other than bit 0" nothing never.png
   truncate -s 300M sparse.vkl
   run "$vklp" info sparse.vkl
   check "input: 300 MB stream" 1 "cannot read sparse.vkl: larger than 268435456 bytes" echo "nothing allocated"
@@ -436,6 +442,15 @@ packtool)
   check "list to a full standard output" 1 "packtool: cannot write standard output: No space left on device" echo "-"
   list() { run "$packtool" list "$1"; }
   input_cases list
+  { cat "$pack"; printf x; } > damaged.pack
+  old out.png
+  run "$packtool" extract damaged.pack EL0000.VKL out.png
+  check "input: the pack and one byte more (extract)" 1 "damaged.pack: texture pack .*: 1 bytes follow the last image" unchanged out.png
+  run "$packtool" icon "$pack" EL0000.VKL 64 ''
+  check "an empty output name (icon)" 2 "" nothing ''
+  head -c 5000 "$build/data/meshes.pack" > cut-meshes.pack
+  list cut-meshes.pack
+  check "input: a mesh pack cut short (list)" 1 "^packtool: cut-meshes.pack: mesh pack \(resource 777\), mesh 0 [^;]*$" echo "-"
   truncate -s 300M sparse.pack
   run "$packtool" list sparse.pack
   check "input: 300 MB pack" 1 "cannot read sparse.pack: larger than 268435456 bytes" echo "nothing allocated"

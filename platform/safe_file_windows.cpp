@@ -1,8 +1,10 @@
 // Safe files on Windows: the same promises as on POSIX with the Windows API.
-// The temporary file is made with CREATE_NEW beside the target, flushed with
-// FlushFileBuffers and moved over the target with MoveFileEx (which, unlike
-// the C library's rename, replaces an existing file). Ctrl-C, Ctrl-Break and
-// closing the console stop the child and remove the temporary files. Reading
+// The temporary file is made with CREATE_NEW beside the target, locked with
+// LockFileEx until it is gone or in place, flushed with FlushFileBuffers and
+// moved over the target with MoveFileEx (which, unlike the C library's
+// rename, replaces an existing file). Ctrl-C, Ctrl-Break and closing the
+// console stop the child and remove the temporary files; the first write
+// into a folder removes those that a killed run left there unlocked. Reading
 // opens disk files only: a console, a pipe or a device such as NUL is
 // refused. A symbolic link or junction as the target is refused, not
 // replaced. Depends on the Windows API and the C run-time's descriptors.
@@ -105,6 +107,45 @@ bool resolveTarget(const std::string &path, bool &exists, std::string &why) {
   return true;
 }
 
+// The one byte a writer locks in its temporary file: far past any end a file
+// reaches, so the lock never stands in the way of a write (Windows locks are
+// mandatory) by us or by the program handed the path.
+OVERLAPPED lockedByte() {
+  OVERLAPPED at{};
+  at.OffsetHigh = 0x40000000;
+  return at;
+}
+
+// Locks a new temporary file before anything is written to it. A run
+// sweeping the folder may have taken it for a leftover in the instant before:
+// it is then marked for deletion, and false asks for another. Where the file
+// system has no locks, no sweep can take one either.
+bool lockNewFile(HANDLE file) {
+  OVERLAPPED at = lockedByte();
+  LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+  FILE_STANDARD_INFO standard{};
+  return GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) &&
+         !standard.DeletePending;
+}
+
+// Deletes `path` if it is a file (not a link or a folder) that nobody holds
+// locked: through the handle that was checked, so nothing else goes.
+void removeIfAbandoned(const std::string &path) {
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info{};
+  OVERLAPPED at = lockedByte();
+  FILE_DISPOSITION_INFO gone{};
+  gone.DeleteFile = TRUE;
+  if (GetFileInformationByHandle(file, &info) &&
+      !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+      LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+    SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
+  CloseHandle(file);
+}
+
 bool isFolder(const std::string &path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -135,6 +176,17 @@ HANDLE openForReading(const std::string &path, uint64_t &size, std::string &erro
 }  // namespace
 
 std::string lastError() { return systemMessage(GetLastError()); }
+
+void sweepLeftovers(const std::string &folder) {
+  const std::string prefix = folder + (isSeparator(folder.back()) ? "" : "\\");
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((prefix + ".part-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (isTemporaryName(found.cFileName)) removeIfAbandoned(prefix + found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
 
 void installStopHandlers() {
   static bool installed = false;
@@ -169,6 +221,7 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
   if (!resolveTarget(path, exists, why)) return fail(why);
   target_ = path;
   const std::string folder = absolutePath(folderOf(target_));
+  sweepOnce(folder);
   std::string base = baseOf(target_);
   // ".part-XXXXXX-" + the name, within the longest file name a folder takes.
   const size_t room = 255 - 13;
@@ -187,6 +240,10 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
         CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    if (file != INVALID_HANDLE_VALUE && !lockNewFile(file)) {
+      CloseHandle(file);
+      file = INVALID_HANDLE_VALUE;
+    }
   }
   if (file == INVALID_HANDLE_VALUE) {
     temporary_.clear();
@@ -234,24 +291,27 @@ bool SafeOutput::commit(std::string &error) {
     return false;
   };
   if (_commit(fd_) != 0) return fail(std::strerror(errno));
-  const int fd = fd_;
-  fd_ = -1;
-  if (_close(fd) != 0) return fail(std::strerror(errno));
   // Whatever took the target's place meanwhile must still be a plain file.
   bool exists = false;
   std::string why;
   if (!resolveTarget(target_, exists, why)) return fail(why);
+  // Moved while still open and locked (it is shared for deletion, so it may
+  // be): a sweep never finds it unheld. The flushed file's close only lets
+  // the lock go.
   if (!MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail(lastError());
+  _close(fd_);
+  fd_ = -1;
   releaseSlot(slot_);
   temporary_.clear();
   return true;
 }
 
 void SafeOutput::discard() {
+  // Deleted while still locked (it goes when closed), then closed.
+  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
   if (fd_ >= 0) _close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
   temporary_.clear();
   releaseSlot(slot_);
 }

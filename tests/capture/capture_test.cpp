@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/capture_plan.h"
+#include "app/encoder_pipe.h"
 #include "platform/mp3_probe.h"
 #include "platform/safe_file.h"
 
@@ -52,6 +53,20 @@ TEST(CaptureParts, PartsDrawTheRangesFramesAtTheirOwnTimes) {
       whole.push_back(captureFrameTime(c.from, k, c.fps));
     EXPECT_EQ(joined, whole) << c.from << ".." << c.to << " at " << c.fps;
   }
+}
+
+TEST(EncoderReason, KeepsTheCauseFromFfmpegsFirstLine) {
+  const struct {
+    std::string said, reason;
+  } cases[] = {
+      {"Error writing trailer of file:/x.mp4: No space left on device\nmore\n", "No space left on device"},
+      {"[nut @ 0x55d0c0ffee00] No main startcode found.\n", "No main startcode found."},
+      {"file:/tmp/j.nut: Invalid data found when processing input\r\n",
+       "Invalid data found when processing input"},
+      {"one line without a colon", "one line without a colon"},
+      {std::string(300, 'x'), std::string(200, 'x') + "..."},
+  };
+  for (const auto &c : cases) EXPECT_EQ(encoderReason(c.said), c.reason) << c.said;
 }
 
 TEST(CaptureCommand, FileNamesGoToFfmpegAsFilesWhateverTheyHold) {

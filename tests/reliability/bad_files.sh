@@ -352,7 +352,7 @@ capture)
   # file and what does not fit, and no video.
   frames_from() { run "$vorlanth" --capture from-frames.mp4 --fps 10 --from 30000 --to 30500 --frames-from "$@"; }
   while IFS='|' read -r name size rate count codec expected; do
-    ffmpeg -v error -f lavfi -i "color=c=navy:size=$size:rate=$rate" -frames:v "$count" -c:v "$codec" -y "file:$name" ||
+    ffmpeg -nostdin -v error -f lavfi -i "color=c=navy:size=$size:rate=$rate" -frames:v "$count" -c:v "$codec" -y "file:$name" ||
       { echo "FAIL: cannot make $name"; exit 1; }
     frames_from "$name"
     check "--frames-from: $size, $rate fps, $count frames, $codec" 1 "^vorlanth: --frames-from $name: $expected" nothing from-frames.mp4
@@ -368,7 +368,8 @@ EOF_FRAMES
   frames_from junk.nut
   check "--frames-from: not a video" 1 "^vorlanth: --frames-from junk.nut: not a video that can be read" nothing from-frames.mp4
   frames_from small.nut --part-of 0
-  check "--frames-from with --part-of" 2 "--part-of and --frames-from cannot be combined" nothing from-frames.mp4
+  first_line() { head -n 1 "$work/err.txt" | grep -q -- "$1" && echo "$1" || { echo "said: $(head -n 1 "$work/err.txt")"; return 1; }; }
+  check "--frames-from with --part-of" 2 "" first_line "--part-of and --frames-from cannot be combined"
   run "$vorlanth" --capture ''
   check "an empty name" 2 "" nothing ''
   for signal in INT TERM; do

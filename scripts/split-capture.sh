@@ -11,9 +11,10 @@
 # first frame is drawn. SIGINT, SIGTERM or SIGHUP stop the running step (GNU
 # parallel and its jobs, ffmpeg or vorlanth) and remove the work folder. The
 # steps get a parent-death signal, so they stop even when this script is
-# killed outright; only the work folder is then left.
-# Needs bash, GNU parallel, ffmpeg, ffprobe, awk, setpriv (util-linux), and
-# rsync when other machines take part.
+# killed outright; the work folder it leaves then is removed by the next run
+# with its output in the same folder.
+# Needs bash, GNU parallel, ffmpeg, ffprobe, awk, setpriv and flock
+# (util-linux), and rsync when other machines take part.
 set -uo pipefail
 
 name=split-capture
@@ -143,6 +144,7 @@ need ffprobe "it counts the frames of each part"
 need ffmpeg "it joins the parts"
 need awk "it reads the messages of the parts"
 need setpriv "util-linux's setpriv stops the steps with this script"
+need flock "util-linux's flock keeps a run's work folder from the next run"
 [ ${#remote[@]} -eq 0 ] || need rsync "the parts made on other machines come back with it"
 command -v "$vorlanth" >/dev/null || die "'$vorlanth' is not a program on PATH (--vorlanth PROGRAM)"
 # A path stays a path from the parts' folder; a bare name is looked up on PATH
@@ -184,9 +186,21 @@ case $out in
   *) folder=. ;;
 esac
 outdir=$(cd -- "${folder:-/}" 2>/dev/null && pwd) || die "cannot enter the folder of $out"
+# A run holds its work folder locked for as long as any of its processes can
+# write there. One that is not locked and has not changed for a minute was
+# left by a run that was killed.
+for old in "$outdir"/.split-capture-??????; do
+  [ -d "$old" ] && [ ! -L "$old" ] && [ -n "$(find "$old" -maxdepth 0 -mmin +1)" ] || continue
+  exec {lock}<"$old" || continue
+  if flock -n "$lock" && rm -rf -- "$old"; then
+    echo "$name: removed $old, left by a run that was killed" >&2
+  fi
+  exec {lock}<&-
+done
 made=$(mktemp -d "$outdir/.split-capture-XXXXXX" 2>&1) ||
   die "cannot make a work folder in $outdir: ${made#mktemp: }"
 work=$made
+exec {held}<"$work" && flock -n "$held" || die "cannot lock the work folder $work"
 
 # A step runs in the background, so that a stop signal is handled at once and
 # not when the step ends, with SIGINT and SIGQUIT back at their defaults (a

@@ -77,7 +77,7 @@ refused 1 "'./nowhere' is not a program" --vorlanth ./nowhere out.mp4
 [ "$(stat -c '%s %Y' "$music")" = "$music_was" ] || fail "the show's music was touched"
 for missing in parallel ffprobe ffmpeg; do
   rm -rf ../bin && mkdir ../bin
-  for tool in bash env setpriv awk mktemp rm parallel ffprobe ffmpeg; do
+  for tool in bash env setpriv flock awk mktemp rm parallel ffprobe ffmpeg; do
     [ "$tool" = "$missing" ] || ln -s "$(command -v "$tool")" ../bin/ || fail "no $tool"
   done
   run_path=$scratch/bin refused 1 "$missing is not on PATH" out.mp4
@@ -172,7 +172,7 @@ stopped() {  # SIGNAL STATUS STEP ARGS...: SIGNAL sent while a process whose com
     fail "SIG$signal during $step: still running a second later: $running"
   fi
   if [ "$signal" = KILL ]; then
-    # Nothing can clean up after SIGKILL: the work folder is left.
+    # Nothing cleans up at SIGKILL: the next run removes the work folder (below).
     rm -rf .split-capture-*
   else
     wait "$pid"
@@ -189,6 +189,23 @@ stopped KILL - ffmpeg "${long[@]}"
 HANG_ENCODE=1 stopped HUP 129 "sleep 600" --from 128000 --to 128500 --fps 10 --size 160x120
 rm -f calls
 echo "ok: a signal stops the capture within a second and leaves nothing"
+
+# The work folder a killed run leaves is removed by the next run beside it once
+# it has not changed for a minute and no process holds it locked, as a running
+# capture holds its own.
+mkdir sweep && cd sweep || fail "cannot make a folder"
+mkdir .split-capture-killed .split-capture-active .split-capture-recent
+touch -d '-2 minutes' .split-capture-killed .split-capture-active
+exec {held}<.split-capture-active && flock -n "$held" || fail "cannot lock a folder"
+"$script" --vorlanth "$fake" --from 128000 --to 128300 --fps 10 --size 160x120 out.mp4 2>err.log ||
+  fail "a capture beside left work folders: $(cat err.log)"
+exec {held}<&-
+[ "$(others err.log out.mp4)" = "$(printf '%s\n' .split-capture-active .split-capture-recent)" ] ||
+  fail "beside left work folders, the capture kept $(others err.log out.mp4)"
+grep -q -x -F "split-capture: removed $PWD/.split-capture-killed, left by a run that was killed" err.log ||
+  fail "the removal of a left work folder untold: $(cat err.log)"
+cd .. && rm -rf sweep calls
+echo "ok: the work folder of a killed run is removed by the next one"
 
 range=(--from 128000 --to 130500 --fps 60)
 "$exe" --capture one.mp4 "${range[@]}" 2>one.log || fail "one-process capture: $(cat one.log)"

@@ -191,7 +191,7 @@ outdir=$(cd -- "${folder:-/}" 2>/dev/null && pwd) || die "cannot enter the folde
 # left by a run that was killed.
 for old in "$outdir"/.split-capture-??????; do
   [ -d "$old" ] && [ ! -L "$old" ] && [ -n "$(find "$old" -maxdepth 0 -mmin +1)" ] || continue
-  exec {lock}<"$old" || continue
+  { exec {lock}<"$old"; } 2>/dev/null || continue
   if flock -n "$lock" && rm -rf -- "$old"; then
     echo "$name: removed $old, left by a run that was killed" >&2
   fi

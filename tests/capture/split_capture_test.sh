@@ -258,7 +258,7 @@ echo "ok: the same video with parts made here and on a remote login"
 if "$exe" --capture short.mp4 --from 128000 --to 128500 --fps 60 --frames-from short.nut 2>short.log; then
   fail "a short frames file gave success"
 fi
-grep -qx "vorlanth: the capture failed: short.nut holds 7 frames of the range's 31" short.log ||
+grep -qx "vorlanth: --frames-from short.nut: holds 7 frames, not the range's 31" short.log ||
   fail "short frames: $(cat short.log)"
 [ ! -e short.mp4 ] || fail "a short frames file left short.mp4"
 echo "ok: frames that fall short of the range fail the capture"

@@ -146,7 +146,7 @@ living() {  # PIDS...: those still running (a zombie has ended)
   for p; do state=$(ps -o stat= -p "$p") && [ "${state#Z}" = "$state" ] && echo "$p"; done
 }
 stopped() {  # SIGNAL STATUS STEP ARGS...: SIGNAL sent while a process whose command holds STEP runs
-  local signal=$1 want=$2 step=$3 pid kids="" status left running
+  local signal=$1 want=$2 step=$3 pid kids="" status left running=
   shift 3
   mkdir stop && cd stop || fail "cannot make a folder"
   # A background command of a script starts with SIGINT ignored; a service's does not.
@@ -166,8 +166,9 @@ stopped() {  # SIGNAL STATUS STEP ARGS...: SIGNAL sent while a process whose com
     sleep 0.05
     left=$(living "$pid" $kids)
   done
-  if [ -n "$left" ]; then
-    running=$(ps -o args= -p "$(echo $left | tr ' ' ,)")
+  # What ended between the last look and this one ended in time.
+  [ -z "$left" ] || running=$(ps -o args= -p "$(echo $left | tr ' ' ,)")
+  if [ -n "$left" ] && [ -n "$running" ]; then
     kill -KILL $left 2>/dev/null
     fail "SIG$signal during $step: still running a second later: $running"
   fi

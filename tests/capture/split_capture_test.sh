@@ -166,7 +166,8 @@ stopped() {  # SIGNAL STATUS STEP ARGS...: SIGNAL sent while a process whose com
     sleep 0.05
     left=$(living "$pid" $kids)
   done
-  # What ended between the last look and this one ended in time.
+  # What ended (or became a zombie) between the last look and this one ended in time.
+  [ -z "$left" ] || left=$(living $left)
   [ -z "$left" ] || running=$(ps -o args= -p "$(echo $left | tr ' ' ,)")
   if [ -n "$left" ] && [ -n "$running" ]; then
     kill -KILL $left 2>/dev/null

@@ -87,6 +87,18 @@ bool makePipe(HANDLE ends[2], int childEnd, DWORD size) {
   return true;
 }
 
+// The console's output code page before this program set UTF-8 on it.
+UINT consoleCodePage = 0;
+
+void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePage); }
+
+// A standard handle that leads somewhere: a file or a pipe the caller
+// redirected it to, a console, or a device such as NUL.
+bool isConnected(DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
 }  // namespace
 
 bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child,
@@ -208,22 +220,6 @@ std::vector<std::string> systemArguments() {
   LocalFree(wide);
   return args;
 }
-
-namespace {
-
-// The console's output code page before this program set UTF-8 on it.
-UINT consoleCodePage = 0;
-
-void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePage); }
-
-// A standard handle that leads somewhere: a file or a pipe the caller
-// redirected it to, a console, or a device such as NUL.
-bool isConnected(DWORD which) {
-  HANDLE handle = GetStdHandle(which);
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
-}
-
-}  // namespace
 
 void systemConnectConsole() {
   const bool output = isConnected(STD_OUTPUT_HANDLE);

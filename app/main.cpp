@@ -10,10 +10,18 @@
 #include "app/video_capture.h"
 #include "platform/memory.h"
 #include "platform/safe_file.h"
+#ifdef _WIN32
+#include "platform/system.h"
+#endif
 
 int main(int argc, char **argv) {
   reserveHugePageHeap();
-  std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef _WIN32
+  systemConnectConsole();
+  const std::vector<std::string> args = systemArguments();
+#else
+  const std::vector<std::string> args(argv + 1, argv + argc);
+#endif
   Options options;
   std::string error;
   if (!parseCommandLine(args, options, error)) {

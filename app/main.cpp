@@ -11,6 +11,10 @@
 #include "platform/memory.h"
 #include "platform/safe_file.h"
 
+// The second line of --version, after "vorlanth VERSION".
+constexpr const char *kLicenceLine =
+    "Copyright 2026 The Vorlanth developers. MIT licence: free to use, change and share; no warranty.";
+
 int main(int argc, char **argv) {
   reserveHugePageHeap();
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,7 +29,7 @@ int main(int argc, char **argv) {
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (options.version) {
-    std::printf("vorlanth %s\n", VORLANTH_VERSION);
+    std::printf("vorlanth %s\n%s\n", VORLANTH_VERSION, kLicenceLine);
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (!options.stills.empty())

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# cmake --install into a scratch root (DESTDIR), then the AppStream metadata
-# as a software centre reads it: appstreamcli validate-tree passes (it also
+# cmake --install into a scratch root (DESTDIR) with the prefix /usr, where
+# appstreamcli looks for it, then the AppStream metadata as a software centre
+# reads it: appstreamcli validate-tree passes (it also
 # finds the desktop entry the metadata launches), the component's id is the
 # desktop entry's id, and its release is the package's version on the
 # changelog's date.
-#   metainfo_test.sh BUILD_DIR PREFIX VERSION CHANGELOG
+#   metainfo_test.sh BUILD_DIR VERSION CHANGELOG
 # Exit 77 (skipped, one line) where appstreamcli is not installed.
 set -u
-build=$1 prefix=$2 version=$3 changelog=$4
+build=$1 version=$2 changelog=$3
 fail() { echo "FAIL: $*"; exit 1; }
 if ! command -v appstreamcli >/dev/null 2>&1; then
   echo "skipped: appstreamcli (appstream) is not installed"
@@ -15,8 +16,8 @@ if ! command -v appstreamcli >/dev/null 2>&1; then
 fi
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-DESTDIR=$root cmake --install "$build" >"$root/install.log" 2>&1 || { cat "$root/install.log"; fail "cmake --install"; }
-share=$root$prefix/share
+DESTDIR=$root cmake --install "$build" --prefix /usr >"$root/install.log" 2>&1 || { cat "$root/install.log"; fail "cmake --install"; }
+share=$root/usr/share
 
 metainfo=("$share"/metainfo/*.metainfo.xml)
 [ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "not one metainfo file in share/metainfo: ${metainfo[*]}"

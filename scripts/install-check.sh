@@ -40,7 +40,7 @@ ok "built $package, and $previous to upgrade from"
 
 # Every tag lintian still shows is overridden in packaging/lintian-overrides
 # or explained in README.md; a hardening tag means the flags did not arrive.
-lintian -I --pedantic --fail-on error,warning "$package" | tee "$work/lintian.txt" || fail "lintian reports errors or warnings"
+lintian -I --pedantic --show-overrides --fail-on error,warning "$package" | tee "$work/lintian.txt" || fail "lintian reports errors or warnings"
 grep ' hardening-' "$work/lintian.txt" && fail "lintian finds a hardening feature missing"
 ok "lintian -I --pedantic: no error, no warning, no hardening tag"
 
@@ -149,12 +149,15 @@ leftovers() {
     if [ -d "$path" ] && [ ! -L "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1; then continue; fi
     echo "$path"
   done < "$work/files.txt"
-  find /usr/games /usr/share/games /usr/share/applications /usr/share/metainfo /usr/share/icons/hicolor \
-    /usr/share/man/man6 /usr/share/doc /usr/share/lintian/overrides -name '*vorlanth*' 2>/dev/null
+  for path in /usr/games /usr/share/games /usr/share/applications /usr/share/metainfo /usr/share/icons/hicolor \
+    /usr/share/man/man6 /usr/share/doc /usr/share/lintian/overrides; do
+    # A folder that went with the package is no leftover, and find would fail on it.
+    [ ! -d "$path" ] || find "$path" -name '*vorlanth*'
+  done
 }
 for step in remove purge; do
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$step" -y -q vorlanth || fail "apt-get $step"
-  left=$(leftovers | sort -u)
+  left=$(leftovers | sort -u) || fail "cannot list what is left of the package"
   echo "install-check: left after apt-get $step: ${left:-none}"
   [ -z "$left" ] || fail "apt-get $step left files of the package behind"
 done

@@ -11,9 +11,9 @@
 #   - man -w finds the manual page, desktop-file-validate passes on the entry,
 #     appstreamcli validate on the AppStream metadata, whose id is the
 #     entry's; the icons are 256x256 and 48x48; --version names the licence.
-# Then the package's life: installed again over itself, removed and purged
-# (no file of it left behind, listed against dpkg -L), and installed as an
-# upgrade over the older version, which it leaves installed.
+# Then the package's life: installed again over itself, removed, installed
+# and purged (no file of it left behind, listed against dpkg -L), and
+# installed as an upgrade over the older version, which it leaves installed.
 # Needs root or sudo (apt-get). Run by ../shared/tools/fresh-debian on a new
 # Debian 12 root, or on any Debian 12 machine (it installs the package there).
 set -euo pipefail
@@ -155,14 +155,18 @@ leftovers() {
     [ ! -d "$path" ] || find "$path" -name '*vorlanth*'
   done
 }
+# The package has no configuration files, so a removal already leaves dpkg
+# no record of it, and apt-get cannot purge a package from a file once it is
+# gone: each of the two starts from the installed package.
 for step in remove purge; do
+  [ "$(installed_version)" = "ii $version" ] || apt_install "$package"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$step" -y -q vorlanth || fail "apt-get $step"
   left=$(leftovers | sort -u) || fail "cannot list what is left of the package"
   echo "install-check: left after apt-get $step: ${left:-none}"
   [ -z "$left" ] || fail "apt-get $step left files of the package behind"
+  [ -z "$(installed_version | grep -v '^[up]n')" ] || fail "after apt-get $step dpkg still has vorlanth: $(installed_version)"
 done
-[ -z "$(installed_version | grep -v '^[up]n')" ] || fail "after the purge dpkg still knows vorlanth: $(installed_version)"
-ok "apt-get remove, then purge: none of the $(wc -l < "$work/files.txt") paths of dpkg -L left behind"
+ok "apt-get remove, and purge: none of the $(wc -l < "$work/files.txt") paths of dpkg -L left behind"
 
 # An upgrade from the older version.
 apt_install "$previous"

@@ -14,6 +14,10 @@
 #include "platform/system.h"
 #endif
 
+// The second line of --version, after "vorlanth VERSION".
+constexpr const char *kLicenceLine =
+    "Copyright 2026 The Vorlanth developers. MIT licence: free to use, change and share; no warranty.";
+
 int main(int argc, char **argv) {
   reserveHugePageHeap();
 #ifdef _WIN32
@@ -33,7 +37,7 @@ int main(int argc, char **argv) {
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (options.version) {
-    std::printf("vorlanth %s\n", VORLANTH_VERSION);
+    std::printf("vorlanth %s\n%s\n", VORLANTH_VERSION, kLicenceLine);
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (!options.stills.empty())

@@ -3,13 +3,13 @@
 # seconds, GNU parallel renders each part losslessly (vorlanth --capture
 # PART.nut --part-of FROM: the frames before the part are drawn unseen, since
 # GL state a frame leaves can carry on for many frames) on this machine or
-# over ssh on others, ffmpeg's concat joins the
-# parts, and vorlanth encodes the joined frames once with the music
-# (--frames-from). The video is the one a single `vorlanth --capture` makes.
+# over ssh on others, ffmpeg's concat joins the parts, and vorlanth encodes
+# the joined frames once with the music (--frames-from; --quality, default
+# share). The video is the one `vorlanth --capture` at that quality makes.
 #
 #   scripts/split-capture.sh [--from MS] [--to MS] [--fps N] [--size WxH]
 #                            [--parts N] [--jobs N] [--sshlogin LOGIN ...]
-#                            [--vorlanth PROGRAM] OUT
+#                            [--quality fast|share] [--vorlanth PROGRAM] OUT
 #
 # --sshlogin is GNU parallel's (repeatable; ":" is this machine, the default;
 # "2/user@host" runs two parts at a time there). Every machine needs the same
@@ -25,16 +25,16 @@ usage() {
 }
 die() { echo "split-capture: $*" >&2; exit 1; }
 
-from=0 to=205000 fps=60 size="" parts=0 jobs="" vorlanth=vorlanth out=""
+from=0 to=205000 fps=60 size="" parts=0 jobs="" vorlanth=vorlanth out="" quality=share
 logins=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --from|--to|--fps|--size|--parts|--jobs|--sshlogin|--vorlanth)
+    --from|--to|--fps|--size|--parts|--jobs|--sshlogin|--vorlanth|--quality)
       [ $# -ge 2 ] || usage
       case $1 in
         --from) from=$2 ;; --to) to=$2 ;; --fps) fps=$2 ;; --size) size=$2 ;;
         --parts) parts=$2 ;; --jobs) jobs=$2 ;; --sshlogin) logins+=("$2") ;;
-        --vorlanth) vorlanth=$2 ;;
+        --vorlanth) vorlanth=$2 ;; --quality) quality=$2 ;;
       esac
       shift 2 ;;
     -h|--help) usage ;;
@@ -47,6 +47,7 @@ done
 number() { [[ $2 =~ ^[0-9]{1,9}$ ]] || die "$1: '$2' is not a whole number"; }
 number --from "$from"; number --to "$to"; number --fps "$fps"; number --parts "$parts"
 [ -z "$jobs" ] || number --jobs "$jobs"
+[[ $quality =~ ^(fast|share)$ ]] || die "--quality: '$quality' is not fast or share"
 [ "$fps" -ge 1 ] && [ "$from" -lt "$to" ] || die "--fps must be at least 1 and --from before --to"
 [ ${#logins[@]} -gt 0 ] || logins=(:)
 command -v "$vorlanth" >/dev/null || die "'$vorlanth' not found (--vorlanth PROGRAM)"
@@ -123,4 +124,4 @@ ffmpeg -hide_banner -nostats -loglevel error -f concat -i "file:$work/parts.txt"
   "file:$work/joined.nut" || die "the parts could not be joined"
 
 "$vorlanth" --capture "$out" --from "$from" --to "$to" --fps "$fps" "${sizeopt[@]}" \
-  --frames-from "$work/joined.nut"
+  --quality "$quality" --frames-from "$work/joined.nut"

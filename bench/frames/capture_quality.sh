@@ -9,11 +9,13 @@
 #            user runs it); the range is cut into SEGMENTS of whole seconds,
 #            each run both ways back to back, fast first in every other one,
 #            so that the machine's drift over minutes falls on both alike.
-#   bench/frames/capture_quality.sh encode RELEASE_DIR FRAMES [FROM TO]
-#   bench/frames/capture_quality.sh capture RELEASE_DIR FROM TO [SEGMENTS]
+# PROGRAM is vorlanth (the one of a release folder, which finds its music and
+# shaders beside it).
+#   bench/frames/capture_quality.sh encode PROGRAM FRAMES [FROM TO]
+#   bench/frames/capture_quality.sh capture PROGRAM FROM TO [SEGMENTS]
 set -eu
 mode=$1
-release=$(cd "$2" && pwd)
+program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,25 +23,25 @@ trap 'rm -rf "$work"' EXIT
 capture() {
   local quality=$1
   shift
-  (cd "$release" && ./vorlanth --capture "$work/$quality.mp4" --quality "$quality" "$@") 2> "$work/err" ||
+  "$program" --capture "$work/$quality.mp4" --quality "$quality" "$@" 2> "$work/err" ||
     { echo "the $quality capture failed: $(tail -n 1 "$work/err")" >&2; exit 1; }
   sed -n 's/^vorlanth: wrote .* frames in \([0-9.]*\) s.*/\1/p' "$work/err"
 }
 # Bytes of one kind of stream (v or a) of a file.
 stream_bytes() {
-  ffprobe -v error -select_streams "$1" -show_entries packet=size -of csv=p=0 "$2" |
+  ffprobe -v error -select_streams "$1" -show_entries packet=size -of csv=p=0 "file:$2" |
     awk '{ s += $1 } END { print s + 0 }'
 }
 
 case $mode in
 encode)
-  frames=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+  frames=$3
   from=${4:-0} to=${5:-205000}
   echo "quality | encode s | file MB | video MB | audio MB | PSNR dB | SSIM"
   for quality in fast share; do
     seconds=$(capture "$quality" --from "$from" --to "$to" --frames-from "$frames")
     file=$work/$quality.mp4
-    scores=$(ffmpeg -hide_banner -nostats -i "$file" -i "$frames" -lavfi \
+    scores=$(ffmpeg -hide_banner -nostats -i "file:$file" -i "file:$frames" -lavfi \
                "[0:v]split[a][b];[1:v]split[c][d];[a][c]psnr;[b][d]ssim" -f null - 2>&1)
     psnr=$(sed -n 's/.*PSNR .* average:\([0-9.]*\).*/\1/p' <<< "$scores")
     ssim=$(sed -n 's/.*SSIM .* All:\([0-9.]*\).*/\1/p' <<< "$scores")
@@ -66,5 +68,5 @@ capture)
   done
   awk -v f="$fast" -v s="$share" 'BEGIN {
     printf "capture %s..%s: fast %.1f s, share %.1f s, share takes %.2fx as long\n", "'"$from"'", "'"$to"'", f, s, s / f }' ;;
-*) echo "usage: capture_quality.sh encode|capture RELEASE_DIR ..." >&2; exit 2 ;;
+*) echo "usage: capture_quality.sh encode|capture PROGRAM ..." >&2; exit 2 ;;
 esac

@@ -4,8 +4,9 @@
 # (vorlanth --capture PART.nut --part-of FROM: the frames before the part are
 # drawn unseen, since GL state a frame leaves can carry on for many frames) on
 # this machine or over ssh on others, ffmpeg's concat joins the parts, and
-# vorlanth encodes the joined frames once with the music (--frames-from). The
-# video is the one a single `vorlanth --capture` makes.
+# vorlanth encodes the joined frames once with the music (--frames-from, at
+# --quality share unless told otherwise). The video is the one a single
+# `vorlanth --capture` at that quality makes.
 #
 # Every argument, every program it needs and the output are checked before the
 # first frame is drawn. SIGINT, SIGTERM or SIGHUP stop the running step (GNU
@@ -21,7 +22,8 @@ name=split-capture
 usage() {
   printf '%s\n' \
     "usage: ${0##*/} [--from MS] [--to MS] [--fps N] [--size WxH]" \
-    "       [--parts N] [--jobs N] [--sshlogin LOGIN ...] [--vorlanth PROGRAM] OUT" \
+    "       [--parts N] [--jobs N] [--sshlogin LOGIN ...] [--quality fast|share]" \
+    "       [--vorlanth PROGRAM] OUT" \
     "  --from, --to, --fps, --size  the capture's range, frame rate and size, as" \
     "                    vorlanth --capture takes them" \
     "  --parts N         cut the range into N parts of whole seconds (default: 4" \
@@ -30,6 +32,8 @@ usage() {
     "                    default: one for each core)" \
     "  --sshlogin LOGIN  GNU parallel's login, repeatable: \":\" is this machine (the" \
     "                    default), \"2/user@host\" renders two parts at a time there" \
+    "  --quality Q       the final encode: share (default) to be passed on, fast" \
+    "                    to be quick, as vorlanth --capture --quality takes it" \
     "  --vorlanth PROGRAM  the program on every machine (default: vorlanth on PATH)," \
     "                    with its music and shaders; other machines need rsync too" \
     "The parts and their join are kept in a folder beside OUT until the end" \
@@ -75,15 +79,16 @@ capped() {  # WHAT COUNT: sets $count
   fi
 }
 
-capture=() parts="" jobs="" vorlanth=vorlanth outs=() logins=()
+capture=() parts="" jobs="" quality=share vorlanth=vorlanth outs=() logins=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --from | --to | --fps | --size | --parts | --jobs | --sshlogin | --vorlanth)
+    --from | --to | --fps | --size | --parts | --jobs | --sshlogin | --quality | --vorlanth)
       [ $# -ge 2 ] || bad_usage "$1 needs a value"
       case $1 in
         --parts) parts=$2 ;;
         --jobs) jobs=$2 ;;
         --sshlogin) logins+=("$2") ;;
+        --quality) quality=$2 ;;
         --vorlanth) vorlanth=$2 ;;
         *) capture+=("$1" "$2") ;;
       esac
@@ -108,6 +113,7 @@ done
 [ ${#outs[@]} -eq 1 ] || bad_usage "one output file is needed, not ${#outs[@]}"
 out=${outs[0]}
 [ -n "$out" ] || bad_usage "the output file name is empty"
+[[ $quality =~ ^(fast|share)$ ]] || die "--quality: '$quality' is not fast or share"
 jobsopt=()
 if [ -n "$jobs" ]; then
   capped --jobs "$jobs"
@@ -299,6 +305,6 @@ if [ "$status" -ne 0 ] || [ -n "$reason" ]; then
   die "the parts could not be joined: ${reason:-ffmpeg ended with status $status}"
 fi
 
-spawn TERM . "$vorlanth" --capture "$out" "${capture[@]}" --frames-from "$work/joined.nut"
+spawn TERM . "$vorlanth" --capture "$out" "${capture[@]}" --quality "$quality" --frames-from "$work/joined.nut"
 finish
 exit "$status"

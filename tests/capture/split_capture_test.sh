@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A capture split in two parts rendered by two parallel jobs on this machine
-# (scripts/split-capture.sh) against one `vorlanth --capture` of the same
-# range: the same decoded frames, frame for frame with their times, and the
-# same decoded audio. At 60 fps the frames fall between milliseconds, so the
+# (scripts/split-capture.sh, whose final encode is made to share) against one
+# `vorlanth --capture --quality share` of the same range: the same decoded
+# frames, frame for frame with their times, and the same decoded audio. At 60 fps the frames fall between milliseconds, so the
 # second part starts where rounding would move a frame if it started anywhere
 # but on a whole second. Before that, what the script refuses before drawing a
 # frame, the job counts it hands GNU parallel, how a failed part is reported,
@@ -210,7 +210,7 @@ cd .. && rm -rf sweep calls
 echo "ok: the work folder of a killed run is removed by the next one"
 
 range=(--from 128000 --to 130500 --fps 60)
-"$exe" --capture one.mp4 "${range[@]}" 2>one.log || fail "one-process capture: $(cat one.log)"
+"$exe" --capture one.mp4 "${range[@]}" --quality share 2>one.log || fail "one-process capture: $(cat one.log)"
 "$script" "${range[@]}" --parts 2 --jobs 2 --vorlanth "$exe" split.mp4 2>split.log ||
   fail "split capture: $(cat split.log)"
 grep -q '151 frames in 2 parts' split.log || fail "not two parts of 151 frames: $(head -1 split.log)"
@@ -254,6 +254,17 @@ cmp -s one.frames remote.frames || fail "the frames made with a remote login dif
   fail "the remote folders were left: $(find home)"
 rm -rf home remote.*
 echo "ok: the same video with parts made here and on a remote login"
+
+# The final encode's quality is the script's choice; a wrong one stops it
+# before any part is drawn.
+"$script" --from 128000 --to 128500 --fps 10 --parts 1 --quality fast --vorlanth "$exe" fast.mp4 \
+  2>fast.log || fail "split capture with --quality fast: $(cat fast.log)"
+codec=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 fast.mp4)
+[ "$codec" = mp3 ] || fail "--quality fast gave $codec audio, not the music as it is"
+if "$script" --quality best --vorlanth "$exe" best.mp4 2>best.log; then fail "--quality best gave success"; fi
+grep -qx "split-capture: --quality: 'best' is not fast or share" best.log || fail "--quality best: $(cat best.log)"
+rm -f fast.* best.log
+echo "ok: the final encode's quality is chosen, a wrong one refused"
 
 # Frames that fall short of the range are a failed capture, not a short video.
 "$exe" --capture short.nut --from 128000 --to 128100 --fps 60 2>/dev/null || fail "cannot capture a part"

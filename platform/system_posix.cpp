@@ -112,11 +112,16 @@ void closeChildMessages(ChildProcess &child) {
 }
 
 std::string waitForChild(ChildProcess &child, const std::string &name) {
-  // Forgotten before it is reaped (its number could be reused); by now its
-  // file is open, and a signal removes that file's name all the same.
+  // Stopped with us for as long as it runs (an encode from a frames file
+  // runs for minutes here), and forgotten once it has ended but before it is
+  // reaped: until then its number cannot be another process's.
+  const pid_t pid = static_cast<pid_t>(child.process);
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
   setChildToStopOnSignal(-1);
   int status = 0;
-  while (waitpid(static_cast<pid_t>(child.process), &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   child.process = -1;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";

@@ -173,8 +173,10 @@ void closeChildInput(ChildProcess &child) { closeHandle(child.input); }
 void closeChildMessages(ChildProcess &child) { closeHandle(child.messages); }
 
 std::string waitForChild(ChildProcess &child, const std::string &name) {
-  setChildToStopOnSignal(-1);
+  // Stopped with us for as long as it runs; our handle keeps its number from
+  // being reused until it is closed.
   WaitForSingleObject(handleOf(child.process), INFINITE);
+  setChildToStopOnSignal(-1);
   DWORD status = 1;
   GetExitCodeProcess(handleOf(child.process), &status);
   closeHandle(child.process);

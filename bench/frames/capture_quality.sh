@@ -41,8 +41,12 @@ encode)
   for quality in fast share; do
     seconds=$(capture "$quality" --from "$from" --to "$to" --frames-from "$frames")
     file=$work/$quality.mp4
+    # Frames are paired by their number: a join of parts made by ffmpeg's
+    # concat can carry a timestamp a hair off at each seam, which would pair
+    # every later frame with its neighbour.
     scores=$(ffmpeg -hide_banner -nostats -i "file:$file" -i "file:$frames" -lavfi \
-               "[0:v]split[a][b];[1:v]split[c][d];[a][c]psnr;[b][d]ssim" -f null - 2>&1)
+               "[0:v]setpts=N/FRAME_RATE/TB,split[a][b];[1:v]setpts=N/FRAME_RATE/TB,split[c][d];[a][c]psnr;[b][d]ssim" \
+               -f null - 2>&1)
     psnr=$(sed -n 's/.*PSNR .* average:\([0-9.]*\).*/\1/p' <<< "$scores")
     ssim=$(sed -n 's/.*SSIM .* All:\([0-9.]*\).*/\1/p' <<< "$scores")
     awk -v q="$quality" -v t="$seconds" -v f="$(stat -c %s "$file")" -v v="$(stream_bytes v "$file")" \

@@ -93,7 +93,27 @@ capture_interrupted)
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "still capturing 5 s after SIGTERM"; fi
   wait "$pid"; status=$?
-  [ "$status" -eq 143 ] || fail "exit status $status after SIGTERM, expected 143" ;;
+  [ "$status" -eq 143 ] || fail "exit status $status after SIGTERM, expected 143"
+  # From a frames file ffmpeg does all the work while the program only waits
+  # for it: SIGTERM then stops that encoder too, and at once.
+  printf 'x' > frames.nut
+  # ffprobe's description of the file, on its standard error as the program
+  # asks for it.
+  printf '#!/bin/sh\nprintf "%%s\\n" codec_name=ffv1 width=800 height=600 r_frame_rate=10/1 nb_read_packets=11 >&2\n' \
+    > probe_stub && chmod +x probe_stub
+  printf '#!/bin/sh\necho $$ > encoder.pid\nexec sleep 300\n' > slow_ffmpeg && chmod +x slow_ffmpeg
+  VORLANTH_FFPROBE=./probe_stub VORLANTH_FFMPEG=./slow_ffmpeg "$exe" --capture out.mp4 --fps 10 --from 0 \
+    --to 1000 --frames-from frames.nut 2>err.txt &
+  pid=$!
+  for _ in $(seq 100); do [ -s encoder.pid ] && break; sleep 0.1; done
+  [ -s encoder.pid ] || { kill -KILL "$pid"; fail "the encoder never started: $(cat err.txt)"; }
+  kill -TERM "$pid"
+  wait "$pid"; status=$?
+  encoder=$(cat encoder.pid)
+  for _ in $(seq 50); do kill -0 "$encoder" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$encoder" 2>/dev/null; then kill -KILL "$encoder"; fail "the encoder ran on after SIGTERM"; fi
+  [ "$status" -eq 143 ] || fail "exit status $status after SIGTERM from a frames file, expected 143"
+  ! ls -A | grep -q -e "^\.part-" -e "^out\.mp4$" || fail "files left after SIGTERM: $(ls -A)" ;;
 capture_music_in_step)
   # A late range through the real ffmpeg: 11 frames and the music from the
   # range's first frame, sample for sample, as long as the video.

@@ -52,7 +52,10 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
                        std::to_string(s.width) + "x" + std::to_string(s.height), "-framerate",
                        std::to_string(s.fps), "-i", "pipe:0"});
   else
-    a.insert(a.end(), {"-i", ffmpegFileName(s.framesFile)});
+    // Frame k is shown at k / fps, whatever the file says: a join of parts
+    // by ffmpeg's concat puts each part's first frame a tick after the
+    // previous part's last, and MP4's rounding would then drop it.
+    a.insert(a.end(), {"-r", std::to_string(s.fps), "-i", ffmpegFileName(s.framesFile)});
   const bool lossless = isLosslessPart(s.file);
   if (!s.musicFile.empty() && !lossless)
     a.insert(a.end(), {"-ss", seconds(s.fromMs), "-t", duration, "-i", ffmpegFileName(s.musicFile)});

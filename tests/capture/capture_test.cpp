@@ -116,6 +116,9 @@ TEST(CaptureCommand, FileNamesGoToFfmpegAsFilesWhateverTheyHold) {
   args = ffmpegArguments(s);
   EXPECT_EQ(at("-i"), "file:" + absolutePath("-joined.nut"));
   EXPECT_EQ(std::find(args.begin(), args.end(), "pipe:0"), args.end());
+  // Its timestamps are the capture's own rate's, not the file's.
+  EXPECT_EQ(at("-r"), std::to_string(s.fps));
+  EXPECT_LT(std::find(args.begin(), args.end(), "-r"), std::find(args.begin(), args.end(), "-i"));
   EXPECT_EQ(at("-c:v"), "libx264");
   EXPECT_EQ(at("-c:a"), "copy");
 }

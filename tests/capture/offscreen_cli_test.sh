@@ -114,6 +114,28 @@ capture_interrupted)
   if kill -0 "$encoder" 2>/dev/null; then kill -KILL "$encoder"; fail "the encoder ran on after SIGTERM"; fi
   [ "$status" -eq 143 ] || fail "exit status $status after SIGTERM from a frames file, expected 143"
   ! ls -A | grep -q -e "^\.part-" -e "^out\.mp4$" || fail "files left after SIGTERM: $(ls -A)" ;;
+capture_frames_from_joined)
+  # Lossless parts joined by ffmpeg's concat, as the split capture joins them:
+  # the seams' timestamps are a tick apart, and every frame still reaches the
+  # video, in order.
+  command -v ffmpeg > /dev/null || fail "ffmpeg is not installed"
+  for i in 0 1 2 3 4 5; do
+    ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=800x600:rate=60" \
+      -vf "trim=start_frame=$((i * 60)),setpts=PTS-STARTPTS" -frames:v 60 -pix_fmt yuv420p -c:v ffv1 "part$i.nut" ||
+      fail "making part $i"
+    echo "file 'part$i.nut'" >> parts.txt
+  done
+  ffmpeg -hide_banner -loglevel error -f concat -safe 0 -i parts.txt -map 0:v -c copy joined.nut || fail "joining"
+  run --capture out.mp4 --fps 60 --from 0 --to 5999 --frames-from joined.nut
+  expect_status 0
+  frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 out.mp4)
+  [ "$frames" = 360 ] || fail "the video holds $frames frames, not the joined file's 360"
+  # Paired by number with the joined frames: one dropped and a duplicated one
+  # would pair every frame between them with its neighbour.
+  psnr=$(ffmpeg -hide_banner -nostats -i out.mp4 -i joined.nut -lavfi \
+           "[0:v]setpts=N/FRAME_RATE/TB[a];[1:v]setpts=N/FRAME_RATE/TB[b];[a][b]psnr" -f null - 2>&1 |
+         sed -n 's/.*PSNR .* average:\([0-9.]*\).*/\1/p')
+  awk -v p="$psnr" 'BEGIN { exit !(p + 0 >= 40) }' || fail "the frames' PSNR is '$psnr' dB, not 40 or more" ;;
 capture_music_in_step)
   # A late range through the real ffmpeg: 11 frames and the music from the
   # range's first frame, sample for sample, as long as the video.

@@ -25,6 +25,7 @@
 
 #include "demo/show_frames.h"
 #include "platform/platform.h"
+#include "render/gfx.h"
 
 struct ShowDescription {
   WindowKind kind = WindowKind::Offscreen;
@@ -35,6 +36,8 @@ struct ShowDescription {
   // False: the window and its GL context only, nothing loaded (GL tests, the
   // load benchmark).
   bool startUp = true;
+  // The drawing interface's back end.
+  gfx::Backend renderer = gfx::Backend::Legacy;
 };
 
 // Opens the window (or the offscreen surface), the display mode and the GL

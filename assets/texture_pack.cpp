@@ -1,11 +1,12 @@
-// The texture pack loader: the directory pass, then one image per entry in
-// pack order, registered, decoded and uploaded by the entry's flags. Every
+// The texture pack reader: the directory pass, then one image per entry in
+// pack order, registered and decoded by the entry's flags. Every
 // field is checked against the format and the table capacities; a damaged
 // pack is refused with one line naming the entry and what is wrong.
 #include "assets/texture_pack.h"
 
 #include <cstring>
 
+#include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 
 TexturePackEntry texturePackEntries[kTextureCapacity];
@@ -116,25 +117,6 @@ int readImage(int i, PixelLayout &layout) {
   return r;
 }
 
-void (*loadingPicture)() = nullptr;
-
-// The loading picture comes after entries 0 and 1 are uploaded (it is drawn
-// from them).
-void showLoadingBeforeEntry(int entry) {
-  if (entry == 2 && loadingPicture) loadingPicture();
-}
-
-void uploadImage(int entry, int index, PixelLayout layout) {
-  const uint32_t glName = textureRegistry.entries[index].glName;
-  const bool mipmap = texturePackEntries[entry].mipmapFlag != 0;
-  if (layout == PixelLayout::Rgba)
-    uploadWithAlpha(glName, mipmap);
-  else if (layout == PixelLayout::Bgr)
-    uploadOpaqueSwapped(glName, mipmap);
-  else
-    uploadOpaque(glName, mipmap);
-}
-
 }  // namespace
 
 bool isCompressedName(const char *name) {
@@ -180,7 +162,20 @@ bool readTexturePack(void (*beforeEntry)(int entry),
   return true;
 }
 
-bool loadTexturePack(void (*showLoadingPicture)(), std::string *error) {
-  loadingPicture = showLoadingPicture;
-  return readTexturePack(showLoadingBeforeEntry, uploadImage, error);
+bool resolveAssetNames(std::string *error) {
+  resolveMeshMaterials();
+  for (int i = 0; i <= textureRegistry.lastIndex; ++i) {
+    TexturePackEntry &e = texturePackEntries[i];
+    for (int j = 0; j < e.frameCount; ++j) {
+      e.frameIndices[j] = findTexture(e.frameNames[j]);
+      if (e.frameIndices[j] < 0) {
+        if (error)
+          *error = std::string(packLabel) + ", entry " + std::to_string(i) + " \"" +
+                   textureRegistry.entries[i].name + "\": animation frame " + std::to_string(j) + " \"" +
+                   e.frameNames[j] + "\" is not a texture";
+        return false;
+      }
+    }
+  }
+  return true;
 }

@@ -1,5 +1,4 @@
-// The texture registry, the pixel staging buffer, the image readers and the
-// upload variants.
+// The texture registry, the pixel staging buffer and the image readers.
 #include "assets/texture_registry.h"
 
 #include "assets/asset_handles.h"
@@ -10,7 +9,6 @@
 #include "assets/picture_codec/picture_codec.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
-#include "platform/gl.h"
 
 TextureRegistry textureRegistry;
 PixelBuffer pixelBuffer;
@@ -75,27 +73,6 @@ void readBitmapPixels(int bytesPerPixel, WritePixel writePixel) {
   }
   pixelBuffer.width = width;
   pixelBuffer.height = height;
-}
-
-void upload(uint32_t glName, bool mipmap, GLint components, GLenum format) {
-  // The buffer's rows are packed tightly (a 5-pixel RGB row is 15 bytes); at
-  // GL's default row alignment of 4 such a picture would upload skewed and GL
-  // would read past the end of the buffer.
-  GLint alignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glBindTexture(GL_TEXTURE_2D, glName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmap) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, pixelBuffer.width, pixelBuffer.height, format,
-                      GL_UNSIGNED_BYTE, pixelBuffer.bytes);
-  } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, components == 4 ? GL_RGBA : GL_RGB, pixelBuffer.width, pixelBuffer.height,
-                 0, format, GL_UNSIGNED_BYTE, pixelBuffer.bytes);
-  }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 }  // namespace
@@ -198,7 +175,3 @@ void convertInverseLuminance() {
     dst[0] = dst[1] = dst[2] = 0;
   }
 }
-
-void uploadOpaque(uint32_t glName, bool mipmap) { upload(glName, mipmap, 3, GL_RGB); }
-void uploadOpaqueSwapped(uint32_t glName, bool mipmap) { upload(glName, mipmap, 3, GL_BGR_EXT); }
-void uploadWithAlpha(uint32_t glName, bool mipmap) { upload(glName, mipmap, 4, GL_RGBA); }

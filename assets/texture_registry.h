@@ -1,9 +1,9 @@
 // The texture registry: every texture the show owns, found by file name, with
-// its fixed GL object name (2000 + index), its alpha treatment and kind. Also
-// the pixel side of loading: the one staging buffer, the readers that turn a
-// stored image at the stream's cursor into pixels, the inverse-luminance
-// conversion and the three upload variants. Needs the resource stream, the
-// picture codec and, for uploads, a current GL context.
+// its fixed texture name for drawing (2000 + index), its alpha treatment and
+// kind. Also the pixel side of loading: the one staging buffer, the readers
+// that turn a stored image at the stream's cursor into pixels and the
+// inverse-luminance conversion (the uploads are the render layer's,
+// render/texture_upload.h). Needs the resource stream and the picture codec.
 #pragma once
 
 #include <cstddef>
@@ -62,7 +62,3 @@ void readCompressedPicture();                                                 //
 
 // Red-green-blue to (0, 0, 0, 255 - luminance) in place.
 void convertInverseLuminance();
-
-void uploadOpaque(uint32_t glName, bool mipmap);         // buffer red-green-blue
-void uploadOpaqueSwapped(uint32_t glName, bool mipmap);  // buffer blue-green-red
-void uploadWithAlpha(uint32_t glName, bool mipmap);      // buffer red-green-blue-alpha

@@ -5,11 +5,12 @@
 
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
-#include "assets/texture_binding.h"
+#include "assets/texture_pack.h"
 #include "demo/load_assets.h"
 #include "demo/loading_screen.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
+#include "render/texture_binding.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -89,8 +90,8 @@ TEST(ShippedPacks, TextureDirectoryAndRegistry) {
   EXPECT_EQ(textureRegistry.entries[66].kind, -266);
   EXPECT_EQ(textureRegistry.entries[68].alpha, 0);
   EXPECT_EQ(texturePackEntries[55].frameCount, 32);
-  EXPECT_EQ(texturePackEntries[55].frameCombine, GL_ADD);
-  EXPECT_EQ(animationFrames[70][31], 43);
+  EXPECT_EQ(texturePackEntries[55].frameCombine, 1);
+  EXPECT_EQ(texturePackEntries[70].frameIndices[31], 43);
   EXPECT_EQ(loadingPictures, 1);
 }
 
@@ -193,7 +194,7 @@ TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
   bindTexture(findTexture("METALL.BMP"));
   // 1000 div 40 = 25: "CAUST25.BMP" on unit 1, which stays active.
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
-  EXPECT_TRUE(secondTextureUnitOn);
+  EXPECT_TRUE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), static_cast<int>(2000 + findTexture("CAUST25.BMP")));
   EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
   EXPECT_EQ(textureEnvMode(), GL_ADD);
@@ -204,7 +205,7 @@ TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
   // A plain entry next: unit 1 off, bound on unit 0.
   bindTexture(findTexture("STAR.BMP"));
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2057);
   EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
   EXPECT_TRUE(unitEnabled(GL_TEXTURE0_ARB));
@@ -236,13 +237,13 @@ TEST(TextureBinding, ResetEndsTheModesButKeepsTheCache) {
   ASSERT_TRUE(glFlag(GL_BLEND));
   resetTextureState();
   EXPECT_FALSE(glFlag(GL_BLEND));
-  EXPECT_EQ(lastBoundTexture, shar);
+  EXPECT_EQ(textureBindCache().lastBound, shar);
   bindTexture(shar);
   EXPECT_FALSE(glFlag(GL_BLEND)) << "the same index is not bound again";
 
   bindTexture(findTexture("METALL.BMP"));
   resetTextureState();
-  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
   EXPECT_TRUE(unitEnabled(GL_TEXTURE0_ARB));
@@ -254,7 +255,7 @@ TEST(TextureBinding, AMissingNameBindsNothingAndEndsTheModes) {
   bindTexture(findTexture("METALL.BMP"));
   bindTexture(findTexture("SHAR.BMP"));
   bindTexture(findTexture("NO SUCH.BMP"));
-  EXPECT_EQ(lastBoundTexture, -1);
+  EXPECT_EQ(textureBindCache().lastBound, -1);
   EXPECT_FALSE(glFlag(GL_BLEND));
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 0);
@@ -263,7 +264,7 @@ TEST(TextureBinding, AMissingNameBindsNothingAndEndsTheModes) {
   newFrame(1000);
   bindTexture(findTexture("METALL.BMP"));
   bindTexture(-1);
-  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
   EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), 0);
 }

@@ -7,6 +7,7 @@
 #include "assets/texture_pack.h"
 #include "demo/load_assets.h"
 #include "platform/gl.h"
+#include "render/texture_upload.h"
 #include "tests/assets/pack_fixtures.h"
 #include "tests/support/gl_context.h"
 

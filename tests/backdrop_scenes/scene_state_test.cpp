@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/display.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/fir_cube_field.h"
@@ -14,6 +13,7 @@
 #include "platform/clock.h"
 #include "render/camera.h"
 #include "render/screen.h"
+#include "render/texture_binding.h"
 #include "tests/support/gl_context.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ void expectMatrixNear(const std::array<GLfloat, 16> &a, const std::array<GLfloat
 // The snowfall's modelview: the camera's view with the field's 0.03t turn.
 std::array<GLfloat, 16> snowfallModelview(int t) {
   float view[16];
-  camera.viewMatrix(view);
+  currentCamera().viewMatrix(view);
   glPushMatrix();
   glLoadMatrixf(view);
   glRotatef(0.03 * t, 1, 1, 1);
@@ -142,7 +142,7 @@ TEST(SceneEndState, WhatEachSceneLeavesForTheNext) {
     EXPECT_NEAR(projectionScale(), perspectiveScale(c.fov), 1e-4);
     if (c.modelview == Modelview::Restored) expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), baseModelview());
     if (c.modelview == Modelview::Snowfall) {
-      EXPECT_FLOAT_EQ(camera.position.z, 2);
+      EXPECT_FLOAT_EQ(currentCamera().position.z, 2);
       expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), snowfallModelview(c.snowfallTime));
     }
   }
@@ -156,11 +156,11 @@ TEST(SceneEndState, FirTreeLeavesItsCameraScalesAndFlakeBlend) {
   EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_COLOR);
   EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE);
   // The camera sinks from y = -1 by 0.0001 per ms and looks up the y axis.
-  EXPECT_FLOAT_EQ(camera.position.y, -1.4f);
-  EXPECT_NEAR(camera.back.y, -1, 1e-6);
+  EXPECT_FLOAT_EQ(currentCamera().position.y, -1.4f);
+  EXPECT_NEAR(currentCamera().back.y, -1, 1e-6);
   // The view, scaled by 1.5 and then 1.2, turned 0.03t about y.
   float view[16];
-  camera.viewMatrix(view);
+  currentCamera().viewMatrix(view);
   glPushMatrix();
   glLoadMatrixf(view);
   glScalef(1.8f, 1.8f, 1.8f);
@@ -185,7 +185,7 @@ TEST(SceneEndState, FirCubeFieldLeavesAdditiveBlendAndTetherColour) {
 TEST(SceneEndState, WaveStrandEndsTexturedAtItsBrightestColour) {
   startFrame();
   glDisable(GL_TEXTURE_2D);
-  drawWaveStrand(1000, GL_LINES);
+  drawWaveStrand(1000, gfx::Primitive::Lines);
   EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
   GLfloat colour[4];
   glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -201,16 +201,16 @@ TEST(BindNamedTexture, MissingNameOrSeriesPastTheRegistryBindsNothing) {
   startFrame();
   registerSolidTextures(causticNames(10), std::vector<int>(10, 100));
   bindNamedTexture(kFirstCaustic, 3);
-  EXPECT_EQ(lastBoundTexture, 3);
+  EXPECT_EQ(textureBindCache().lastBound, 3);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
   bindNamedTexture(kFirstCaustic, 10);  // one past the last entry
   bindNamedTexture(kSixthCaustic, 5);
   bindNamedTexture(kLowerCaseCaustic);
   bindNamedTexture(kFirstCaustic, -1);
-  EXPECT_EQ(lastBoundTexture, 3);
+  EXPECT_EQ(textureBindCache().lastBound, 3);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
   bindNamedTexture(kSixthCaustic, 4);  // the last entry itself
-  EXPECT_EQ(lastBoundTexture, 9);
+  EXPECT_EQ(textureBindCache().lastBound, 9);
 }
 
 TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "assets/asset_handles.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "platform/gl.h"
+#include "render/texture_binding.h"
 #include "tools/shader_scrambler/scramble.h"
 
 namespace fs = std::filesystem;
@@ -59,9 +59,7 @@ void leaveScratchShaderFolder() {
 
 void setFixtureTextures(const std::vector<FixtureTexture> &textures) {
   resetTextureRegistry();
-  forgetBoundTexture();
-  textureBlendOn = false;
-  secondTextureUnitOn = false;
+  resetTextureBinding();
   for (const FixtureTexture &t : textures) {
     registerTexture(t.name.c_str(), 255, kTextureKindPlain);
     int index = findTexture(t.name.c_str());

@@ -2,9 +2,10 @@
 #include "tests/render/texture_fixture.h"
 
 #include "assets/asset_handles.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_pack.h"
 #include "assets/texture_registry.h"
+#include "render/texture_binding.h"
+#include "render/texture_upload.h"
 #include "tests/support/gl_context.h"
 
 int addFixtureTexture(const char *name, int width, int height, Texel (*texel)(int x, int y)) {

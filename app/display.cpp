@@ -48,16 +48,28 @@ void toggleFullscreen(WindowKind fullscreenKind) {
 }
 
 bool createGlContext(int width, int height, gfx::Backend backend, std::string &error) {
-  if (!platformChoosePixelFormat()) {
+  const bool modern = backend == gfx::Backend::Modern;
+  if (!platformChoosePixelFormat(modern ? GlProfile::Core33 : GlProfile::Compatibility)) {
     error = "ChoosePixelFormat failed";
     return false;
   }
+  // The modern drawing needs a core context; without one the show stops
+  // rather than draw with another renderer than the one asked for.
+  const auto noCoreContext = [&](const std::string &why) {
+    error = "no OpenGL 3.3 core context (" + why + "); --renderer legacy draws without one";
+    return false;
+  };
   std::string why;
   if (!platformCreateGlContext(why)) {
+    if (modern) return noCoreContext(why);
     error = "SetPixelFormat failed (" + why + ")";
     return false;
   }
-  if (!gfx::setup({backend, width, height}, error)) return false;
+  if (!gfx::setup({backend, width, height}, why)) {
+    if (modern) return noCoreContext(why);
+    error = why;
+    return false;
+  }
   gfx::clearDefaults();
   gfx::enable(gfx::Capability::DepthTest);
   startProjection(static_cast<float>(width) / static_cast<float>(height), 1.0, 9.0);

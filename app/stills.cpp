@@ -12,11 +12,13 @@
 
 namespace {
 
-bool drawStill(const StillRequest &still, int width, int height, std::string &error) {
+bool drawStill(const StillRequest &still, int width, int height, gfx::Backend renderer, std::string &error) {
   // A new session for every still: the software rasterizer keeps texture
   // memory of its own whose history can change what a later frame samples.
   std::vector<uint8_t> pixels;
-  bool drawn = openShow({WindowKind::Offscreen, width, height}, error);
+  ShowDescription show{WindowKind::Offscreen, width, height};
+  show.renderer = renderer;
+  bool drawn = openShow(show, error);
   int w = 0, h = 0;
   if (drawn) {
     if (still.ms >= 16) drawShowFrameAt(still.ms - 16, nullptr);
@@ -36,14 +38,14 @@ bool drawStill(const StillRequest &still, int width, int height, std::string &er
 
 }  // namespace
 
-int runStills(const std::vector<StillRequest> &stills, int width, int height) {
+int runStills(const std::vector<StillRequest> &stills, int width, int height, gfx::Backend renderer) {
   std::string error;
   bool ok = true;
   // A file that cannot be written, or one the show reads, is refused before
   // any frame is drawn.
   for (const StillRequest &still : stills)
     ok = ok && checkOutputTarget(still.file, error) && refuseShowInput(still.file, error);
-  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, error);
+  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, renderer, error);
   if (ok) return 0;
   std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
   return 1;

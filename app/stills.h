@@ -15,4 +15,5 @@
 // keep it for their first half second) and the blend flag of the texture bind
 // cache. Every file is checked before the first frame is drawn; a file is
 // replaced only by its whole still. The exit status: 0, or 1 after one line.
-int runStills(const std::vector<StillRequest> &stills, int width, int height);
+int runStills(const std::vector<StillRequest> &stills, int width, int height,
+              gfx::Backend renderer = gfx::Backend::Legacy);

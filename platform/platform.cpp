@@ -140,10 +140,20 @@ bool platformIsFullscreen() {
          (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
-bool platformChoosePixelFormat() {
-  // A compatibility context: the whole show is immediate-mode OpenGL.
-  return SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) == 0 &&
-         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) == 0 &&
+bool platformChoosePixelFormat(GlProfile profile) {
+  // The legacy drawing needs a compatibility context; the modern one asks for
+  // 3.3 core, forward-compatible as some systems offer it only that way.
+  SDL_GL_ResetAttributes();
+  if (profile == GlProfile::Core33) {
+    if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG) != 0)
+      return false;
+  } else if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) != 0) {
+    return false;
+  }
+  return SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) == 0 &&
          SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16) == 0 && SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) == 0 &&
          SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) == 0 && SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) == 0;
 }

@@ -25,8 +25,22 @@ BackendImpl *impl() { return context.backend.get(); }
 
 }  // namespace
 
+bool parseBackend(const std::string &text, Backend &backend) {
+  for (Backend b : {Backend::Legacy, Backend::Modern})
+    if (text == backendName(b)) {
+      backend = b;
+      return true;
+    }
+  return false;
+}
+
+const char *backendName(Backend backend) { return backend == Backend::Modern ? "modern" : "legacy"; }
+
 bool setup(const Description &description, std::string &error) {
   shutdown();
+  // A core context lists its extensions one by one; GLEW is told to load
+  // every entry point its version promises.
+  glewExperimental = description.backend == Backend::Modern ? GL_TRUE : GL_FALSE;
   const GLenum loaded = glewInit();
   // Without GLX (the offscreen EGL context) GLEW reports that it found no GLX
   // display although it loaded every entry point.
@@ -34,7 +48,12 @@ bool setup(const Description &description, std::string &error) {
     error = "The OpenGL extension loader failed";
     return false;
   }
-  std::unique_ptr<BackendImpl> backend = makeLegacyBackend(error);
+  // GLEW's start-up asks a core context for things it no longer has; the
+  // errors it leaves are not the drawing's.
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  std::unique_ptr<BackendImpl> backend =
+      description.backend == Backend::Modern ? makeModernBackend(error) : makeLegacyBackend(error);
   if (!backend) return false;
   context.kind = description.backend;
   context.backend = std::move(backend);

@@ -3,11 +3,16 @@
 // texture uploads and the shader programs draw through it; nothing above the
 // render layer calls OpenGL. It speaks the show's own vocabulary (primitives
 // begun and ended with per-vertex attributes, matrix stacks, the handful of
-// states the show sets) and hands it to the back end chosen at set-up:
+// states the show sets) and hands it to one of two back ends chosen at
+// set-up:
 //
 //   legacy  OpenGL 1.x as the show was written: every call becomes the GL
 //           call of the same name, so the frames are those of the fixed
 //           pipeline (render/gfx_legacy.cpp).
+//   modern  OpenGL 3.3 core, written for OpenGL ES 3.0 / WebGL 2 as well:
+//           vertices streamed into buffers, its own matrix stacks, small
+//           programs in place of the fixed pipeline, the show's shader files
+//           translated at load (render/gfx_modern.cpp).
 //
 // The back end and the render layer's state (render/render_context.h) live
 // in one context, made by setup() on the current GL context and ended by
@@ -20,7 +25,10 @@
 
 namespace gfx {
 
-enum class Backend { Legacy };
+enum class Backend { Legacy, Modern };
+// "legacy" and "modern"; false for anything else.
+bool parseBackend(const std::string &text, Backend &backend);
+const char *backendName(Backend backend);
 
 struct Description {
   Backend backend = Backend::Legacy;

@@ -83,5 +83,6 @@ class BackendImpl {
 
 // On the current GL context, GLEW loaded; null with one line in `error`.
 std::unique_ptr<BackendImpl> makeLegacyBackend(std::string &error);
+std::unique_ptr<BackendImpl> makeModernBackend(std::string &error);
 
 }  // namespace gfx

@@ -130,11 +130,23 @@ bool startUp(const ShowDescription &d, std::string &error) {
   return true;
 }
 
+// The picture offscreen frames are drawn into, of the drawable's size, bound
+// for the whole session. A context without framebuffer objects draws into
+// the window.
+void bindOffscreenPicture() {
+  if (!gfx::hasRenderTargets()) return;
+  int width = 0, height = 0;
+  showSurfaceSize(width, height);
+  // Its rows are stored as the window's are, so its frames are the window's.
+  gfx::bindRenderTarget(gfx::renderTarget(0, width, height, true));
+}
+
 }  // namespace
 
 bool openShow(const ShowDescription &d, std::string &error) {
   session = SessionState{d.kind, true, false, false, nullptr, session.shaderProblemTold};
   bool opened = openWindow(d, error);
+  if (opened && d.kind == WindowKind::Offscreen && d.ownPicture) bindOffscreenPicture();
   // What arrived while the window opened (a resize, an early Escape) is
   // handled before the start-up.
   if (opened) handleEvents();

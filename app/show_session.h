@@ -38,6 +38,10 @@ struct ShowDescription {
   bool startUp = true;
   // The drawing interface's back end.
   gfx::Backend renderer = gfx::Backend::Legacy;
+  // Offscreen: draw into a picture of its own rather than the hidden
+  // window, whose pixels not every driver keeps (stills and capture). GL
+  // tests and tools that read the window themselves leave it off.
+  bool ownPicture = false;
 };
 
 // Opens the window (or the offscreen surface), the display mode and the GL

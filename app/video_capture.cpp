@@ -122,6 +122,7 @@ Drawn drawFrames(const CaptureSettings &s, gfx::Backend renderer, Encoder &encod
   Drawn drawn;
   ShowDescription show{WindowKind::Offscreen, s.width, s.height};
   show.renderer = renderer;
+  show.ownPicture = true;
   drawn.opened = openShow(show, drawn.error);
   if (!drawn.opened) {
     closeShow();

@@ -254,18 +254,15 @@ bool hasRenderTargets() {
   BackendImpl *b = impl();
   return b && b->hasRenderTargets();
 }
-uint32_t renderTarget(uint32_t target, int width, int height) {
+uint32_t renderTarget(uint32_t target, int width, int height, bool topRowFirst) {
   BackendImpl *b = impl();
-  return b ? b->renderTarget(target, width, height) : 0;
+  return b ? b->renderTarget(target, width, height, topRowFirst) : 0;
 }
 void bindRenderTarget(uint32_t target) {
   if (BackendImpl *b = impl()) b->bindRenderTarget(target);
 }
 void blitToWindow(uint32_t target, int width, int height, const Rect &into, bool clearAround) {
   if (BackendImpl *b = impl()) b->blitToWindow(target, width, height, into, clearAround);
-}
-void deleteRenderTarget(uint32_t target) {
-  if (BackendImpl *b = impl()) b->deleteRenderTarget(target);
 }
 
 }  // namespace gfx

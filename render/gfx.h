@@ -164,15 +164,19 @@ int uniformLocation(Program program, const char *name);
 void uniform(int location, const float value[4]);
 void uniform(int location, int value);
 
-// ---- Render targets: a colour and depth picture of its own to draw into.
-// The window's buffer is target 0.
+// ---- Render targets: a colour and depth picture of its own to draw into,
+// of the window's own precision. The window's buffer is target 0; reading
+// pixels reads the bound target.
 bool hasRenderTargets();
-// Makes or resizes a target; 0 when the driver cannot complete it.
-uint32_t renderTarget(uint32_t target, int width, int height);
+// Makes or resizes a target; 0 when the driver cannot complete it. A target
+// of `topRowFirst` stores its rows as a window surface does, so that the
+// rasterizer's edge rules and the pictures drawn are the window's to the
+// pixel (where the driver has clip control; elsewhere an edge pixel may
+// differ); its pixels still read bottom row first.
+uint32_t renderTarget(uint32_t target, int width, int height, bool topRowFirst = false);
 void bindRenderTarget(uint32_t target);
 // Copies the whole target into `into` of the window's buffer, linearly
 // filtered; with `clearAround`, the window's pixels outside it are cleared.
 void blitToWindow(uint32_t target, int width, int height, const Rect &into, bool clearAround);
-void deleteRenderTarget(uint32_t target);
 
 }  // namespace gfx

@@ -75,10 +75,9 @@ class BackendImpl {
   virtual void uniform(int location, int value) = 0;
 
   virtual bool hasRenderTargets() = 0;
-  virtual uint32_t renderTarget(uint32_t target, int width, int height) = 0;
+  virtual uint32_t renderTarget(uint32_t target, int width, int height, bool topRowFirst) = 0;
   virtual void bindRenderTarget(uint32_t target) = 0;
   virtual void blitToWindow(uint32_t target, int width, int height, const Rect &into, bool clearAround) = 0;
-  virtual void deleteRenderTarget(uint32_t target) = 0;
 };
 
 // On the current GL context, GLEW loaded; null with one line in `error`.

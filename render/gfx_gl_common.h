@@ -30,16 +30,21 @@ class GlBackend : public BackendImpl {
   uint32_t newTextureName() override;
   void magnifyLinear() override;
   bool hasRenderTargets() override;
-  uint32_t renderTarget(uint32_t target, int width, int height) override;
+  uint32_t renderTarget(uint32_t target, int width, int height, bool topRowFirst) override;
   void bindRenderTarget(uint32_t target) override;
   void blitToWindow(uint32_t target, int width, int height, const Rect &into, bool clearAround) override;
-  void deleteRenderTarget(uint32_t target) override;
 
  private:
   struct Target {
     uint32_t id = 0;
     GLuint framebuffer = 0, colour = 0, depth = 0;
+    int height = 0;
+    bool topRowFirst = false;
   };
+  const Target *findTarget(uint32_t target) const;
+  bool topRowFirst(uint32_t target) const;
+  int targetHeight(uint32_t target) const;
+  int storedY(int y, int height) const;
   std::vector<Target> targets_;
   uint32_t boundTarget_ = 0;
 };

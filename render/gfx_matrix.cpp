@@ -182,11 +182,5 @@ void normalMatrix(const Matrix4 &m, float out[9]) {
     out[i] = determinant == 0 ? (i % 4 == 0 ? 1.0f : 0.0f) : static_cast<float>(c[i] / determinant);
 }
 
-void transformPoint(const Matrix4 &m, float x, float y, float z, float out[4]) {
-  const float *a = m.m;
-  for (int row = 0; row < 4; ++row)
-    out[row] = a[at(row, 0)] * x + a[at(row, 1)] * y + a[at(row, 2)] * z + a[at(row, 3)];
-}
-
 }  // namespace matrix
 }  // namespace gfx

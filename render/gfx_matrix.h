@@ -28,8 +28,12 @@ void lookAt(Matrix4 &m, const double eye[3], const double centre[3], const doubl
 // matrix), column-major; the identity when that part cannot be inverted.
 void normalMatrix(const Matrix4 &m, float out[9]);
 
-// m * (x, y, z, 1).
-void transformPoint(const Matrix4 &m, float x, float y, float z, float out[4]);
+// m * (x, y, z, 1), each row's four terms added left to right as the fixed
+// pipeline's vertex program adds them. Inline: it runs for every vertex.
+inline void transformPoint(const Matrix4 &m, float x, float y, float z, float out[4]) {
+  const float *a = m.m;
+  for (int row = 0; row < 4; ++row) out[row] = a[row] * x + a[4 + row] * y + a[8 + row] * z + a[12 + row];
+}
 
 }  // namespace matrix
 }  // namespace gfx

@@ -22,6 +22,7 @@
 // matrices go to the program as uniforms, so a matrix change ends a draw.
 #include "platform/gl.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -42,7 +43,7 @@ constexpr GlslTarget kTarget = GlslTarget::Desktop330;
 struct Vertex {
   float position[4];
   float colour[4];
-  float texCoords[kUnits][4];  // s, t, r, q
+  float texCoords[kUnits][3];  // s, t, q (r is 0: the textures are flat)
   float normal[3];
 };
 
@@ -93,11 +94,11 @@ struct ShowProgram {
 const char *const kFixedVertexSource =
     "in vec4 vorlanth_Vertex;\n"
     "in vec4 vorlanth_Color;\n"
-    "in vec4 vorlanth_MultiTexCoord0;\n"
-    "in vec4 vorlanth_MultiTexCoord1;\n"
+    "in vec3 vorlanth_MultiTexCoord0;\n"
+    "in vec3 vorlanth_MultiTexCoord1;\n"
     "out vec4 colour;\n"
-    "out vec4 texCoord0;\n"
-    "out vec4 texCoord1;\n"
+    "out vec3 texCoord0;\n"
+    "out vec3 texCoord1;\n"
     "void main() {\n"
     "  gl_Position = vorlanth_Vertex;\n"
     "  colour = clamp(vorlanth_Color, 0.0, 1.0);\n"
@@ -114,8 +115,8 @@ std::string fixedFragmentSource(const UnitMode modes[kUnits]) {
       "uniform sampler2D unit0;\n"
       "uniform sampler2D unit1;\n"
       "in vec4 colour;\n"
-      "in vec4 texCoord0;\n"
-      "in vec4 texCoord1;\n"
+      "in vec3 texCoord0;\n"
+      "in vec3 texCoord1;\n"
       "out vec4 fragment;\n"
       "void main() {\n"
       "  vec4 c = colour;\n";
@@ -178,6 +179,17 @@ GLuint compileAndLink(const std::string sources[2], ProgramBuild &build) {
   build.log = shaderLog(program, true);
   glDeleteProgram(program);
   return 0;
+}
+
+// The bytes into the bound buffer of `target`, which keeps its storage from
+// draw to draw and grows when they do not fit: a new storage for every draw
+// would cost the driver fresh memory each time.
+void streamInto(GLenum target, size_t &capacity, const void *data, size_t bytes) {
+  if (bytes > capacity) {
+    capacity = std::max(bytes, 2 * capacity);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 GLenum primitiveIndicesOf(Primitive p) { return p == Primitive::Lines ? GL_LINES : GL_TRIANGLES; }
@@ -365,6 +377,15 @@ class ModernBackend final : public GlBackend {
     endQuadRun();
     if (state_.program) flush();
     productKnown_ = false;
+    if (state_.mode == MatrixStack::Texture) textureIdentityKnown_[state_.activeUnit] = false;
+  }
+  bool textureIdentity(int unit) {
+    if (!textureIdentityKnown_[unit]) {
+      textureIdentity_[unit] =
+          std::memcmp(textureStacks_[unit].top().m, Matrix4{}.m, sizeof(Matrix4::m)) == 0;
+      textureIdentityKnown_[unit] = true;
+    }
+    return textureIdentity_[unit];
   }
   const Matrix4 &modelViewProjection() {
     if (!productKnown_) {
@@ -401,6 +422,9 @@ class ModernBackend final : public GlBackend {
   // The model-view-projection product, formed again after a matrix changes.
   Matrix4 product_;
   bool productKnown_ = false;
+  // Whether each unit's texture matrix is the identity, once known.
+  bool textureIdentity_[kUnits] = {true, true};
+  bool textureIdentityKnown_[kUnits] = {true, true};
 
   // What is gathered: the vertices and the index list of complete primitives.
   std::vector<Vertex> vertices_;
@@ -416,6 +440,7 @@ class ModernBackend final : public GlBackend {
   bool segmentClipped_ = false;
 
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  size_t vertexCapacity_ = 0, indexCapacity_ = 0;
   GLuint glProgram_ = 0;
   std::map<std::pair<UnitMode, UnitMode>, GLuint> fixedPrograms_;
   std::unordered_map<Program, ShowProgram> showPrograms_;
@@ -442,8 +467,8 @@ bool ModernBackend::start(std::string &error) {
   const Attribute attributes[] = {
       {kGlslPositionLocation, 4, offsetof(Vertex, position)},
       {kGlslColourLocation, 4, offsetof(Vertex, colour)},
-      {kGlslTexCoord0Location, 4, offsetof(Vertex, texCoords)},
-      {kGlslTexCoord1Location, 4, offsetof(Vertex, texCoords) + 4 * sizeof(float)},
+      {kGlslTexCoord0Location, 3, offsetof(Vertex, texCoords)},
+      {kGlslTexCoord1Location, 3, offsetof(Vertex, texCoords) + 3 * sizeof(float)},
       {kGlslNormalLocation, 3, offsetof(Vertex, normal)},
   };
   for (const Attribute &a : attributes) {
@@ -497,27 +522,33 @@ void ModernBackend::end() {
 
 void ModernBackend::vertex(float x, float y, float z) {
   if (!inside_) return;
-  Vertex v;
+  Vertex &v = vertices_.emplace_back();
   std::memcpy(v.colour, state_.colour, sizeof v.colour);
   std::memcpy(v.normal, state_.normal, sizeof v.normal);
+  for (int u = 0; u < kUnits; ++u) {
+    const float *st = state_.texCoords[u];
+    // Through the identity (and to a program of the show, which applies no
+    // texture matrix) the coordinates go as they came.
+    if (state_.program || textureIdentity(u)) {
+      const float same[3] = {st[0], st[1], 1};
+      std::memcpy(v.texCoords[u], same, sizeof same);
+    } else {
+      float stq[4];
+      matrix::transformPoint(textureStacks_[u].top(), st[0], st[1], 0, stq);
+      const float kept[3] = {stq[0], stq[1], stq[3]};
+      std::memcpy(v.texCoords[u], kept, sizeof kept);
+    }
+  }
   if (state_.program) {
     const float object[4] = {x, y, z, 1};
     std::memcpy(v.position, object, sizeof object);
-    for (int u = 0; u < kUnits; ++u) {
-      const float st[4] = {state_.texCoords[u][0], state_.texCoords[u][1], 0, 1};
-      std::memcpy(v.texCoords[u], st, sizeof st);
-    }
   } else {
     matrix::transformPoint(modelViewProjection(), x, y, z, v.position);
-    for (int u = 0; u < kUnits; ++u)
-      matrix::transformPoint(textureStacks_[u].top(), state_.texCoords[u][0], state_.texCoords[u][1], 0,
-                             v.texCoords[u]);
   }
-  vertices_.push_back(v);
   if (primitive_ == Primitive::Quads) {
     float clip[4];
     if (state_.program) matrix::transformPoint(modelViewProjection(), x, y, z, clip);
-    if (outsideViewVolume(state_.program ? clip : v.position)) segmentClipped_ = true;
+    if (!segmentClipped_ && outsideViewVolume(state_.program ? clip : v.position)) segmentClipped_ = true;
     if (vertices_.size() - segmentStart_ == kQuadSegment) closeQuadSegment(vertices_.size());
     return;
   }
@@ -741,10 +772,8 @@ void ModernBackend::flush() {
   } else {
     bindGlProgram(fixedProgram());
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(GLuint)),
-               indices_.data(), GL_STREAM_DRAW);
+  streamInto(GL_ARRAY_BUFFER, vertexCapacity_, vertices_.data(), vertices_.size() * sizeof(Vertex));
+  streamInto(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices_.data(), indices_.size() * sizeof(GLuint));
   glDrawElements(batchIndices_, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
   indices_.clear();
   vertices_.clear();

@@ -29,8 +29,15 @@ const char *const kMvpUniform = "uniform mat4 vorlanth_ModelViewProjectionMatrix
 const Builtin kBuiltins[] = {
     {"gl_Vertex", GlslStage::Vertex, "vorlanth_Vertex", {kVertexIn}},
     {"gl_Color", GlslStage::Vertex, "vorlanth_Color", {"in vec4 vorlanth_Color;"}},
-    {"gl_MultiTexCoord0", GlslStage::Vertex, "vorlanth_MultiTexCoord0", {"in vec4 vorlanth_MultiTexCoord0;"}},
-    {"gl_MultiTexCoord1", GlslStage::Vertex, "vorlanth_MultiTexCoord1", {"in vec4 vorlanth_MultiTexCoord1;"}},
+    // Texture coordinates arrive as (s, t, q); r is 0.
+    {"gl_MultiTexCoord0",
+     GlslStage::Vertex,
+     "vec4(vorlanth_MultiTexCoord0.st, 0.0, vorlanth_MultiTexCoord0.p)",
+     {"in vec3 vorlanth_MultiTexCoord0;"}},
+    {"gl_MultiTexCoord1",
+     GlslStage::Vertex,
+     "vec4(vorlanth_MultiTexCoord1.st, 0.0, vorlanth_MultiTexCoord1.p)",
+     {"in vec3 vorlanth_MultiTexCoord1;"}},
     {"gl_Normal", GlslStage::Vertex, "vorlanth_Normal", {"in vec3 vorlanth_Normal;"}},
     {"gl_ModelViewMatrix",
      GlslStage::Vertex,

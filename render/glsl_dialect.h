@@ -6,7 +6,8 @@
 // for an attribute, a uniform or an output of the back end's own:
 //
 //   gl_Vertex, gl_Normal, gl_Color (vertex stage), gl_MultiTexCoord0/1
-//                        the vertex attributes at kGlsl*Location
+//                        the vertex attributes at kGlsl*Location (texture
+//                        coordinates as s, t, q, r being 0)
 //   gl_ModelViewMatrix, gl_ProjectionMatrix, gl_ModelViewProjectionMatrix,
 //   gl_NormalMatrix      uniforms the back end sets before each draw
 //   ftransform()         the model-view-projection matrix times the vertex

@@ -37,10 +37,11 @@ const Case kCases[] = {
      "void main() { gl_TexCoord[1] = gl_MultiTexCoord1; gl_FrontColor = gl_Color; gl_Position = "
      "ftransform(); }\n",
      GlslStage::Vertex,
-     {"out vec4 vorlanth_TexCoord[2];", "in vec4 vorlanth_MultiTexCoord1;", "out vec4 vorlanth_FrontColor;",
+     {"out vec4 vorlanth_TexCoord[2];", "in vec3 vorlanth_MultiTexCoord1;", "out vec4 vorlanth_FrontColor;",
       "in vec4 vorlanth_Color;", "uniform mat4 vorlanth_ModelViewProjectionMatrix;",
       "vec4 vorlanth_ftransform() { return vorlanth_ModelViewProjectionMatrix * vorlanth_Vertex; }",
-      "vorlanth_TexCoord[1] = vorlanth_MultiTexCoord1; vorlanth_FrontColor = vorlanth_Color; gl_Position = "
+      "vorlanth_TexCoord[1] = vec4(vorlanth_MultiTexCoord1.st, 0.0, vorlanth_MultiTexCoord1.p); "
+      "vorlanth_FrontColor = vorlanth_Color; gl_Position = "
       "vorlanth_ftransform();"},
      ""},
     {"its matrices are uniforms",

@@ -72,12 +72,24 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
     // The encoder gets half the cores: the software rasterizer fills the
     // others, and every encoder thread it has to share a core with costs the
     // capture more than the thread gains.
-    a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-threads",
-                       std::to_string(encoderThreads())});
-    // The music goes in as it is: MP4 carries MP3, nothing is lost to a second
-    // encoding, and the start stays exact (the container's edit list skips
-    // the part of the first MP3 frame before it).
-    if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "copy"});
+    const bool share = s.quality == CaptureQuality::Share;
+    a.insert(a.end(), {"-c:v", "libx264", "-threads", std::to_string(encoderThreads())});
+    // Share: of the presets and CRFs measured, the smallest file whose picture
+    // is at least Fast's, at a capture time it can afford (bench/README.md).
+    if (share)
+      a.insert(a.end(), {"-preset", "medium", "-crf", "20", "-profile:v", "high"});
+    else
+      a.insert(a.end(), {"-preset", "ultrafast", "-crf", "18"});
+    // Fast: the music goes in as it is: MP4 carries MP3, nothing is lost to a
+    // second encoding, and the start stays exact (the container's edit list
+    // skips the part of the first MP3 frame before it). Share: AAC, which
+    // every browser and phone plays; its priming is skipped the same way.
+    if (!s.musicFile.empty())
+      a.insert(a.end(), share ? std::initializer_list<std::string>{"-c:a", "aac", "-b:a", "192k"}
+                              : std::initializer_list<std::string>{"-c:a", "copy"});
+    // The index before the frames, so that playing can start while the file
+    // still loads.
+    if (share) a.insert(a.end(), {"-movflags", "+faststart"});
   }
   a.insert(a.end(), {"-t", duration, ffmpegFileName(s.file)});
   return a;

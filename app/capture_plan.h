@@ -12,6 +12,11 @@
 // The most parts a split capture's range is cut into.
 constexpr int kMaxCaptureParts = 1000;
 
+// What an H.264 capture is made for: Fast to write (the default), or Share:
+// about half the size for a better picture, and a file a browser starts
+// playing before it has all of it.
+enum class CaptureQuality { Fast, Share };
+
 struct CaptureSettings {
   std::string file;       // empty: no capture
   std::string musicFile;  // empty: a silent video
@@ -27,13 +32,15 @@ struct CaptureSettings {
   // When not -1: this capture is the part from fromMs of a capture from
   // historyFromMs (at the same rate), and draws the frames before it unseen.
   int64_t historyFromMs = -1;
+  CaptureQuality quality = CaptureQuality::Fast;
 };
 
 // The ffmpeg command as an argument vector (never a shell line); file names go
 // to ffmpeg as "file:" and an absolute path, never as options or URLs. The
-// codecs follow the file's extension: H.264 with the MP3 as it is by default,
+// codecs follow the file's extension: H.264 by default (Fast: the MP3 as it
+// is; Share: High profile at a slower preset, AAC, the index at the front),
 // VP9 and Opus for .webm, lossless FFV1 without the music for .nut (a part
-// to be joined and encoded later).
+// to be joined and encoded later), whatever the quality.
 std::vector<std::string> ffmpegArguments(const CaptureSettings &settings);
 // The ffprobe command that describes the video stream of `framesFile`
 // (codec_name=, width=, height=, r_frame_rate=, nb_read_packets= lines on its

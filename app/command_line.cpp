@@ -50,7 +50,7 @@ bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, bool 
   } else if (o.windowed && o.desktop) {
     error = "--window and --desktop cannot be combined";
   } else if (sawCaptureOnly && o.capture.file.empty()) {
-    error = "--fps, --from, --to, --frames-from, --part-of and --parts need --capture";
+    error = "--fps, --from, --to, --frames-from, --part-of, --parts and --quality need --capture";
   } else if (sawSize && !offscreen) {
     error = "--size needs --still or --capture";
   } else if (o.capture.fromMs >= o.capture.toMs) {
@@ -173,6 +173,15 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         return false;
       }
       options.capture.framesFile = *file;
+    } else if (arg == "--quality") {
+      const std::string *v = value("fast or share");
+      if (!v) return false;
+      sawCaptureOnly = true;
+      if (*v != "fast" && *v != "share") {
+        error = "--quality: '" + *v + "' is not fast or share";
+        return false;
+      }
+      options.capture.quality = *v == "share" ? CaptureQuality::Share : CaptureQuality::Fast;
     } else if (arg == "--size") {
       const std::string *v = value("a size such as 1600x1200");
       if (!v) return false;
@@ -194,7 +203,7 @@ const char *usageText() {
          "                [--renderer legacy|modern]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH] [--renderer R]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH] [--renderer R]\n"
-         "                [--part-of MS | --frames-from FRAMES | --parts N]\n"
+         "                [--quality fast|share] [--part-of MS | --frames-from FRAMES | --parts N]\n"
          "       vorlanth --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
          "  --desktop         fullscreen at the desktop's own resolution, no mode switch\n"
@@ -211,6 +220,8 @@ const char *usageText() {
          "  --fps N           frames per second of the capture (default 60)\n"
          "  --from, --to MS   the captured range (default 0 to 205000)\n"
          "  --size WxH        a 4:3 size for stills and capture (default 800x600)\n"
+         "  --quality Q       fast (default): quick to write; share: about half the size, a\n"
+         "                    better picture, AAC, playable while it loads (slower to write)\n"
          "  --part-of MS      the capture is the part from --from of a capture from MS: the\n"
          "                    frames before it are drawn unseen, so it starts as that one would\n"
          "  --frames-from FRAMES\n"

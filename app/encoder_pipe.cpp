@@ -42,6 +42,9 @@ std::string finishEncoder(Encoder &encoder) {
 std::string encoderReason(const std::string &said) {
   std::string line = said.substr(0, said.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  // "[nut @ 0x55d0…] No main startcode found.": the address says nothing.
+  const size_t context = line.find("] ");
+  if (line.rfind('[', 0) == 0 && context != std::string::npos) line = line.substr(context + 2);
   const size_t colon = line.rfind(": ");
   if (colon != std::string::npos && colon + 2 < line.size()) line = line.substr(colon + 2);
   if (line.size() > 200) line = line.substr(0, 200) + "...";

@@ -29,7 +29,8 @@ bool startEncoder(const char *name, const std::vector<std::string> &args, Encode
 // Closes the pipe and waits; the description of how the child ended, or "".
 std::string finishEncoder(Encoder &encoder);
 // ffmpeg's first line, in short: "Error writing trailer of file:/x.mp4: No
-// space left on device" says "No space left on device".
+// space left on device" says "No space left on device", "[nut @ 0x55d0…] No
+// main startcode found." says "No main startcode found.".
 std::string encoderReason(const std::string &said);
 
 // Hands finished frames to a thread that converts them to YUV and writes them

@@ -10,10 +10,22 @@
 #include "app/video_capture.h"
 #include "platform/memory.h"
 #include "platform/safe_file.h"
+#ifdef _WIN32
+#include "platform/system.h"
+#endif
+
+// The second line of --version, after "vorlanth VERSION".
+constexpr const char *kLicenceLine =
+    "Copyright 2026 The Vorlanth developers. MIT licence: free to use, change and share; no warranty.";
 
 int main(int argc, char **argv) {
   reserveHugePageHeap();
-  std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef _WIN32
+  systemConnectConsole();
+  const std::vector<std::string> args = systemArguments();
+#else
+  const std::vector<std::string> args(argv + 1, argv + argc);
+#endif
   Options options;
   std::string error;
   if (!parseCommandLine(args, options, error)) {
@@ -25,7 +37,7 @@ int main(int argc, char **argv) {
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (options.version) {
-    std::printf("vorlanth %s\n", VORLANTH_VERSION);
+    std::printf("vorlanth %s\n%s\n", VORLANTH_VERSION, kLicenceLine);
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (!options.stills.empty())

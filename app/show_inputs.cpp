@@ -4,32 +4,20 @@
 #include <utility>
 #include <vector>
 
-#include "platform/data_files.h"
 #include "platform/safe_file.h"
 #include "platform/system.h"
 #include "render/shaders.h"
 
 const ShowInputs &showInputs() {
-  static const ShowInputs inputs = [] {
-    ShowInputs found;
-    const DataFile music = findDataFile("music.mp3");
-    found.musicFound = music.found;
-    found.music = music.path;
-    found.musicProblem = music.problem;
-    const DataFile shaders = findDataFile("shaders");
-    found.shadersFound = shaders.found;
-    found.shaderFolder = shaders.path;
-    found.shaderProblem = shaders.problem;
-    return found;
-  }();
+  static const ShowInputs inputs{findDataFile("music.mp3"), findDataFile("shaders")};
   return inputs;
 }
 
 bool refuseShowInput(const std::string &output, std::string &error) {
   const ShowInputs &inputs = showInputs();
   std::vector<std::pair<std::string, std::string>> read = {{systemExecutablePath(), "the program itself"},
-                                                           {inputs.music, "the show's music"}};
-  for (const std::string &path : shaderFilePaths(inputs.shaderFolder))
+                                                           {inputs.music.path, "the show's music"}};
+  for (const std::string &path : shaderFilePaths(inputs.shaders.path))
     read.push_back({path, "the shader file " + path});
   for (const auto &[path, what] : read) {
     if (path.empty() || !sameFile(output, path)) continue;

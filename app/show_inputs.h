@@ -8,13 +8,11 @@
 
 #include <string>
 
+#include "platform/data_files.h"
+
 struct ShowInputs {
-  bool musicFound = false;
-  std::string music;         // the music's path; "music.mp3" when nothing has it
-  std::string musicProblem;  // when not found: the places tried, on one line
-  bool shadersFound = false;
-  std::string shaderFolder;
-  std::string shaderProblem;
+  DataFile music;    // "music.mp3"
+  DataFile shaders;  // the "shaders" folder
 };
 
 // Looked up on the first call, the same answer after it.

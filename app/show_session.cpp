@@ -104,10 +104,10 @@ bool startUp(const ShowDescription &d, std::string &error) {
   // Missing or broken shaders leave the shader scenes in fixed-function
   // drawing; the show goes on.
   const ShowInputs &inputs = showInputs();
-  if (!loadShaderPrograms(inputs.shaderFolder) && !std::exchange(session.shaderProblemTold, true))
+  if (!loadShaderPrograms(inputs.shaders.path) && !std::exchange(session.shaderProblemTold, true))
     std::fprintf(
         stderr, "vorlanth: warning: %s; the shader scenes draw without shaders\n",
-        inputs.shadersFound ? shaderLoadProblem().c_str() : ("shaders/ " + inputs.shaderProblem).c_str());
+        inputs.shaders.found ? shaderLoadProblem().c_str() : ("shaders/ " + inputs.shaders.problem).c_str());
   // Offscreen, every frame from the loading picture on reads the stepped
   // clock at the time it is asked for.
   if (d.kind == WindowKind::Offscreen) {
@@ -118,7 +118,7 @@ bool startUp(const ShowDescription &d, std::string &error) {
   }
   if (!loadAssets(error)) return false;
   if (d.music) {
-    startMusic(inputs.music.c_str());
+    startMusic(inputs.music);
     if (d.startMs > 0) seekMusic(d.startMs);
   }
   fillRandomPointTables();

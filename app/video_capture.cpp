@@ -154,25 +154,43 @@ Drawn drawFrames(const CaptureSettings &s, gfx::Backend renderer, Encoder &encod
   return drawn;
 }
 
+// The show's music for the capture's range, or "" for a silent video; a
+// music that is missing, not an MP3 or ends before the range does gets one
+// warning.
+std::string captureMusic(const CaptureSettings &s) {
+  const DataFile &music = showInputs().music;
+  // A part carries no music.
+  if (isLosslessPart(s.file)) return "";
+  if (!music.found) {
+    std::fprintf(stderr, "vorlanth: warning: music.mp3 %s; the video is silent\n", music.problem.c_str());
+    return "";
+  }
+  Mp3Scan scan;
+  std::string problem;
+  if (!scanMp3(music.path, scan, problem)) {
+    std::fprintf(stderr, "vorlanth: warning: %s is missing or not an MP3; the video is silent\n",
+                 music.path.c_str());
+    return "";
+  }
+  if (scan.durationMs >= s.toMs) return music.path;
+  const std::string why = problem.empty() ? "" : " (" + problem + ")";
+  if (scan.durationMs <= s.fromMs) {
+    std::fprintf(stderr, "vorlanth: warning: %s ends at %.1f s%s, before the range; the video is silent\n",
+                 music.path.c_str(), scan.durationMs / 1000.0, why.c_str());
+    return "";
+  }
+  std::fprintf(stderr, "vorlanth: warning: %s ends at %.1f s%s; the video is silent after it\n",
+               music.path.c_str(), scan.durationMs / 1000.0, why.c_str());
+  return music.path;
+}
+
 }  // namespace
 
 int runCapture(const CaptureSettings &requested, gfx::Backend renderer) {
   CaptureSettings settings = requested;
   std::string error;
   SafeOutput output;
-  const ShowInputs &inputs = showInputs();
-  settings.musicFile.clear();
-  if (isLosslessPart(settings.file)) {
-    // A part carries no music.
-  } else if (!inputs.musicFound) {
-    std::fprintf(stderr, "vorlanth: warning: music.mp3 %s; the video is silent\n",
-                 inputs.musicProblem.c_str());
-  } else if (!looksLikeMp3(inputs.music)) {
-    std::fprintf(stderr, "vorlanth: warning: %s is missing or not an MP3; the video is silent\n",
-                 inputs.music.c_str());
-  } else {
-    settings.musicFile = inputs.music;
-  }
+  settings.musicFile = captureMusic(settings);
   if (!checkOutput(settings, error) || (!settings.framesFile.empty() && !checkFramesFile(settings, error)) ||
       !output.open(settings.file, error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());

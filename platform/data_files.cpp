@@ -2,16 +2,13 @@
 // names them all when none holds the file.
 #include "platform/data_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/platform.h"
+#include "platform/system.h"
 
 std::vector<DataPlace> dataPlaces() {
   std::vector<DataPlace> places;
-  char cwd[4096];
-  places.push_back({"", getcwd(cwd, sizeof cwd) ? std::string("the working directory ") + cwd
-                                                : std::string("the working directory")});
+  const std::string cwd = systemWorkingDirectory();
+  places.push_back({"", cwd.empty() ? "the working directory" : "the working directory " + cwd});
   std::string executableFolder = platformExecutableFolder();
   if (!executableFolder.empty())
     places.push_back({executableFolder, "the executable's folder " + executableFolder});
@@ -21,13 +18,13 @@ std::vector<DataPlace> dataPlaces() {
 
 DataFile findDataFile(const std::string &name, const std::vector<DataPlace> &places) {
   DataFile result;
+  result.name = name;
   result.path = name;
   result.problem = "not found in ";
   for (size_t i = 0; i < places.size(); ++i) {
     const DataPlace &place = places[i];
     std::string path = place.folder.empty() ? name : place.folder + "/" + name;
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0) {
+    if (systemPathExists(path)) {
       result.found = true;
       result.path = path;
       result.problem.clear();

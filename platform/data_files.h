@@ -15,6 +15,7 @@ struct DataPlace {
 };
 
 struct DataFile {
+  std::string name;  // the name looked for ("music.mp3")
   bool found = false;
   // Where the file is; when nothing has it, the name as it would be in the
   // working directory.

@@ -1,4 +1,4 @@
-// The music track: "music.mp3", found like every data file (platform/data_files.h),
+// The music track: "music.mp3" as the data lookup found it (platform/data_files.h),
 // looped, stopped at teardown. Without the file or without an audio device the
 // show runs silent.
 #pragma once
@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string>
 
-// `fileName` is looked up in the working directory, beside the executable and
-// in the data folder.
-void startMusic(const char *fileName);
+#include "platform/data_files.h"
+
+// Plays `file` (a file that was not found: one line, the show runs silent).
+void startMusic(const DataFile &file);
 // Moves the playing track to `ms` (--start, the player's seeks).
 void seekMusic(int64_t ms);
 // The player's pause and resume; the track keeps its place.

@@ -11,6 +11,9 @@
 
 // In platform_x11.cpp: one line of ours for an X error instead of Xlib's dump.
 void platformCatchX11Errors();
+// In platform_x11.cpp: true on an X server where no window manager runs, so
+// that nothing would act on a fullscreen request. False off X.
+bool platformWindowManagerMissing(SDL_Window *window);
 
 namespace {
 
@@ -20,6 +23,36 @@ WindowKind windowKind = WindowKind::Fullscreen;
 bool videoStarted = false;
 // A close request posted by the program itself (Escape, the end of the show).
 bool closePosted = false;
+
+// Without a window manager the window covers the screen itself: borderless,
+// at the screen's origin and size. `windowed` is where it goes back to.
+struct ScreenCover {
+  bool on = false;
+  SDL_Rect windowed{};
+} cover;
+
+bool coverScreen() {
+  SDL_Rect screen;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return false;
+  if (!cover.on) {
+    SDL_GetWindowPosition(window, &cover.windowed.x, &cover.windowed.y);
+    SDL_GetWindowSize(window, &cover.windowed.w, &cover.windowed.h);
+  }
+  cover.on = true;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, screen.x, screen.y);
+  SDL_SetWindowSize(window, screen.w, screen.h);
+  SDL_RaiseWindow(window);
+  return true;
+}
+
+void uncoverScreen() {
+  cover.on = false;
+  SDL_SetWindowSize(window, cover.windowed.w, cover.windowed.h);
+  SDL_SetWindowPosition(window, cover.windowed.x, cover.windowed.y);
+  SDL_SetWindowBordered(window, SDL_TRUE);
+}
 
 bool keyEvent(const SDL_KeyboardEvent &key, PlatformEvent &event) {
   const SDL_Keycode sym = key.keysym.sym;
@@ -100,6 +133,7 @@ void platformShowWindow() {
 void platformDestroyWindow() {
   if (window) SDL_DestroyWindow(window);
   window = nullptr;
+  cover = {};
 }
 
 bool platformWindowExists() { return window != nullptr; }
@@ -116,7 +150,9 @@ bool platformDesktopMode(DisplayModeInfo &mode) {
 }
 
 bool platformSetFullscreenMode(int width, int height) {
-  if (!window) return false;
+  // Without a window manager the mode would change under a window left where
+  // it was; the caller's fallback covers the screen instead.
+  if (!window || platformWindowManagerMissing(window)) return false;
   SDL_DisplayMode wanted{};
   wanted.w = width;
   wanted.h = height;
@@ -128,16 +164,22 @@ bool platformSetFullscreenMode(int width, int height) {
 }
 
 bool platformSetDesktopFullscreen() {
-  return window && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (!window) return false;
+  if (platformWindowManagerMissing(window)) return coverScreen();
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 
 void platformLeaveFullscreen() {
-  if (window && windowKind != WindowKind::Offscreen) SDL_SetWindowFullscreen(window, 0);
+  if (!window || windowKind == WindowKind::Offscreen) return;
+  if (cover.on)
+    uncoverScreen();
+  else
+    SDL_SetWindowFullscreen(window, 0);
 }
 
 bool platformIsFullscreen() {
-  return window &&
-         (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  return window && (cover.on || (SDL_GetWindowFlags(window) &
+                                 (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0);
 }
 
 bool platformChoosePixelFormat(GlProfile profile) {

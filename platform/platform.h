@@ -51,9 +51,12 @@ bool platformWindowExists();
 
 void platformHideCursor();
 bool platformDesktopMode(DisplayModeInfo &mode);
-// Exclusive fullscreen at width x height; false when the mode cannot be set.
+// Exclusive fullscreen at width x height; false when the mode cannot be set,
+// and on an X server without a window manager.
 bool platformSetFullscreenMode(int width, int height);
-// Borderless fullscreen at the desktop's own resolution.
+// Borderless fullscreen at the desktop's own resolution. Where no window
+// manager would act on the request (a bare X server), the window covers the
+// screen itself: borderless, at the screen's origin and size.
 bool platformSetDesktopFullscreen();
 // Leaves fullscreen; SDL puts the desktop mode back.
 void platformLeaveFullscreen();

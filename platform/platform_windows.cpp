@@ -3,6 +3,11 @@
 // SDL's events and GL's answers, as on the other systems.
 #include "platform/platform.h"
 
+struct SDL_Window;
+
 void platformCatchX11Errors() {}
 
 bool platformDisplayFailed() { return false; }
+
+// Windows itself puts a fullscreen window over the screen.
+bool platformWindowManagerMissing(SDL_Window *) { return false; }

@@ -1,11 +1,14 @@
 // Safe files on POSIX: temporary-file-and-rename writing, the signal clean-up
-// that removes temporary files of an interrupted run, and bounded reading of
-// regular files only.
+// that removes temporary files of an interrupted run, the sweep of those a
+// killed run left (each writer holds its own under flock), and bounded
+// reading of regular files only.
 #include "platform/safe_file.h"
 #include "platform/safe_file_shared.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,7 +105,52 @@ int openForReading(const std::string &path, struct stat &st, std::string &error)
   return fd;
 }
 
+bool sameInode(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Locks a new temporary file before anything is written to it and keeps it
+// locked until commit or discard; a program handed its path (ffmpeg) opens
+// the same file, so the lock stays. A run sweeping the folder may have taken
+// the file for a leftover in the instant before the lock: then it is gone
+// from its name, and false asks for another. Where the file system has no
+// locks, no sweep can take one either, and the file is kept.
+bool lockNewFile(int fd, const std::string &path) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat opened {
+  }, named{};
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && sameInode(opened, named);
+}
+
+// Removes `name` in the folder `dir` if it is a regular file that nobody
+// holds locked, and still the file that was locked when it goes.
+void removeIfAbandoned(int dir, const char *name) {
+  struct stat named {};
+  if (fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return;
+  const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {};
+  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named))
+    unlinkat(dir, name, 0);
+  close(fd);
+}
+
 }  // namespace
+
+void sweepLeftovers(const std::string &folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR *dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return;
+  }
+  while (const dirent *entry = readdir(dir))
+    if (isTemporaryName(entry->d_name)) removeIfAbandoned(fd, entry->d_name);
+  closedir(dir);
+}
 
 namespace {
 
@@ -196,16 +244,25 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
   struct stat st {};
   if (!resolveTarget(path, target_, exists, st, why)) return fail(why);
   const std::string folder = absolutePath(folderOf(target_));
+  sweepOnce(folder);
   std::string base = baseOf(target_);
   // ".part-XXXXXX-" + the name, within the longest file name a folder takes.
   const size_t room = NAME_MAX - 13;
   if (base.size() > room) base = base.substr(base.size() - room);
-  std::string name = folder + "/.part-XXXXXX-" + base;
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  fd_ = mkostemps(buffer.data(), static_cast<int>(base.size() + 1), O_CLOEXEC);
-  if (fd_ < 0) return fail(std::strerror(errno));
-  temporary_ = buffer.data();
+  const std::string name = folder + "/.part-XXXXXX-" + base;
+  for (int attempt = 0; fd_ < 0; ++attempt) {
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = mkostemps(buffer.data(), static_cast<int>(base.size() + 1), O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    if (lockNewFile(fd, buffer.data())) {
+      fd_ = fd;
+      temporary_ = buffer.data();
+    } else {
+      close(fd);
+      if (attempt == 3) return fail("the temporary file was removed as it was made");
+    }
+  }
   slot_ = claimSlot(temporary_);
   // The new file gets the old one's permissions (and owner, when we may).
   if (exists) {
@@ -242,13 +299,23 @@ bool SafeOutput::commit(std::string &error) {
     return false;
   };
   if (fsync(fd_) != 0 && errno != EINVAL) return fail(std::strerror(errno));
+  // A second descriptor of the same open file keeps the lock from the
+  // checked close until the rename: a sweep never finds the file unheld.
+  const int held = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (held < 0) return fail(std::strerror(errno));
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) return fail(std::strerror(errno));
+  auto failHeld = [&](const std::string &why) {
+    fail(why);
+    close(held);
+    return false;
+  };
+  if (close(fd) != 0) return failHeld(std::strerror(errno));
   // Whatever took the target's place meanwhile must still be a regular file.
   struct stat st {};
-  if (lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(notRegular(st.st_mode));
-  if (rename(temporary_.c_str(), target_.c_str()) != 0) return fail(std::strerror(errno));
+  if (lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return failHeld(notRegular(st.st_mode));
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) return failHeld(std::strerror(errno));
+  close(held);
   releaseSlot(slot_);
   temporary_.clear();
   syncFolder(folderOf(target_));
@@ -256,9 +323,10 @@ bool SafeOutput::commit(std::string &error) {
 }
 
 void SafeOutput::discard() {
+  // Removed while still locked, then closed.
+  if (!temporary_.empty()) unlink(temporary_.c_str());
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
   releaseSlot(slot_);
 }

@@ -9,10 +9,16 @@
 //   if (!writeFileSafely("out.png", bytes.data(), bytes.size(), error))
 //     std::fprintf(stderr, "tool: %s\n", error.c_str());   // "cannot write out.png: ..."
 //
-// The bytes go to a temporary file in the target's folder; every write, the
-// fsync and the close are checked, and only then is the temporary file renamed
-// over the target. On any failure, and on SIGINT, SIGTERM or SIGHUP while it
-// exists, the temporary file is removed and the target is left as it was. The
+// The bytes go to a temporary file `.part-XXXXXX-NAME` in the target's
+// folder; every write, the fsync and the close are checked, and only then is
+// the temporary file renamed over the target. On any failure, and on SIGINT,
+// SIGTERM or SIGHUP while it exists, the temporary file is removed and the
+// target is left as it was. A run killed outright (SIGKILL, a power cut)
+// cannot remove it: the writer holds its temporary file locked (flock; on
+// Windows LockFileEx) from its creation until it is renamed or removed, and
+// the first write of a run into a folder removes the temporary files of
+// exactly that pattern there that nobody holds (regular files only, never a
+// link or a folder, nothing of another name). The
 // target must be a regular file or not exist yet; a symbolic link is followed
 // to its regular file (the link stays). A directory, device, FIFO or socket
 // is never touched: the write is refused with one line.

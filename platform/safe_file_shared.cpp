@@ -1,10 +1,13 @@
 // Safe files, the part that is the same on every system: a whole file in one
-// call, the check of standard output, the failed write's message and the
-// table of temporary files that a stop signal removes.
+// call, the check of standard output, the failed write's message, the table
+// of temporary files that a stop signal removes, and which names and folders
+// the sweep of leftover temporary files looks at.
 #include "platform/safe_file_shared.h"
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "platform/safe_file.h"
 
@@ -29,6 +32,25 @@ int claimSlot(const std::string &path) {
 void releaseSlot(int &slot) {
   if (slot >= 0) stopCleanup.used[slot] = 0;
   slot = -1;
+}
+
+bool isTemporaryName(const char *name) {
+  static const char kPrefix[] = ".part-";
+  const size_t prefix = sizeof kPrefix - 1;
+  if (std::strncmp(name, kPrefix, prefix) != 0) return false;
+  for (size_t i = prefix; i < prefix + 6; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return name[prefix + 6] == '-' && name[prefix + 7] != '\0';
+}
+
+void sweepOnce(const std::string &folder) {
+  // A folder of thousands of stills is read once, not once a still.
+  static std::mutex guard;
+  static std::set<std::string> swept;
+  std::lock_guard<std::mutex> lock(guard);
+  if (swept.insert(folder).second) sweepLeftovers(folder);
 }
 
 void setChildToStopOnSignal(pid_t pid) {

@@ -1,6 +1,7 @@
 // What the two systems' safe writers share (safe_file_shared.cpp), for them
-// alone: the message of a failed write and the table of temporary files that
-// a stop signal removes. Each system's file supplies installStopHandlers.
+// alone: the message of a failed write, the table of temporary files that a
+// stop signal removes, and the rule of which leftover temporary files a run
+// sweeps. Each system's file supplies installStopHandlers and sweepLeftovers.
 #pragma once
 
 #include <csignal>
@@ -28,3 +29,13 @@ void installStopHandlers();
 // long or every slot is taken (the file is then removed only on the way out).
 int claimSlot(const std::string &path);
 void releaseSlot(int &slot);
+
+// True for the name of one of our temporary files: ".part-", the six letters
+// or digits that make it unique, "-" and the target's name.
+bool isTemporaryName(const char *name);
+// Sweeps `folder` (absolute) the first time this run writes into it.
+void sweepOnce(const std::string &folder);
+// Removes the temporary files of ours in `folder` that no running writer
+// holds: what a killed run or a power cut left behind. Nothing else there is
+// touched, links and folders named like ours included.
+void sweepLeftovers(const std::string &folder);

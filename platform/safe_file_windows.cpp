@@ -1,11 +1,14 @@
 // Safe files on Windows: the same promises as on POSIX with the Windows API.
-// The temporary file is made with CREATE_NEW beside the target, flushed with
-// FlushFileBuffers and moved over the target with MoveFileEx (which, unlike
-// the C library's rename, replaces an existing file). Ctrl-C, Ctrl-Break and
-// closing the console stop the child and remove the temporary files. Reading
+// The temporary file is made with CREATE_NEW beside the target, locked with
+// LockFileEx until it is gone or in place, flushed with FlushFileBuffers and
+// moved over the target with MoveFileEx (which, unlike the C library's
+// rename, replaces an existing file). Ctrl-C, Ctrl-Break and closing the
+// console stop the child and remove the temporary files; the first write
+// into a folder removes those that a killed run left there unlocked. Reading
 // opens disk files only: a console, a pipe or a device such as NUL is
 // refused. A symbolic link or junction as the target is refused, not
-// replaced. Depends on the Windows API and the C run-time's descriptors.
+// replaced. Names arrive as UTF-8 and reach the system's wide calls as
+// UTF-16. Depends on the Windows API and the C run-time's descriptors.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -15,6 +18,7 @@
 
 #include "platform/safe_file.h"
 #include "platform/safe_file_shared.h"
+#include "platform/utf16_windows.h"
 
 namespace {
 
@@ -29,17 +33,17 @@ BOOL WINAPI onConsoleStop(DWORD) {
     }
   }
   for (int i = 0; i < StopCleanup::kSlots; ++i)
-    if (stopCleanup.used[i]) DeleteFileA(stopCleanup.paths[i]);
+    if (stopCleanup.used[i]) DeleteFileW(toUtf16(stopCleanup.paths[i]).c_str());
   // The default handler comes next and ends the process as it would have.
   return FALSE;
 }
 
 std::string systemMessage(DWORD code) {
-  char text[256] = "";
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                     sizeof text, nullptr) == 0)
+  wchar_t text[256] = L"";
+  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                     sizeof text / sizeof *text, nullptr) == 0)
     return "error " + std::to_string(code);
-  std::string message = text;
+  std::string message = toUtf8(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
     message.pop_back();
   return message;
@@ -65,8 +69,8 @@ std::string baseOf(const std::string &path) {
 // An existing file opened for nothing but questions; INVALID_HANDLE_VALUE
 // when it cannot be.
 HANDLE openToAsk(const std::string &path) {
-  return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return CreateFileW(toUtf16(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // Where a write to `path` goes: the path itself, new or a file on a disk.
@@ -75,7 +79,7 @@ bool resolveTarget(const std::string &path, bool &exists, std::string &why) {
     why = "the file name is empty";
     return false;
   }
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(toUtf16(path).c_str());
   exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (!exists) {
     const DWORD code = GetLastError();
@@ -105,16 +109,55 @@ bool resolveTarget(const std::string &path, bool &exists, std::string &why) {
   return true;
 }
 
+// The one byte a writer locks in its temporary file: far past any end a file
+// reaches, so the lock never stands in the way of a write (Windows locks are
+// mandatory) by us or by the program handed the path.
+OVERLAPPED lockedByte() {
+  OVERLAPPED at{};
+  at.OffsetHigh = 0x40000000;
+  return at;
+}
+
+// Locks a new temporary file before anything is written to it. A run
+// sweeping the folder may have taken it for a leftover in the instant before:
+// it is then marked for deletion, and false asks for another. Where the file
+// system has no locks, no sweep can take one either.
+bool lockNewFile(HANDLE file) {
+  OVERLAPPED at = lockedByte();
+  LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+  FILE_STANDARD_INFO standard{};
+  return GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) &&
+         !standard.DeletePending;
+}
+
+// Deletes `path` if it is a file (not a link or a folder) that nobody holds
+// locked: through the handle that was checked, so nothing else goes.
+void removeIfAbandoned(const std::string &path) {
+  HANDLE file = CreateFileW(toUtf16(path).c_str(), GENERIC_READ | DELETE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info{};
+  OVERLAPPED at = lockedByte();
+  FILE_DISPOSITION_INFO gone{};
+  gone.DeleteFile = TRUE;
+  if (GetFileInformationByHandle(file, &info) &&
+      !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+      LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+    SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
+  CloseHandle(file);
+}
+
 bool isFolder(const std::string &path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(toUtf16(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Opens a file on a disk for reading; INVALID_HANDLE_VALUE with the reason.
 HANDLE openForReading(const std::string &path, uint64_t &size, std::string &error) {
   HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(toUtf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     error = "cannot read " + path + ": " +
@@ -135,6 +178,18 @@ HANDLE openForReading(const std::string &path, uint64_t &size, std::string &erro
 }  // namespace
 
 std::string lastError() { return systemMessage(GetLastError()); }
+
+void sweepLeftovers(const std::string &folder) {
+  const std::string prefix = folder + (isSeparator(folder.back()) ? "" : "\\");
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(toUtf16(prefix + ".part-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = toUtf8(found.cFileName);
+    if (isTemporaryName(name.c_str())) removeIfAbandoned(prefix + name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
 
 void installStopHandlers() {
   static bool installed = false;
@@ -169,10 +224,17 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
   if (!resolveTarget(path, exists, why)) return fail(why);
   target_ = path;
   const std::string folder = absolutePath(folderOf(target_));
+  sweepOnce(folder);
   std::string base = baseOf(target_);
-  // ".part-XXXXXX-" + the name, within the longest file name a folder takes.
+  // ".part-XXXXXX-" + the name, within the longest file name a folder takes
+  // (255 UTF-16 units, never fewer than the UTF-8 bytes), cut where a
+  // character starts.
   const size_t room = 255 - 13;
-  if (base.size() > room) base = base.substr(base.size() - room);
+  if (base.size() > room) {
+    size_t cut = base.size() - room;
+    while (cut < base.size() && (static_cast<unsigned char>(base[cut]) & 0xc0) == 0x80) ++cut;
+    base = base.substr(cut);
+  }
   const std::string prefix = folder + (isSeparator(folder.back()) ? "" : "\\") + ".part-";
   static unsigned counter = 0;
   HANDLE file = INVALID_HANDLE_VALUE;
@@ -183,10 +245,14 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
     std::snprintf(tag, sizeof tag, "%06x", mixed & 0xffffff);
     temporary_ = prefix + tag + "-" + base;
     // Shared for deletion, so the Ctrl-C clean-up can remove it while open.
-    file =
-        CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = CreateFileW(toUtf16(temporary_).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    if (file != INVALID_HANDLE_VALUE && !lockNewFile(file)) {
+      CloseHandle(file);
+      file = INVALID_HANDLE_VALUE;
+    }
   }
   if (file == INVALID_HANDLE_VALUE) {
     temporary_.clear();
@@ -195,7 +261,7 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
   fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
   if (fd_ < 0) {
     CloseHandle(file);
-    DeleteFileA(temporary_.c_str());
+    DeleteFileW(toUtf16(temporary_).c_str());
     temporary_.clear();
     return fail(std::strerror(errno));
   }
@@ -234,24 +300,28 @@ bool SafeOutput::commit(std::string &error) {
     return false;
   };
   if (_commit(fd_) != 0) return fail(std::strerror(errno));
-  const int fd = fd_;
-  fd_ = -1;
-  if (_close(fd) != 0) return fail(std::strerror(errno));
   // Whatever took the target's place meanwhile must still be a plain file.
   bool exists = false;
   std::string why;
   if (!resolveTarget(target_, exists, why)) return fail(why);
-  if (!MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  // Moved while still open and locked (it is shared for deletion, so it may
+  // be): a sweep never finds it unheld. The flushed file's close only lets
+  // the lock go.
+  if (!MoveFileExW(toUtf16(temporary_).c_str(), toUtf16(target_).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail(lastError());
+  _close(fd_);
+  fd_ = -1;
   releaseSlot(slot_);
   temporary_.clear();
   return true;
 }
 
 void SafeOutput::discard() {
+  // Deleted while still locked (it goes when closed), then closed.
+  if (!temporary_.empty()) DeleteFileW(toUtf16(temporary_).c_str());
   if (fd_ >= 0) _close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
   temporary_.clear();
   releaseSlot(slot_);
 }
@@ -319,9 +389,9 @@ std::string absolutePath(const std::string &path) {
   // "\folder", "\\server\share" and "C:\folder" are absolute already.
   if (!path.empty() && (isSeparator(path[0]) || (path.size() >= 3 && path[1] == ':' && isSeparator(path[2]))))
     return path;
-  char here[MAX_PATH];
-  const DWORD n = GetCurrentDirectoryA(sizeof here, here);
-  if (n == 0 || n >= sizeof here) return path;
-  const std::string folder = here;
+  wchar_t here[MAX_PATH];
+  const DWORD n = GetCurrentDirectoryW(MAX_PATH, here);
+  if (n == 0 || n >= MAX_PATH) return path;
+  const std::string folder = toUtf8(here);
   return folder + (isSeparator(folder.back()) ? "" : "\\") + path;
 }

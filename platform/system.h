@@ -1,8 +1,10 @@
 // The operating system beneath the platform layer, where SDL offers nothing:
 // the child process of a capture (ffmpeg through two pipes), the program's
-// own file, the display drivers to ask SDL for and the audio library's own
-// messages. Implemented once for POSIX (system_posix.cpp) and once for
-// Windows (system_windows.cpp); CMake builds the one of the target.
+// own file, the working directory and which paths exist, the display drivers
+// to ask SDL for, the audio library's own messages, and on Windows the
+// arguments and the console. Implemented once for POSIX (system_posix.cpp)
+// and once for Windows (system_windows.cpp); CMake builds the one of the
+// target.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,20 @@ std::string waitForChild(ChildProcess &child, const std::string &name);
 
 // The running program's own file; empty when the system cannot tell.
 std::string systemExecutablePath();
+// The working directory; empty when the system cannot tell.
+std::string systemWorkingDirectory();
+// True when `path` names an entry of any kind (a file, a folder).
+bool systemPathExists(const std::string &path);
+
+#ifdef _WIN32
+// The program's arguments after its name, in UTF-8 from the UTF-16 command
+// line (whatever the ANSI code page can spell).
+std::vector<std::string> systemArguments();
+// A program of the graphical subsystem starts without a console: standard
+// output and error that lead nowhere are connected to the console of the
+// program that started it, if it has one. Redirected ones stay as they are.
+void systemConnectConsole();
+#endif
 
 // The SDL video drivers that mean a real display, in the order to try them,
 // and how the failure to find one reads.

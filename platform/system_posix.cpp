@@ -8,10 +8,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +125,16 @@ std::string waitForChild(ChildProcess &child, const std::string &name) {
 }
 
 std::string systemExecutablePath() { return "/proc/self/exe"; }
+
+std::string systemWorkingDirectory() {
+  char folder[PATH_MAX];
+  return getcwd(folder, sizeof folder) ? folder : "";
+}
+
+bool systemPathExists(const std::string &path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
 
 const char *systemDisplayDrivers() {
   // Wayland is tried only where a session names it.

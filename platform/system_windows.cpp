@@ -1,17 +1,23 @@
-// The system services of system.h on Windows: the child through CreateProcess
+// The system services of system.h on Windows: the child through CreateProcessW
 // with an argument vector quoted by the C run-time's rules and two pipes,
-// the program's file from GetModuleFileName, SDL's windows driver. Depends
-// on the Windows API and the safe writer (a child to stop on Ctrl-C).
+// the program's file from GetModuleFileName, SDL's windows driver, the
+// arguments from the UTF-16 command line and the console of the program that
+// started this one (a program of the graphical subsystem has none of its
+// own). Strings are UTF-8 here and UTF-16 at each system call. Depends on the
+// Windows API and the safe writer (a child to stop on Ctrl-C).
 #include "platform/system.h"
 
 #include <io.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/safe_file.h"
+#include "platform/utf16_windows.h"
 
 namespace {
 
@@ -48,7 +54,7 @@ std::string quoteArgument(const std::string &arg) {
 }
 
 bool isFile(const std::string &path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(toUtf16(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -58,8 +64,8 @@ bool isFile(const std::string &path) {
 std::string findProgram(const std::string &name) {
   if (name.find_first_of("/\\:") != std::string::npos) return isFile(name) ? name : "";
   const std::string file = name.find('.') == std::string::npos ? name + ".exe" : name;
-  const char *path = std::getenv("PATH");
-  std::string folders = path ? path : "";
+  const wchar_t *path = _wgetenv(L"PATH");
+  const std::string folders = path ? toUtf8(path) : "";
   size_t start = 0;
   while (start <= folders.size()) {
     size_t end = folders.find(';', start);
@@ -79,6 +85,18 @@ bool makePipe(HANDLE ends[2], int childEnd, DWORD size) {
   if (!CreatePipe(&ends[0], &ends[1], &inherit, size)) return false;
   SetHandleInformation(ends[1 - childEnd], HANDLE_FLAG_INHERIT, 0);
   return true;
+}
+
+// The console's output code page before this program set UTF-8 on it.
+UINT consoleCodePage = 0;
+
+void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePage); }
+
+// A standard handle that leads somewhere: a file or a pipe the caller
+// redirected it to, a console, or a device such as NUL.
+bool isConnected(DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
 }  // namespace
@@ -104,18 +122,17 @@ bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child
     CloseHandle(input[1]);
     return false;
   }
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input[0];
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = messages[1];
   PROCESS_INFORMATION started{};
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
+  std::wstring line = toUtf16(commandLine);
   // Suspended until it is known to the Ctrl-C clean-up.
-  const BOOL ok = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                 nullptr, nullptr, &startup, &started);
+  const BOOL ok = CreateProcessW(toUtf16(program).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                 CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
   const std::string why = ok ? "" : lastError();
   CloseHandle(input[0]);
   CloseHandle(messages[1]);
@@ -165,9 +182,19 @@ std::string waitForChild(ChildProcess &child, const std::string &name) {
 }
 
 std::string systemExecutablePath() {
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  return n > 0 && n < sizeof path ? std::string(path, n) : "";
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? toUtf8(path) : "";
+}
+
+std::string systemWorkingDirectory() {
+  wchar_t folder[MAX_PATH];
+  const DWORD n = GetCurrentDirectoryW(MAX_PATH, folder);
+  return n > 0 && n < MAX_PATH ? toUtf8(folder) : "";
+}
+
+bool systemPathExists(const std::string &path) {
+  return GetFileAttributesW(toUtf16(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 const char *systemDisplayDrivers() { return "windows"; }
@@ -183,3 +210,25 @@ const char *systemPathSeparators() { return "/\\"; }
 void systemQuietenAudioLibrary() {}
 
 bool systemStandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+std::vector<std::string> systemArguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return args;
+  for (int i = 1; i < count; ++i) args.push_back(toUtf8(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+
+void systemConnectConsole() {
+  const bool output = isConnected(STD_OUTPUT_HANDLE);
+  const bool errors = isConnected(STD_ERROR_HANDLE);
+  // Started from Explorer there is no console to attach to, and none opens.
+  if ((output && errors) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (!output) std::freopen("CONOUT$", "w", stdout);
+  if (!errors) std::freopen("CONOUT$", "w", stderr);
+  // Names in messages are UTF-8; the console shows them as such for this run.
+  consoleCodePage = GetConsoleOutputCP();
+  if (SetConsoleOutputCP(CP_UTF8)) std::atexit(restoreConsoleCodePage);
+}

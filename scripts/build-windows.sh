@@ -7,10 +7,11 @@
 #    decoder, GLEW, libpng, zlib) come from Debian's own source packages
 #    (apt-get source, through a deb-src entry for the archive this machine
 #    already uses) and are built for Windows as static libraries;
-# 2. the data (packs, music, shaders) is made by the native tools of a native
-#    build tree (DIR, build/main by default: reused when it exists, made
-#    otherwise) and embedded in the same way;
-# 3. the program is cross-built and the zip laid out in DIR/windows/.
+# 2. the data (packs, music, shaders) and the icon pictures are made by the
+#    native tools of a native build tree (DIR, build/main by default: reused
+#    when it exists, made otherwise) and embedded in the same way;
+# 3. the program is cross-built with its icon and version information and
+#    the zip laid out in DIR/windows/.
 #
 # Every step leaves a stamp in DIR/windows/, so a second run only builds the
 # program again (seconds). VORLANTH_WINDOWS_BUILD moves that folder.
@@ -33,7 +34,7 @@ jobs=$(nproc)
 began=$SECONDS
 say() { echo "build-windows: $*" >&2; }
 
-for tool in $host-gcc-posix $host-g++-posix dpkg-source cmake make pkg-config; do
+for tool in $host-gcc-posix $host-g++-posix $host-windres icotool dpkg-source cmake make pkg-config; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     say "$tool is missing; run scripts/setup.sh test (it installs MinGW-w64 and the tools)"
     exit 1
@@ -153,8 +154,8 @@ build_sdl2() {
     -DSDL2_DISABLE_UNINSTALL=ON -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
     -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_VULKAN=OFF \
     -DSDL_DIRECTX=OFF -DSDL_RENDER_D3D=OFF
-  # The program has its own main() and a console (its messages and --help
-  # reach the terminal that started it): no SDL2main, no GUI subsystem.
+  # The program has its own main(), so no SDL2main, and chooses its own
+  # subsystem (packaging/windows/program.cmake).
   sed -i -e 's/ -lSDL2main//g; s/ -mwindows//g; s/ -Dmain=SDL_main//g' \
     -e '/^Cflags:/s/$/ -DSDL_MAIN_HANDLED/' "$prefix/lib/pkgconfig/sdl2.pc"
 }
@@ -195,7 +196,7 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
   say "configuring a native build in $native for the data"
   cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_TESTS=OFF -DVORLANTH_BENCH=OFF >/dev/null
 fi
-cmake --build "$native" -j"$jobs" --target vorlanth_pack_files music vorlanth_shaders
+cmake --build "$native" -j"$jobs" --target vorlanth_pack_files music vorlanth_shaders vorlanth_install_files
 data_done=$SECONDS
 
 # --- The program and the zip ----------------------------------------------------

@@ -19,6 +19,7 @@ struct DecodeContext {
   std::string error;
   std::vector<PictureLevelRecord> *log = nullptr;
   int plane = 0;
+  size_t streamBytes = 0;  // where the last plane section ended, once decoded
 
   bool fail(const std::string &message) {
     error = "plane " + std::to_string(plane) + ": " + message;

@@ -9,6 +9,7 @@ struct PictureDecoder {
   PictureLayer chain;
   std::vector<PictureLevelRecord> *log = nullptr;
   std::string error;
+  size_t streamBytes = 0;
 };
 
 PictureDecoder *createPictureDecoder() { return new PictureDecoder(); }
@@ -40,10 +41,13 @@ bool decodePicture(PictureDecoder *decoder, const uint8_t *stream, size_t stream
   context.log = decoder->log;
   bool ok = decoder->chain.decode(ByteCursor{stream, streamSize, 0}, decoder->options, out, outSize, context);
   decoder->error = ok ? std::string() : context.error;
+  decoder->streamBytes = ok ? context.streamBytes : 0;
   return ok;
 }
 
 const std::string &pictureDecoderError(const PictureDecoder *decoder) { return decoder->error; }
+
+size_t decodedStreamBytes(const PictureDecoder *decoder) { return decoder->streamBytes; }
 
 const float *decodedPlane(const PictureDecoder *decoder, int plane) {
   return plane >= 0 && plane < 4 && decoder->error.empty() ? decoder->chain.plane(plane) : nullptr;

@@ -31,12 +31,16 @@
 // Streams larger than this on either side are refused.
 constexpr uint32_t kPictureMaxSide = 8192;
 
+// The one flag bit of the header: planes hold Y, Dr = red - Y, Db = blue - Y.
+// No other bit has a meaning.
+constexpr uint32_t kPictureFlagLuminance = 1;
+
 // The 20-byte picture header.
 struct PictureHeader {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t layout = 0;  // stored layout code, 0..7
-  uint32_t flags = 0;   // bit 0: planes hold Y, Dr = red - Y, Db = blue - Y
+  uint32_t flags = 0;   // kPictureFlagLuminance or 0
 };
 
 // One level section as the decoder met it (for inspection tools).
@@ -88,6 +92,10 @@ PlaneSquares planeSquares(uint32_t pw, uint32_t ph);
 bool decodePicture(PictureDecoder *decoder, const uint8_t *stream, size_t streamSize, uint8_t *out,
                    size_t outSize);
 const std::string &pictureDecoderError(const PictureDecoder *decoder);
+// The bytes the last successful decode read: the header and the plane
+// sections. The decoder ignores what follows them; a checker that wants a
+// stream and nothing else compares this with the stream's size.
+size_t decodedStreamBytes(const PictureDecoder *decoder);
 
 // A finished plane (0..3) of the last successful decode: width x height floats
 // in row order, before conversion to bytes; null for planes the layout lacks

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr uint32_t kMaxStoredLayout = 7;
-constexpr uint32_t kFlagLuminance = 1;
 
 // Truncation toward zero, then the clamp to a byte (NaN gives 0). Clamping
 // first gives the same byte and lets the loops run on vector instructions.
@@ -151,6 +150,7 @@ bool PictureLayer::decode(ByteCursor in, const OutputOptions &options, uint8_t *
     if (!next_->decode(section, planes + offsets_[p], header.width, header.height, context)) return false;
     present_[p] = true;
   }
+  context.streamBytes = in.pos;
   convert(header, layout, out);
   return true;
 }
@@ -165,7 +165,7 @@ void PictureLayer::convert(const PictureHeader &header, int layout, uint8_t *out
     }
     return;
   }
-  if (header.flags & kFlagLuminance) {
+  if (header.flags & kPictureFlagLuminance) {
     convertColourLayout<true>(layout, p0, plane(1), plane(2), plane(3), pixels, out);
   } else {
     convertColourLayout<false>(layout, p0, plane(1), plane(2), plane(3), pixels, out);

@@ -64,8 +64,8 @@ int main(int argc, char **argv) {
   std::vector<Timing> load, walk;
   for (int i = 0; i < runs; ++i)
     load.push_back(measure([] {
-      std::string loadError;
-      bool loaded = loadAssets(loadError);
+      std::string why;
+      bool loaded = loadAssets(why);
       glFinish();  // uploads count only once the driver has them
       return loaded;
     }));

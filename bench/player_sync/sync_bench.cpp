@@ -106,7 +106,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   SDL_Init(SDL_INIT_TIMER);
-  startMusic("music.mp3");
+  startMusic(findDataFile("music.mp3"));
   if (musicPositionMs() < 0) {
     std::fprintf(stderr,
                  "sync_bench: no music playing (music.mp3 in the working directory, an audio device)\n");

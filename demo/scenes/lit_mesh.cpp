@@ -22,11 +22,6 @@
 
 namespace {
 
-// Mesh table entries: the ship and the two poses of the figures.
-constexpr int kShipMesh = 5;
-constexpr int kFigurePoseA = 6;
-constexpr int kFigurePoseB = 7;
-
 // The figures stand in two columns moving towards +x; each row gives the
 // column (0: A, 1: B) and the y and z of one figure.
 struct FigurePlace {
@@ -49,12 +44,12 @@ void drawMeshPass(int t) {
   gfx::colour(128, 128, 196);
   const float columns[2] = {static_cast<float>(0.00035 * t - 2.5), static_cast<float>(0.00035 * t - 1.0)};
   for (const FigurePlace &f : kFigures)
-    drawPulsingMorph(kFigurePoseA, kFigurePoseB, columns[f.column], f.y, f.z, 0, 200, 0, 0.1f, t);
+    drawPulsingMorph(kFigurePoseA.index, kFigurePoseB.index, columns[f.column], f.y, f.z, 0, 200, 0, 0.1f, t);
 
   useShaderProgram(0);
   setUniformVec4(0, "eyePos", Vector4{2, 0, 0, 1});
   setUniformVec4(0, "lightPos", Vector4{2, 1, 0, 1});
-  drawMesh(kShipMesh, 0, 0, 0, static_cast<float>(10 + m), static_cast<float>(30 + 3 * m),
+  drawMesh(kShipMesh.index, 0, 0, 0, static_cast<float>(10 + m), static_cast<float>(30 + 3 * m),
            static_cast<float>(10 + m), 0.6f);
   gfx::popMatrix();
   useFixedFunction();

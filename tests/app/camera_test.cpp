@@ -3,17 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/camera.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
-
-namespace {
-
-void expectVector(const Vector3 &v, float x, float y, float z, float tolerance = 1e-6f) {
-  EXPECT_NEAR(v.x, x, tolerance);
-  EXPECT_NEAR(v.y, y, tolerance);
-  EXPECT_NEAR(v.z, z, tolerance);
-}
-
-}  // namespace
 
 TEST(Camera, LookAtBasesAndTranslation) {
   requireGlContext();

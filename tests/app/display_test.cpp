@@ -7,6 +7,7 @@
 #include "app/display.h"
 #include "render/camera.h"
 #include "render/screen.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -21,10 +22,6 @@ std::array<GLfloat, 16> perspective(double fovy, double aspect, double n, double
   m[11] = -1;
   m[14] = static_cast<float>(2 * f * n / (n - f));
   return m;
-}
-
-void expectMatrixNear(const std::array<GLfloat, 16> &a, const std::array<GLfloat, 16> &b) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-5) << "element " << i;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ for f in "$build"/release/shaders/*; do
 done
 echo "ok: executable, music and 10 scrambled shaders"
 
-entry=$top/share/applications/vorlanth.desktop
+entry=$top/share/applications/org.example.vorlanth.desktop
 desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 grep -qx 'Exec=vorlanth' "$entry" || fail "the entry does not start the fullscreen show"
 grep -qx 'Icon=vorlanth' "$entry" || fail "the entry names another icon"

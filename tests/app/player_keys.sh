@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The player's keys on the real program: each case starts the live show under
-# Xvfb with a window manager (openbox; without one X leaves a fullscreen
-# window its size), presses real keys with xdotool and grabs the window with
-# xwd. Grabs are compared with each other and with --still pictures of the
-# same time (grab_compare). Paused, every move lands on an exact time, so a
-# grab after Home, the arrows, the page keys and '.' can be compared with the
-# still of that time. SDL's dummy audio driver stands in for a sound card, so
-# the music is paused and moved too.
+# Xvfb with a window manager (openbox, as on a desktop), presses real keys with
+# xdotool and grabs the window with xwd. Grabs are compared with each other and
+# with --still pictures of the same time (grab_compare). Paused, every move
+# lands on an exact time, so a grab after Home, the arrows, the page keys and
+# '.' can be compared with the still of that time. SDL's dummy audio driver
+# stands in for a sound card, so the music is paused and moved too.
 #   player_keys.sh CASE VORLANTH GRAB_COMPARE
 set -u
 case_name=$1
@@ -31,29 +30,10 @@ fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; cat "$work/stderr.txt"; exit 
 start_show() {
   "$exe" "$@" 2>"$work/stderr.txt" &
   pid=$!
-  wait_for_frames "$pid" 30 || fail "$why"
-  # The loading picture sets a title too; the show's frames set the next one
-  # a second after loading.
-  xdotool set_window --name loading "$win"
-  for _ in $(seq 1 100); do
-    xdotool getwindowname "$win" | grep -qE "^[0-9]+$" && return
-    sleep 0.1
-  done
-  fail "no frame-rate title after loading"
+  wait_for_show "$pid" 30 || fail "$why"
 }
 key() { xdotool key --delay 60 --window "$win" "$@"; sleep 0.4; }
-# Keys are read between frames, and a loaded machine may draw few frames a
-# second: a grab waits until two grabs 0.3 s apart agree (a paused picture has
-# settled), or takes the last of ten.
-grab() {
-  xwd -silent -id "$win" -out "$work/$1.xwd" || fail "no grab $1"
-  for _ in $(seq 1 10); do
-    sleep 0.3
-    xwd -silent -id "$win" -out "$work/$1.next.xwd" || fail "no grab $1"
-    "$compare" same "$work/$1.xwd" "$work/$1.next.xwd" >/dev/null && return
-    mv "$work/$1.next.xwd" "$work/$1.xwd"
-  done
-}
+grab() { settled_grab "$compare" "$work/$1.xwd" -id "$win" || fail "no grab $1"; }
 still() { "$exe" --still "$1" "$work/still_$1.png" ${2:+--size "$2"} 2>/dev/null || fail "no still at $1"; }
 # The grab matches the still of that time (at an offset within the grab).
 like() { still "$2" "${3:-}"; "$compare" like "$work/$1.xwd" "$work/still_$2.png" ${4:-} || fail "$1 is not the frame at $2 ms"; }

@@ -1,11 +1,15 @@
 // The safe writer and the bounded reader on real files in a scratch folder:
 // what each kind of target becomes, that a failed write leaves the target and
-// no temporary file, and that non-regular inputs are refused without waiting.
+// no temporary file, that the next write into a folder sweeps what a killed
+// writer left there and nothing else, and that non-regular inputs are refused
+// without waiting.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <csignal>
 #include <filesystem>
@@ -36,6 +40,38 @@ class SafeFile : public testing::Test {
   }
   static void put(const std::string &file, const std::string &text) {
     std::ofstream(file, std::ios::binary) << text;
+  }
+  // Starts a child that opens `target` through a SafeOutput, writes half of
+  // it, runs `meanwhile` on it and then waits, holding its temporary file:
+  // a writer caught mid-write. A byte on `go` lets it commit, exit 0 when
+  // that worked.
+  pid_t startWriter(const std::string &target, int go[2], void (*meanwhile)(SafeOutput &) = nullptr) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(go) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+      SafeOutput out;
+      std::string error;
+      if (!out.open(target, error) || !out.write("half a file", 11, error)) _exit(3);
+      if (meanwhile) meanwhile(out);
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(4);
+      _exit(out.commit(error) ? 0 : 5);
+    }
+    close(ready[1]);  // a child that failed ends the read below
+    char c = 0;
+    const bool started = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    return started ? child : -1;
+  }
+  static int finish(pid_t child, int go[2]) {
+    char c = 1;
+    if (write(go[1], &c, 1) != 1) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(go[0]);
+    close(go[1]);
+    return status;
   }
   // Names of leftover temporary files in the folder.
   int temporaryFiles() const {
@@ -172,6 +208,64 @@ TEST_F(SafeFile, ASignalMidWriteRemovesTheTemporaryFileAndEndsTheProcessAsBefore
     EXPECT_EQ(temporaryFiles(), 0);
     EXPECT_EQ(contents(path("keep.png")), "old");
   }
+}
+
+TEST_F(SafeFile, TheNextWriteIntoAFolderSweepsWhatAKilledWriterLeft) {
+  put(path("keep.png"), "old");
+  int go[2];
+  const pid_t child = startWriter(path("keep.png"), go);
+  ASSERT_GT(child, 0);
+  kill(child, SIGKILL);  // no handler runs: the temporary file stays
+  const int status = finish(child, go);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  ASSERT_EQ(temporaryFiles(), 1);
+  std::string error;
+  ASSERT_TRUE(writeFileSafely(path("next.png"), std::string("next"), error)) << error;
+  EXPECT_EQ(temporaryFiles(), 0);
+  EXPECT_EQ(contents(path("keep.png")), "old");
+  EXPECT_EQ(contents(path("next.png")), "next");
+}
+
+TEST_F(SafeFile, ARunningWritersTemporaryFileIsNotSwept) {
+  // The writer hands its temporary path to another program, which opens and
+  // truncates it as ffmpeg does: the file the writer holds is the same.
+  auto rewrite = [](SafeOutput &out) {
+    const int fd = open(out.temporaryPath().c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0 || write(fd, "a video", 7) != 7) _exit(6);
+    close(fd);
+  };
+  int go[2];
+  const pid_t child = startWriter(path("video.mp4"), go, rewrite);
+  ASSERT_GT(child, 0);
+  std::string error;
+  ASSERT_TRUE(writeFileSafely(path("other.png"), std::string("other"), error)) << error;
+  EXPECT_EQ(temporaryFiles(), 1);
+  const int status = finish(child, go);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(contents(path("video.mp4")), "a video");
+  EXPECT_EQ(temporaryFiles(), 0);
+}
+
+TEST_F(SafeFile, TheSweepTouchesNothingButLeftoversOfOurs) {
+  put(path(".part-a1B2c3-left.png"), "a killed run's");
+  put(path("keep.txt"), "kept");
+  const char *files[] = {".part-x",        "part-123456-a", ".part-12345-a", ".part-1234567-a",
+                         ".part-12_456-a", ".part-123456-", ".part-123456"};
+  for (const char *name : files) put(path(name), name);
+  fs::create_symlink("keep.txt", dir / ".part-abcdef-link");
+  fs::create_symlink("missing", dir / ".part-abcdef-dangling");
+  fs::create_directory(dir / ".part-abcdef-folder");
+  put(path(".part-abcdef-folder/.part-abcdef-inside"), "inside");
+  ASSERT_EQ(mkfifo(path(".part-abcdef-fifo").c_str(), 0600), 0);
+  std::string error;
+  ASSERT_TRUE(writeFileSafely(path("new.png"), std::string("new"), error)) << error;
+  EXPECT_FALSE(fs::exists(dir / ".part-a1B2c3-left.png"));
+  for (const char *name : files) EXPECT_EQ(contents(path(name)), name);
+  EXPECT_TRUE(fs::is_symlink(dir / ".part-abcdef-link"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".part-abcdef-dangling"));
+  EXPECT_EQ(contents(path("keep.txt")), "kept");
+  EXPECT_EQ(contents(path(".part-abcdef-folder/.part-abcdef-inside")), "inside");
+  EXPECT_TRUE(fs::is_fifo(dir / ".part-abcdef-fifo"));
 }
 
 TEST_F(SafeFile, ReadsOnlyRegularFilesWithinTheirBound) {

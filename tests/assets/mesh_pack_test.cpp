@@ -9,6 +9,7 @@
 #include "assets/resource_stream.h"
 #include "assets/texture_registry.h"
 #include "tests/assets/pack_fixtures.h"
+#include "tests/support/expect_near.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ void loadMeshes(const std::vector<MeshEntry> &entries) {
   useResource(kMeshPackResource, writeMeshPack(entries));
   std::string error;
   ASSERT_TRUE(loadMeshPack(&error)) << error;
-}
-
-void expectVector(const Vector3 &v, float x, float y, float z) {
-  EXPECT_NEAR(v.x, x, 1e-6f);
-  EXPECT_NEAR(v.y, y, 1e-6f);
-  EXPECT_NEAR(v.z, z, 1e-6f);
 }
 
 }  // namespace

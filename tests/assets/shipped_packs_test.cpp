@@ -35,23 +35,6 @@ bool ShippedPacks::loaded = false;
 
 const auto *environment = ::testing::AddGlobalTestEnvironment(new ShippedPacks);
 
-int boundTexture(GLenum unit) {
-  glActiveTextureARB(unit);
-  int name = glInteger(GL_TEXTURE_BINDING_2D);
-  return name;
-}
-
-int textureEnvMode() {
-  GLint mode = 0;
-  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-  return mode;
-}
-
-bool unitEnabled(GLenum unit) {
-  glActiveTextureARB(unit);
-  return glFlag(GL_TEXTURE_2D);
-}
-
 // A fresh frame's binding state, with unit 0 active.
 void newFrame(int64_t ms) {
   resetTextureState();
@@ -197,9 +180,9 @@ TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
   EXPECT_TRUE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), static_cast<int>(2000 + findTexture("CAUST25.BMP")));
   EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
-  EXPECT_EQ(textureEnvMode(), GL_ADD);
+  EXPECT_EQ(textureEnvMode(GL_TEXTURE1_ARB), GL_ADD);
   EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), 2055);
-  EXPECT_EQ(textureEnvMode(), GL_MODULATE);
+  EXPECT_EQ(textureEnvMode(GL_TEXTURE0_ARB), GL_MODULATE);
   glActiveTextureARB(GL_TEXTURE1_ARB);
 
   // A plain entry next: unit 1 off, bound on unit 0.
@@ -207,8 +190,8 @@ TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2057);
-  EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
-  EXPECT_TRUE(unitEnabled(GL_TEXTURE0_ARB));
+  EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB));
+  EXPECT_TRUE(textureEnabled(GL_TEXTURE0_ARB));
 
   // The frame wraps every 1,280 ms; "RIBA.BMP" animates the same way.
   newFrame(1280 + 39);
@@ -245,8 +228,8 @@ TEST(TextureBinding, ResetEndsTheModesButKeepsTheCache) {
   resetTextureState();
   EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-  EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
-  EXPECT_TRUE(unitEnabled(GL_TEXTURE0_ARB));
+  EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB));
+  EXPECT_TRUE(textureEnabled(GL_TEXTURE0_ARB));
 }
 
 TEST(TextureBinding, AMissingNameBindsNothingAndEndsTheModes) {
@@ -259,13 +242,13 @@ TEST(TextureBinding, AMissingNameBindsNothingAndEndsTheModes) {
   EXPECT_FALSE(glFlag(GL_BLEND));
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 0);
-  EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
+  EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB));
   // From an animated entry straight to -1: unit 1 goes off too.
   newFrame(1000);
   bindTexture(findTexture("METALL.BMP"));
   bindTexture(-1);
   EXPECT_FALSE(textureBindCache().secondUnitOn);
-  EXPECT_FALSE(unitEnabled(GL_TEXTURE1_ARB));
+  EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB));
   EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "render/camera.h"
 #include "render/screen.h"
 #include "render/texture_binding.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
 #include <algorithm>
@@ -72,10 +73,6 @@ std::vector<std::string> causticNames(int count) {
 // The vertical half-angle term of the projection: 1 / tan(fov / 2).
 float projectionScale() { return glMatrix(GL_PROJECTION_MATRIX)[5]; }
 float perspectiveScale(double fov) { return static_cast<float>(1 / std::tan(fov * M_PI / 360)); }
-
-void expectMatrixNear(const std::array<GLfloat, 16> &a, const std::array<GLfloat, 16> &b) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-4) << "element " << i;
-}
 
 // The snowfall's modelview: the camera's view with the field's 0.03t turn.
 std::array<GLfloat, 16> snowfallModelview(int t) {
@@ -140,10 +137,11 @@ TEST(SceneEndState, WhatEachSceneLeavesForTheNext) {
     EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
     EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
     EXPECT_NEAR(projectionScale(), perspectiveScale(c.fov), 1e-4);
-    if (c.modelview == Modelview::Restored) expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), baseModelview());
+    if (c.modelview == Modelview::Restored)
+      expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), baseModelview(), "modelview", 1e-4);
     if (c.modelview == Modelview::Snowfall) {
       EXPECT_FLOAT_EQ(currentCamera().position.z, 2);
-      expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), snowfallModelview(c.snowfallTime));
+      expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), snowfallModelview(c.snowfallTime), "modelview", 1e-4);
     }
   }
 }
@@ -167,7 +165,7 @@ TEST(SceneEndState, FirTreeLeavesItsCameraScalesAndFlakeBlend) {
   glRotatef(120, 0, 1, 0);
   const auto expected = glMatrix(GL_MODELVIEW_MATRIX);
   glPopMatrix();
-  expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), expected);
+  expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), expected, "modelview", 1e-4);
 }
 
 TEST(SceneEndState, FirCubeFieldLeavesAdditiveBlendAndTetherColour) {

@@ -1,4 +1,5 @@
-// Frame timing of the capture, the ffmpeg command line and the MP3 check.
+// Frame timing of the capture, the ffmpeg command line and its quality option,
+// and the MP3 check.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <fstream>
 
 #include "app/capture_plan.h"
+#include "app/command_line.h"
+#include "app/encoder_pipe.h"
 #include "platform/mp3_probe.h"
 #include "platform/safe_file.h"
 
@@ -52,6 +55,20 @@ TEST(CaptureParts, PartsDrawTheRangesFramesAtTheirOwnTimes) {
       whole.push_back(captureFrameTime(c.from, k, c.fps));
     EXPECT_EQ(joined, whole) << c.from << ".." << c.to << " at " << c.fps;
   }
+}
+
+TEST(EncoderReason, KeepsTheCauseFromFfmpegsFirstLine) {
+  const struct {
+    std::string said, reason;
+  } cases[] = {
+      {"Error writing trailer of file:/x.mp4: No space left on device\nmore\n", "No space left on device"},
+      {"[nut @ 0x55d0c0ffee00] No main startcode found.\n", "No main startcode found."},
+      {"file:/tmp/j.nut: Invalid data found when processing input\r\n",
+       "Invalid data found when processing input"},
+      {"one line without a colon", "one line without a colon"},
+      {std::string(300, 'x'), std::string(200, 'x') + "..."},
+  };
+  for (const auto &c : cases) EXPECT_EQ(encoderReason(c.said), c.reason) << c.said;
 }
 
 TEST(CaptureCommand, FileNamesGoToFfmpegAsFilesWhateverTheyHold) {
@@ -101,6 +118,77 @@ TEST(CaptureCommand, FileNamesGoToFfmpegAsFilesWhateverTheyHold) {
   EXPECT_EQ(std::find(args.begin(), args.end(), "pipe:0"), args.end());
   EXPECT_EQ(at("-c:v"), "libx264");
   EXPECT_EQ(at("-c:a"), "copy");
+}
+
+namespace {
+
+// The argument after `flag`, or "" where there is none.
+std::string after(const std::vector<std::string> &args, const std::string &flag) {
+  auto it = std::find(args.begin(), args.end(), flag);
+  return it == args.end() || it + 1 == args.end() ? std::string() : *(it + 1);
+}
+
+}  // namespace
+
+TEST(CaptureCommand, QualityChoosesTheH264EncodingOnly) {
+  const struct Case {
+    const char *file;
+    CaptureQuality quality;
+    const char *music, *frames;
+    const char *video, *preset, *profile, *audio, *audioRate, *movflags;
+  } cases[] = {
+      {"out.mp4", CaptureQuality::Fast, "m.mp3", "", "libx264", "ultrafast", "", "copy", "", ""},
+      {"out.mp4", CaptureQuality::Share, "m.mp3", "", "libx264", "medium", "high", "aac", "192k",
+       "+faststart"},
+      {"out.mp4", CaptureQuality::Share, "", "", "libx264", "medium", "high", "", "", "+faststart"},
+      {"out.mp4", CaptureQuality::Share, "m.mp3", "j.nut", "libx264", "medium", "high", "aac", "192k",
+       "+faststart"},
+      {"out.webm", CaptureQuality::Share, "m.mp3", "", "libvpx-vp9", "", "", "libopus", "160k", ""},
+      {"part.nut", CaptureQuality::Share, "m.mp3", "", "ffv1", "", "", "", "", ""},
+  };
+  for (const Case &c : cases) {
+    CaptureSettings s;
+    s.file = c.file;
+    s.quality = c.quality;
+    s.musicFile = c.music;
+    s.framesFile = c.frames;
+    const std::vector<std::string> args = ffmpegArguments(s);
+    const std::string row = std::string(c.file) + (c.quality == CaptureQuality::Share ? " share" : " fast") +
+                            (*c.music ? " music" : "") + (*c.frames ? " frames" : "");
+    EXPECT_EQ(after(args, "-c:v"), c.video) << row;
+    EXPECT_EQ(after(args, "-preset"), c.preset) << row;
+    EXPECT_EQ(after(args, "-profile:v"), c.profile) << row;
+    EXPECT_EQ(after(args, "-c:a"), c.audio) << row;
+    EXPECT_EQ(after(args, "-b:a"), c.audioRate) << row;
+    EXPECT_EQ(after(args, "-movflags"), c.movflags) << row;
+  }
+}
+
+TEST(CaptureCommand, QualityOptionIsForCapturesOnly) {
+  const struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    CaptureQuality quality;
+  } cases[] = {
+      {{"--capture", "a.mp4"}, true, CaptureQuality::Fast},
+      {{"--capture", "a.mp4", "--quality", "fast"}, true, CaptureQuality::Fast},
+      {{"--quality", "share", "--capture", "a.mp4"}, true, CaptureQuality::Share},
+      {{"--capture", "a.mp4", "--quality", "Share"}, false, CaptureQuality::Fast},
+      {{"--capture", "a.mp4", "--quality", ""}, false, CaptureQuality::Fast},
+      {{"--capture", "a.mp4", "--quality"}, false, CaptureQuality::Fast},
+      {{"--quality", "share"}, false, CaptureQuality::Fast},
+      {{"--still", "0", "a.png", "--quality", "share"}, false, CaptureQuality::Fast},
+  };
+  for (const Case &c : cases) {
+    Options options;
+    std::string error;
+    const bool ok = parseCommandLine(c.args, options, error);
+    EXPECT_EQ(ok, c.ok) << c.args.back();
+    if (ok)
+      EXPECT_EQ(options.capture.quality, c.quality) << c.args.back();
+    else
+      EXPECT_TRUE(!error.empty() && error.find('\n') == std::string::npos) << error;
+  }
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The program's --still and --capture, run for real: one case per call.
+#   offscreen_cli_test.sh CASE EXE AUDIO_LAG
 set -u
 case_name=$1
 exe=$(readlink -f "$2")
+audio_lag=$(readlink -f "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -108,11 +110,42 @@ capture_music_in_step)
   cmp -s -n "$want" got.raw want.raw || fail "the audio is not the music from 150 s"
   # At most one MP3 frame (1152 samples of 4 bytes) longer than the video.
   [ "$got" -le $(( want + 4608 )) ] || fail "audio of $got bytes for a 1.1 s video ($want)" ;;
+capture_share)
+  # --quality share through the real ffmpeg: High profile, AAC, the index
+  # before the frames, and the music from the range's first frame. AAC gives
+  # other samples than the MP3, so the two are lined up by correlation: the
+  # best shift must be none, where music a priming block late (1024 samples)
+  # is found that far off.
+  command -v ffmpeg > /dev/null || fail "ffmpeg is not installed"
+  ln -s "$(dirname "$exe")/music.mp3" music.mp3
+  run --capture share.mp4 --quality share --fps 10 --from 150000 --to 151000
+  expect_status 0
+  probe() { ffprobe -v error -select_streams "$1" -show_entries "stream=$2" -of csv=p=0 share.mp4; }
+  [ "$(probe v profile)" = High ] || fail "video profile $(probe v profile), not High"
+  [ "$(probe a codec_name)" = aac ] || fail "audio codec $(probe a codec_name), not aac"
+  first=$(ffprobe -v trace share.mp4 2>&1 | grep -o "type:'\(moov\|mdat\)'" | head -n 1)
+  [ "$first" = "type:'moov'" ] || fail "the index is not before the frames ($first first)"
+  mono() { ffmpeg -v error "$@" -f s16le -ac 1 -ar 44100 -; }
+  mono -i share.mp4 -map 0:a > got.raw || fail "no audio stream"
+  mono -ss 150.000 -t 1.1 -i music.mp3 > want.raw
+  mono -ss 150.000 -t 1.1 -i music.mp3 -af adelay=1024S > late.raw
+  read -r lag correlation < <("$audio_lag" want.raw got.raw 2048) || fail "audio_lag failed"
+  [ "$lag" = 0 ] && awk "BEGIN { exit !($correlation > 0.95) }" ||
+    fail "the audio is $lag samples off the music from 150 s (correlation $correlation)"
+  read -r lag _ < <("$audio_lag" want.raw late.raw 2048) || fail "audio_lag failed"
+  [ "$lag" = 1024 ] || fail "music 1024 samples late was found $lag samples off" ;;
 capture_silent_warning)
   echo "not music" > music.mp3
   VORLANTH_FFMPEG=./fake_ffmpeg run --capture out.raw --to 100
   expect_status 0
   expect_err "warning: music.mp3 is missing or not an MP3; the video is silent" ;;
+capture_part_progress)
+  # A part draws the frames before it unseen first: they count in its progress
+  # (20 unseen, then its own 2), so a long catch-up is never a silence.
+  VORLANTH_FFMPEG=./fake_ffmpeg run --capture part.raw --part-of 0 --from 2000 --to 2100 --fps 10
+  expect_status 0
+  grep -q "^vorlanth: frame 22/22, " err.txt || fail "no progress over the unseen frames: $err"
+  grep -q "^vorlanth: wrote part.raw (2 frames in " err.txt || fail "closing line: $err" ;;
 bad_times)
   for args in "--still -5 a.png" "--still 99999999999 a.png" "--still soon a.png" \
               "--start -1" "--start 1e5" "--capture x.mp4 --fps 0" "--size 800x500 --still 0 a.png"; do

@@ -346,4 +346,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"output too small", [](auto &b) { putU32(b, 12, 0); }, "too small"}),
     [](const ::testing::TestParamInfo<ErrorCase> &param) { return "case" + std::to_string(param.index); });
 
+// The decoder reads the header and the plane sections and passes over
+// whatever follows them; it tells how far the stream went, so a checker can
+// refuse the rest.
+TEST(PictureStreams, BytesAfterTheLastPlaneAreCountedNotDecoded) {
+  const std::vector<uint8_t> stream = validGrey4x4();
+  std::vector<uint8_t> longer = stream;
+  longer.insert(longer.end(), 1000, 0xAB);
+  Decoder d = makeDecoder();
+  const std::vector<uint8_t> plain = decodeAll(d.get(), stream, 16);
+  EXPECT_EQ(decodedStreamBytes(d.get()), stream.size());
+  EXPECT_EQ(decodeAll(d.get(), longer, 16), plain);
+  EXPECT_EQ(decodedStreamBytes(d.get()), stream.size());
+  longer.resize(30);
+  std::vector<uint8_t> out(16);
+  EXPECT_FALSE(decodePicture(d.get(), longer.data(), longer.size(), out.data(), out.size()));
+  EXPECT_EQ(decodedStreamBytes(d.get()), 0u);
+}
+
 }  // namespace

@@ -352,7 +352,7 @@ capture)
   # file and what does not fit, and no video.
   frames_from() { run "$vorlanth" --capture from-frames.mp4 --fps 10 --from 30000 --to 30500 --frames-from "$@"; }
   while IFS='|' read -r name size rate count codec expected; do
-    ffmpeg -v error -f lavfi -i "color=c=navy:size=$size:rate=$rate" -frames:v "$count" -c:v "$codec" -y "file:$name" ||
+    ffmpeg -nostdin -v error -f lavfi -i "color=c=navy:size=$size:rate=$rate" -frames:v "$count" -c:v "$codec" -y "file:$name" ||
       { echo "FAIL: cannot make $name"; exit 1; }
     frames_from "$name"
     check "--frames-from: $size, $rate fps, $count frames, $codec" 1 "^vorlanth: --frames-from $name: $expected" nothing from-frames.mp4
@@ -368,7 +368,8 @@ EOF_FRAMES
   frames_from junk.nut
   check "--frames-from: not a video" 1 "^vorlanth: --frames-from junk.nut: not a video that can be read" nothing from-frames.mp4
   frames_from small.nut --part-of 0
-  check "--frames-from with --part-of" 2 "--part-of and --frames-from cannot be combined" nothing from-frames.mp4
+  first_line() { head -n 1 "$work/err.txt" | grep -q -- "$1" && echo "$1" || { echo "said: $(head -n 1 "$work/err.txt")"; return 1; }; }
+  check "--frames-from with --part-of" 2 "" first_line "--part-of and --frames-from cannot be combined"
   run "$vorlanth" --capture ''
   check "an empty name" 2 "" nothing ''
   for signal in INT TERM; do
@@ -382,6 +383,9 @@ EOF_FRAMES
   rm music.mp3 && { printf 'ID3\x04\x00\x00\x00\x00\x02\x00'; head -c 256 /dev/urandom; } > music.mp3
   produce id3-music.mp4
   check "input: music.mp3 only an ID3 tag and noise" 0 "warning: music.mp3 is missing or not an MP3; the video is silent" frames id3-music.mp4 6 silent
+  rm music.mp3 && head -c 64000 music.real > music.mp3
+  produce cut-music.mp4
+  check "input: music.mp3 cut short (its first 64 KB)" 0 "warning: music.mp3 ends at [0-9.]+ s \(cut short inside an MP3 frame\), before the range; the video is silent" frames cut-music.mp4 6 silent
   rm music.mp3 && mv music.real music.mp3
   ;;
 vklp)
@@ -400,6 +404,12 @@ vklp)
   check "info to a full standard output" 1 "vklp: cannot write standard output: No space left on device" echo "-"
   decode() { run "$vklp" decode "$1" never.png; }
   input_cases decode
+  { cat ref.vkl; head -c 1000 /dev/urandom; } > junk.vkl
+  decode junk.vkl
+  check "input: a stream and 1000 bytes of junk" 1 "junk.vkl: 1000 bytes follow the last plane section" nothing never.png
+  cp ref.vkl flags.vkl && printf '\xff\xff\xff\xff' | dd of=flags.vkl bs=1 seek=16 conv=notrunc 2> /dev/null
+  decode flags.vkl
+  check "input: flags 0xFFFFFFFF" 1 "flags.vkl: flags 0xffffffff set bits other than bit 0" nothing never.png
   truncate -s 300M sparse.vkl
   run "$vklp" info sparse.vkl
   check "input: 300 MB stream" 1 "cannot read sparse.vkl: larger than 268435456 bytes" echo "nothing allocated"
@@ -433,6 +443,15 @@ packtool)
   check "list to a full standard output" 1 "packtool: cannot write standard output: No space left on device" echo "-"
   list() { run "$packtool" list "$1"; }
   input_cases list
+  { cat "$pack"; printf x; } > damaged.pack
+  old out.png
+  run "$packtool" extract damaged.pack EL0000.VKL out.png
+  check "input: the pack and one byte more (extract)" 1 "damaged.pack: texture pack .*: 1 bytes follow the last image" unchanged out.png
+  run "$packtool" icon "$pack" EL0000.VKL 64 ''
+  check "an empty output name (icon)" 2 "" nothing ''
+  head -c 5000 "$build/data/meshes.pack" > cut-meshes.pack
+  list cut-meshes.pack
+  check "input: a mesh pack cut short (list)" 1 "^packtool: cut-meshes.pack: mesh pack \(resource 777\), mesh 0 [^;]*$" echo "-"
   truncate -s 300M sparse.pack
   run "$packtool" list sparse.pack
   check "input: 300 MB pack" 1 "cannot read sparse.pack: larger than 268435456 bytes" echo "nothing allocated"

@@ -7,8 +7,10 @@
 #          the shaders beside the executable when the working directory has none
 # music    no music.mp3, an empty one, a text one, only an ID3 tag, a FIFO,
 #          no audio device: the live show plays to its end, silent, with one
-#          warning line; a damaged MP3 plays without the decoder's lines; the
-#          music beside the executable when the working directory has none
+#          warning line; a damaged MP3 and one followed by 1 GB of zeros play
+#          their valid frames with one line and without the decoder's, and
+#          seek promptly; the music beside the executable when the working
+#          directory has none
 # xlib     the window destroyed by another program, a 16-bit X server: one
 #          line of ours instead of Xlib's dump, exit 1
 # display  no display at all: a clear error that names --capture and --still
@@ -19,6 +21,7 @@ group=$1
 built=$(readlink -f "$2")
 release=$(readlink -f "$3")
 scrambler=$(readlink -f "$4")
+show_window=$(cd "$(dirname "$0")/../support" && pwd)/show_window.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -106,40 +109,65 @@ shaders)
   echo "ok: broken shaders draw the fixed-function picture, the rest of the show is unchanged" ;;
 
 music)
-  # The live show in a window from 204000 ms: it ends by itself at 205000.
-  # SDL's dummy audio driver stands in for a sound card.
+  # The live show in a window from 203000 ms: it ends by itself at 205000.
+  # SDL's dummy audio driver stands in for a sound card. Each case must show
+  # its first frames within 20 s and end within 20 s of them.
   printf 'this is not music\n' > text.mp3
   : > empty.mp3
   { printf 'ID3\x04\x00\x00\x00\x00\x02\x00'; head -c 256 /dev/urandom; } > id3.mp3
   { head -c 4000 "$release/music.mp3"; head -c 300000 /dev/urandom; } > damaged.mp3
+  # A damaged download: 64 KB of the music, then 1 GB of zeros (sparse).
+  head -c 65536 "$release/music.mp3" > zeros.mp3 && truncate -s +1G zeros.mp3
+  export show_window
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    source "$show_window"
     exe=$0; release=$1; built=$2
     fail() { echo "FAIL [$case_name]: $*"; cat err.txt; exit 1; }
-    for case_name in good beside_exe none empty text id3 fifo damaged no_device; do
+    silent() { echo "^vorlanth: $1.*; the show runs silent\$"; }
+    for case_name in good beside_exe none empty text id3 fifo damaged zeros_after no_device; do
       rm -rf show; mkdir show; cp -r "$release/shaders" show/
       driver=dummy
       run=$exe
+      start=203000
+      keys=""
+      end_s=20
       case $case_name in
         good) cp "$release/music.mp3" show/; expect="" ;;
         beside_exe) run=$built; expect="" ;;
-        none) expect="cannot play music.mp3 (not found in the working directory .*/show, the executable.s folder .*/bin or the data folder /.*)" ;;
-        empty) cp empty.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
-        text) cp text.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
-        id3) cp id3.mp3 show/music.mp3; expect="cannot play music.mp3" ;;
-        fifo) mkfifo show/music.mp3; expect="cannot play music.mp3" ;;
-        damaged) cp damaged.mp3 show/music.mp3; expect="" ;;
-        no_device) cp "$release/music.mp3" show/; driver=no-such-device; expect="no audio device" ;;
+        none) expect=$(silent "cannot play music.mp3 (not found in the working directory .*/show, the executable.s folder .*/bin or the data folder /.*)") ;;
+        empty) cp empty.mp3 show/music.mp3; expect=$(silent "cannot play music.mp3") ;;
+        text) cp text.mp3 show/music.mp3; expect=$(silent "cannot play music.mp3") ;;
+        id3) cp id3.mp3 show/music.mp3; expect=$(silent "cannot play music.mp3") ;;
+        fifo) mkfifo show/music.mp3; expect=$(silent "cannot play music.mp3") ;;
+        damaged) cp damaged.mp3 show/music.mp3
+                 expect="^vorlanth: warning: only the first 0\.[0-9] s of music.mp3 play (not MP3 after its frames)\$" ;;
+        # Seeks must not walk the zeros: the start, and a Right press about
+        # 197000 ms, after which the show ends in 3 s (8 s without the press).
+        zeros_after) cp --sparse=always zeros.mp3 show/music.mp3; start=196000; keys=Right; end_s=6
+                     expect="^vorlanth: warning: only the first 2\.0 s of music.mp3 play (not MP3 after its frames)\$" ;;
+        no_device) cp "$release/music.mp3" show/; driver=no-such-device; expect=$(silent "no audio device") ;;
       esac
-      (cd show && SDL_AUDIODRIVER=$driver timeout 60 "$run" --window --start 204000 2> ../err.txt)
-      status=$?
-      [ $status -ne 124 ] || fail "did not end by itself"
-      [ $status -eq 0 ] || fail "exit status $status"
+      (cd show && SDL_AUDIODRIVER=$driver exec "$run" --window --start $start 2> ../err.txt) &
+      pid=$!
+      # On a loaded machine the first frame of a short run may come so late
+      # that it is the last: an end before the frame-rate title is no fault,
+      # unless keys are to be pressed.
+      if ! wait_for_frames $pid 20 && { [ -n "$keys" ] || kill -0 $pid 2>/dev/null; }; then
+        kill $pid 2>/dev/null
+        fail "$why"
+      fi
+      if [ -n "$keys" ]; then
+        timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null
+        xdotool key --window "$win" $keys
+      fi
+      wait_for_end $pid $end_s || { kill $pid; fail "did not end by itself within $end_s s"; }
+      [ $end_status -eq 0 ] || fail "exit status $end_status"
       count=$(grep -c . err.txt)
       if [ -z "$expect" ]; then
         [ "$count" -eq 0 ] || fail "a message with good music"
       else
         [ "$count" -eq 1 ] || fail "$count lines, expected one"
-        grep -q "^vorlanth: $expect.*; the show runs silent$" err.txt || fail "expected: $expect"
+        grep -q "$expect" err.txt || fail "expected: $expect"
       fi
       echo "ok: $case_name: played to the end, exit 0, $(cat err.txt)"
     done

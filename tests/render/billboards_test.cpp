@@ -10,15 +10,10 @@
 #include "render/camera.h"
 #include "render/screen.h"
 #include "tests/render/texture_fixture.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
 namespace {
-
-void expectVector(const Vector3 &v, float x, float y, float z) {
-  EXPECT_NEAR(v.x, x, 1e-6);
-  EXPECT_NEAR(v.y, y, 1e-6);
-  EXPECT_NEAR(v.z, z, 1e-6);
-}
 
 class BillboardTest : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "render/camera.h"
 #include "render/screen.h"
 #include "render/texture_binding.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -62,28 +63,6 @@ Matrix matrixAfter(const std::function<void()> &set) {
 Matrix projectionOf(const std::function<void()> &set) {
   set();
   return glMatrix(GL_PROJECTION_MATRIX);
-}
-
-void expectMatrixNear(const Matrix &actual, const Matrix &expected, const std::string &what) {
-  for (int k = 0; k < 16; ++k) EXPECT_NEAR(actual[k], expected[k], 1e-5) << what << " element " << k;
-}
-
-GLint boundOnUnit(GLenum unit) {
-  glActiveTextureARB(unit);
-  GLint name = glInteger(GL_TEXTURE_BINDING_2D);
-  return name;
-}
-
-GLint envModeOfUnit(GLenum unit) {
-  glActiveTextureARB(unit);
-  GLint mode = 0;
-  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-  return mode;
-}
-
-bool enabledOnUnit(GLenum unit) {
-  glActiveTextureARB(unit);
-  return glFlag(GL_TEXTURE_2D);
 }
 
 class SnowSceneEndState : public ::testing::Test {
@@ -252,10 +231,10 @@ TEST_F(SnowSceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCa
     expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([] { currentCamera().loadViewMatrix(); }),
                      c.name);
     EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB) << c.name;
-    EXPECT_TRUE(enabledOnUnit(GL_TEXTURE0_ARB)) << c.name;
-    EXPECT_EQ(envModeOfUnit(GL_TEXTURE0_ARB), GL_MODULATE) << c.name;
-    EXPECT_FALSE(enabledOnUnit(GL_TEXTURE1_ARB)) << c.name;
-    EXPECT_EQ(envModeOfUnit(GL_TEXTURE1_ARB), c.unitOneMode) << c.name;
+    EXPECT_TRUE(textureEnabled(GL_TEXTURE0_ARB)) << c.name;
+    EXPECT_EQ(textureEnvMode(GL_TEXTURE0_ARB), GL_MODULATE) << c.name;
+    EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB)) << c.name;
+    EXPECT_EQ(textureEnvMode(GL_TEXTURE1_ARB), c.unitOneMode) << c.name;
     glActiveTextureARB(GL_TEXTURE0_ARB);
     EXPECT_TRUE(glFlag(GL_DEPTH_TEST)) << c.name;
     EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE) << c.name;
@@ -275,15 +254,15 @@ TEST_F(SnowSceneEndState, TunnelsPutTheCausticFrameOnTheirOwnUnit) {
   // snow tunnel, whose unit 1 carries the caustic frame instead.
   registerSceneTextures(false);
   causticTunnelScene(20000);  // frame 20
-  EXPECT_EQ(boundOnUnit(GL_TEXTURE0_ARB), static_cast<GLint>(glNameOf("CAUST00.BMP", 20)));
-  EXPECT_EQ(boundOnUnit(GL_TEXTURE1_ARB), static_cast<GLint>(glNameOf("SNEJ08.BMP")));
+  EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), static_cast<GLint>(glNameOf("CAUST00.BMP", 20)));
+  EXPECT_EQ(boundTexture(GL_TEXTURE1_ARB), static_cast<GLint>(glNameOf("SNEJ08.BMP")));
 
   // The next frame: unit 0 active, as the caustic tunnel left it.
   glActiveTextureARB(GL_TEXTURE0_ARB);
   forgetBoundTexture();
   snowTunnelScene(1000);  // frame 25
-  EXPECT_EQ(boundOnUnit(GL_TEXTURE0_ARB), static_cast<GLint>(glNameOf("SNEJ07.BMP")));
-  EXPECT_EQ(boundOnUnit(GL_TEXTURE1_ARB), static_cast<GLint>(glNameOf("CAUST00.BMP", 25)));
+  EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), static_cast<GLint>(glNameOf("SNEJ07.BMP")));
+  EXPECT_EQ(boundTexture(GL_TEXTURE1_ARB), static_cast<GLint>(glNameOf("CAUST00.BMP", 25)));
   glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 

@@ -1,4 +1,4 @@
-// The offscreen context for GL tests.
+// The offscreen context for GL tests and the read-backs of its state.
 #include "tests/support/gl_context.h"
 
 #include <gtest/gtest.h>
@@ -35,4 +35,21 @@ std::array<unsigned char, 4> readPixel(int x, int y) {
   std::array<unsigned char, 4> p{};
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
   return p;
+}
+
+GLint boundTexture(GLenum unit) {
+  glActiveTextureARB(unit);
+  return glInteger(GL_TEXTURE_BINDING_2D);
+}
+
+GLint textureEnvMode(GLenum unit) {
+  glActiveTextureARB(unit);
+  GLint mode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  return mode;
+}
+
+bool textureEnabled(GLenum unit) {
+  glActiveTextureARB(unit);
+  return glFlag(GL_TEXTURE_2D);
 }

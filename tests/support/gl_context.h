@@ -16,3 +16,9 @@ bool glFlag(GLenum name);
 std::array<GLfloat, 16> glMatrix(GLenum name);
 // RGBA bytes of the pixel at (x, y), y counted from the bottom row.
 std::array<unsigned char, 4> readPixel(int x, int y);
+
+// A texture unit's state: the texture bound to it, its environment mode, and
+// whether GL_TEXTURE_2D is on. Each makes `unit` the active unit.
+GLint boundTexture(GLenum unit);
+GLint textureEnvMode(GLenum unit);
+bool textureEnabled(GLenum unit);

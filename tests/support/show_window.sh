@@ -5,6 +5,14 @@
 #                                 the frame-rate number (the show has drawn for
 #                                 a second); 1 with the reason in why when PID
 #                                 ended first or no such title came in time
+#   wait_for_show PID SECONDS     as wait_for_frames, then waits up to 10 s more
+#                                 for the show's own frames: the loading picture
+#                                 sets a frame-rate title too
+#   settled_grab COMPARE OUT XWD_ARGS...
+#                                 grabs with xwd into OUT until two grabs 0.3 s
+#                                 apart are the same (COMPARE is grab_compare:
+#                                 a paused picture has settled) or takes the
+#                                 last of ten; 1 when xwd fails
 #   wait_for_end PID SECONDS      reaps PID and sets end_status once it has
 #                                 ended; 1 while it still runs after SECONDS
 #   escape_test FRAMES_S END_S COMMAND...
@@ -29,6 +37,33 @@ wait_for_frames() {
   done
   why="no frame-rate title within $seconds s"
   return 1
+}
+
+wait_for_show() {
+  local _
+  wait_for_frames "$@" || return 1
+  # The show's frames set the next title a second after loading.
+  xdotool set_window --name loading "$win"
+  for _ in $(seq 1 100); do
+    xdotool getwindowname "$win" | grep -qE "^[0-9]+$" && return 0
+    sleep 0.1
+  done
+  why="no frame-rate title after loading"
+  return 1
+}
+
+# Keys are read between frames, and a loaded machine may draw few frames a
+# second: a grab waits until the picture holds.
+settled_grab() {
+  local compare=$1 out=$2 _
+  shift 2
+  xwd -silent "$@" -out "$out" || return 1
+  for _ in $(seq 1 10); do
+    sleep 0.3
+    xwd -silent "$@" -out "$out.next" || return 1
+    "$compare" same "$out" "$out.next" >/dev/null && break
+    mv "$out.next" "$out"
+  done
 }
 
 wait_for_end() {

@@ -1,15 +1,17 @@
 /* A stand-in for ffmpeg.exe in the capture tests under Wine: reads its
    standard input to the end, writes what it was given (the number of bytes
-   and every argument, one a line) into the file named by its last argument
-   ("file:NAME", as the program passes it) and ends with the status in
-   FAKE_FFMPEG_STATUS (0 without it). */
+   and every argument in UTF-8, one a line) into the file named by its last
+   argument ("file:NAME", as the program passes it) and ends with the status
+   in FAKE_FFMPEG_STATUS (0 without it). Its arguments come from the UTF-16
+   command line, as the real ffmpeg takes them. */
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
+#include <wchar.h>
+#include <windows.h>
 
-int main(int argc, char **argv) {
+int wmain(int argc, wchar_t **argv) {
   _setmode(0, _O_BINARY);
   char buffer[65536];
   long long bytes = 0;
@@ -20,11 +22,14 @@ int main(int argc, char **argv) {
     fprintf(stderr, "fake ffmpeg: asked to fail\n");
     return atoi(status);
   }
-  const char *last = argv[argc - 1];
-  if (strncmp(last, "file:", 5) != 0) return 9;
-  FILE *out = fopen(last + 5, "wb");
+  const wchar_t *last = argv[argc - 1];
+  if (wcsncmp(last, L"file:", 5) != 0) return 9;
+  FILE *out = _wfopen(last + 5, L"wb");
   if (!out) return 8;
   fprintf(out, "bytes %lld\n", bytes);
-  for (int i = 0; i < argc; ++i) fprintf(out, "%s\n", argv[i]);
+  for (int i = 0; i < argc; ++i) {
+    if (!WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, buffer, sizeof buffer, NULL, NULL)) return 6;
+    fprintf(out, "%s\n", buffer);
+  }
   return fclose(out) == 0 ? 0 : 7;
 }

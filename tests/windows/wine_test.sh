@@ -5,17 +5,28 @@
 #   build    scripts/build-windows.sh into NATIVE_BUILD/windows (its data from
 #            NATIVE_BUILD); the fixture of the others
 #   prefix   the Wine prefix, made once (wineboot takes a while)
-#   help     vorlanth.exe --help exits 0 with the usage
+#   resources  the executable: the graphical subsystem (no console on a
+#            double-click), the icon made of the Debian package's pictures,
+#            the version and the licence (needs no Wine)
+#   help     vorlanth.exe --help into a file and through a pipe: the usage,
+#            as the Linux build prints it, status 0
+#   status   the exit statuses and their one line: 0, 2 for a wrong option,
+#            1 for an output that cannot be written
+#   unicode  the release in a folder named outside the ANSI code page finds
+#            its data beside itself and writes a still under such a name
 #   stills   --still at the reference times matches this build's stills
 #   window   --window shows a frame (the title becomes a number); Escape ends
 #            it with status 0
 #   music    a music.mp3 of random bytes: one line, a silent show to the end
 #   capture  without ffmpeg.exe on PATH: the one line, status 1, no file left;
 #            with a stand-in ffmpeg.exe on PATH: every frame through the pipe,
-#            the arguments whole, the file in place; a failing one: one
-#            line, status 1, no file left
+#            the arguments whole (blanks, a quote, letters outside the ANSI
+#            code page), the file in place; a failing one: one line, status
+#            1, no file left
 # Exit 77 (skipped, one line) where MinGW-w64 or Wine is not installed.
 set -u
+# Names reach Wine, and come back from it, in UTF-8.
+export LC_ALL=C.UTF-8
 case_name=$1 top=$2 native=$3 linux_exe=$4 still_reference=$5
 windows=$native/windows
 release=$(ls -d "$windows"/vorlanth/package/vorlanth-*-windows-x64 2>/dev/null | head -n 1)
@@ -29,7 +40,7 @@ if [ "$case_name" = build ]; then
   fi
   exec "$top/scripts/build-windows.sh" --native "$native"
 fi
-if ! command -v wine >/dev/null 2>&1; then
+if [ "$case_name" != resources ] && ! command -v wine >/dev/null 2>&1; then
   echo "skipped: Wine (wine, wine64) is not installed"
   exit 77
 fi
@@ -56,12 +67,83 @@ on_display() {
 }
 
 case $case_name in
+resources)
+  x86_64-w64-mingw32-objdump -p "$exe" | grep -Eq '^Subsystem[[:space:]]+00000002' ||
+    fail "not a program of the graphical subsystem"
+  wrestool -x --type=14 "$exe" >icon.ico 2>/dev/null || fail "no icon among the resources"
+  sizes=$(icotool -l icon.ico | sed -E 's/.*--width=([0-9]+) --height=([0-9]+).*/\1x\2/' | tr '\n' ' ')
+  [ "$sizes" = "48x48 256x256 " ] || fail "the icon holds $sizes, not 48x48 and 256x256"
+  icotool -x --width=256 -o icon256.png icon.ico || fail "the 256 x 256 icon cannot be taken out"
+  cmp -s icon256.png "$native/packaging/icons/256x256/apps/vorlanth.png" ||
+    fail "the 256 x 256 icon is not the Debian package's picture"
+  # The strings of the version resource are UTF-16: without their zero bytes
+  # each name runs into its value.
+  wrestool -x --raw --type=16 "$exe" | tr -d '\000' >version.txt
+  version=$("$linux_exe" --version | head -n 1 | cut -d ' ' -f 2)
+  for pair in "ProductName" "Vorlanth" "ProductVersion" "$version" "FileVersion" "$version" \
+      "License" "MIT" "OriginalFilename" "vorlanth.exe"; do
+    if [ -z "${name:-}" ]; then name=$pair; continue; fi
+    grep -aq "$name$pair" version.txt || fail "the version information has no $name '$pair'"
+    name=""
+  done
+  echo "ok: the graphical subsystem, the package's icon at 48 and 256, version $version, licence MIT"
+  ;;
 help)
-  wine "$exe" --help >out.txt 2>err.txt
+  # The program has no console of its own, yet what its caller redirects
+  # stays redirected: into a file and through a pipe.
+  wine "$exe" --help >file.txt 2>err.txt
+  status=$?
+  [ $status -eq 0 ] || fail "--help into a file: exit status $status: $(cat err.txt)"
+  wine "$exe" --help 2>err.txt | cat >pipe.txt
+  status=${PIPESTATUS[0]}
+  [ $status -eq 0 ] || fail "--help through a pipe: exit status $status: $(cat err.txt)"
+  "$linux_exe" --help >linux.txt
+  for way in file pipe; do
+    tr -d '\r' <$way.txt | cmp -s - linux.txt ||
+      fail "--help through a $way is not the usage: $(head -c 300 $way.txt)"
+  done
+  echo "ok: --help exits 0 with the $(grep -c . linux.txt) lines of usage, through a file and a pipe"
+  ;;
+status)
+  # Each row: the status, the start of the one line on standard error (empty:
+  # nothing there; the system's own reasons differ from Wine to Windows) and
+  # the arguments, split at blanks.
+  while IFS='|' read -r want line args; do
+    read -r -a argv <<<"$args"
+    wine "$exe" "${argv[@]}" >out.txt 2>err.txt
+    status=$?
+    first=$(head -n 1 err.txt | tr -d '\r')
+    [ $status -eq "$want" ] || fail "$args: exit status $status, not $want: $first"
+    if [ -z "$line" ]; then
+      [ ! -s err.txt ] || fail "$args: unexpected messages: $(cat err.txt)"
+    else
+      [[ "$first" == "$line"* ]] || fail "$args: '$first', not '$line...'"
+    fi
+    [ "$want" -eq 0 ] || [ ! -s out.txt ] || fail "$args: standard output not empty: $(head -c 200 out.txt)"
+    echo "ok: $args: status $status${first:+, $first}"
+  done <<'ROWS'
+0||--version
+2|vorlanth: unknown option '--no-such-option'|--no-such-option
+2|vorlanth: --still needs a time in milliseconds and a file name|--still 600
+1|vorlanth: cannot write нет-無/снег-雪.png: |--still 600 нет-無/снег-雪.png
+ROWS
+  [ -z "$(ls -A | grep -v -e '^out\.txt$' -e '^err\.txt$')" ] || fail "files left: $(ls -A)"
+  ;;
+unicode)
+  # Neither the folder nor the still has a name the ANSI code page can spell.
+  # The still at 78.5 s draws a mesh with a shader: the shaders must be found
+  # and read beside the executable, which is not the working directory.
+  folder="зима-冬"
+  name="снег-雪.png"
+  cp -r "$release" "$folder"
+  mkdir out
+  (cd out && on_display wine "$work/$folder/vorlanth.exe" --still 78500 "$name" 2>../err.txt)
   status=$?
   [ $status -eq 0 ] || fail "exit status $status: $(cat err.txt)"
-  grep -q -- "--still" out.txt || fail "no usage on standard output: $(head -c 300 out.txt)"
-  echo "ok: --help exits 0 with $(grep -c . out.txt) lines of usage"
+  [ ! -s err.txt ] || fail "unexpected messages: $(cat err.txt)"
+  [ "$(ls -A out)" = "$name" ] || fail "expected only '$name' in the folder, found: $(ls -A out)"
+  [ "$(head -c 8 "out/$name" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "'$name' is not a PNG"
+  echo "ok: $folder/vorlanth.exe --still 78500 $name: a PNG of that name, the shaders read beside the program"
   ;;
 stills)
   times=(600 11000 26500 78500 198500 203000)
@@ -110,11 +192,12 @@ capture)
   [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
   echo "ok: without ffmpeg.exe: $(cat lines.txt); nothing written"
   mkdir bin
-  x86_64-w64-mingw32-gcc-posix -O2 -o bin/ffmpeg.exe "$(dirname "$0")/fake_ffmpeg.c" || fail "cannot build the stand-in"
+  x86_64-w64-mingw32-gcc-posix -O2 -municode -o bin/ffmpeg.exe "$(dirname "$0")/fake_ffmpeg.c" ||
+    fail "cannot build the stand-in"
   # Wine's drive Z: is the root; winepath would start a Wine outside the display.
   bin_path="Z:${work//\//\\}\\bin"
   # Three frames (0, 100 and 200 ms at 10 fps) of 800 x 600 in YUV 4:2:0.
-  name="my show's take.mp4"
+  name="my show's take, снег-雪.mp4"
   (cd out && WINEPATH=$bin_path on_display wine "$exe" --capture "$name" --fps 10 --to 200 \
     2>../err.txt)
   status=$?

@@ -4,6 +4,9 @@
 //   packtool extract FILE NAME OUT.png   one texture as PNG
 //   packtool sheet FILE OUT.png     every texture on one contact sheet
 //   packtool icon FILE NAME SIZE OUT.png  a round SIZE x SIZE icon cut from one texture
+// The whole pack is read and checked before anything is printed or written,
+// so a damaged pack leaves an earlier OUT.png as it was. A wrong command line
+// is one line and the usage, status 2; any other failure one line, status 1.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,16 +27,49 @@ namespace {
 // pack is 17 MB).
 constexpr size_t kMaxPackBytes = 256u << 20;
 
-const char *kUsage =
-    "usage: packtool list FILE\n"
-    "       packtool extract FILE NAME OUT.png\n"
-    "       packtool sheet FILE OUT.png\n"
-    "       packtool icon FILE NAME SIZE OUT.png\n";
+// The commands, their arguments after the command word, and the usage made
+// from them.
+struct Command {
+  const char *name;
+  const char *arguments;
+  int count;
+};
+constexpr Command kCommands[] = {
+    {"list", "FILE", 1},
+    {"extract", "FILE NAME OUT.png", 3},
+    {"sheet", "FILE OUT.png", 2},
+    {"icon", "FILE NAME SIZE OUT.png", 4},
+};
 
-int usage() {
-  std::fputs(kUsage, stderr);
+std::string usageText() {
+  std::string text;
+  for (const Command &c : kCommands)
+    text +=
+        std::string(text.empty() ? "usage: " : "       ") + "packtool " + c.name + " " + c.arguments + "\n";
+  return text;
+}
+
+int usage(const std::string &message) {
+  std::fprintf(stderr, "packtool: %s\n%s", message.c_str(), usageText().c_str());
   return 2;
 }
+
+int failure(const std::string &message) {
+  std::fprintf(stderr, "packtool: %s\n", message.c_str());
+  return 1;
+}
+
+// What one run gathers while the loaders walk the pack: the listing, the
+// wanted texture, or the contact sheet. Nothing leaves the program before the
+// whole pack has been read.
+struct Gathered {
+  std::vector<std::string> listing;  // one line per entry
+  std::string wantedName;
+  bool found = false;
+  PngPicture wanted;  // RGBA, top row first
+  PngPicture sheet;
+};
+Gathered gathered;
 
 // The pixel buffer of an entry as RGBA, top row first. A bitmap's rows are
 // held bottom-up, a compressed picture's top row first.
@@ -74,28 +110,20 @@ std::string flagsOf(const TexturePackEntry &e) {
 void listTexture(int entry, int, PixelLayout) {
   const TexturePackEntry &e = texturePackEntries[entry];
   const char *name = texturePackNames[entry];
-  std::printf("%3d  %-14s %-10s %4d x %-4d %-s  %d bytes\n", entry, name,
-              isCompressedName(name) ? "compressed" : "bitmap", e.width, e.height, flagsOf(e).c_str(),
-              e.dataSize);
+  char line[256];
+  std::snprintf(line, sizeof line, "%3d  %-14s %-10s %4d x %-4d ", entry, name,
+                isCompressedName(name) ? "compressed" : "bitmap", e.width, e.height);
+  gathered.listing.push_back(line + flagsOf(e) + "  " + std::to_string(e.dataSize) + " bytes\n");
 }
 
-std::string wantedName;
-std::string outputPath;
-bool written = false;
-std::string writeError;
-
-void extractTexture(int entry, int, PixelLayout layout) {
-  if (written || wantedName != texturePackNames[entry]) return;
-  std::vector<uint8_t> rgba = bufferAsRgba(entry, layout);
-  written = writePng(outputPath, pixelBuffer.width, pixelBuffer.height, rgba.data(), writeError);
-  if (!written && writeError.empty()) writeError = "cannot write " + outputPath;
+void keepWanted(int entry, int, PixelLayout layout) {
+  if (gathered.found || gathered.wantedName != texturePackNames[entry]) return;
+  gathered.found = true;
+  gathered.wanted.width = pixelBuffer.width;
+  gathered.wanted.height = pixelBuffer.height;
+  gathered.wanted.channels = 4;
+  gathered.wanted.data = bufferAsRgba(entry, layout);
 }
-
-// The icon: the centred square of the texture scaled down to iconSize by
-// area averaging (each source pixel counts by how much of it an icon pixel
-// covers), round: transparent outside the inscribed circle, with an
-// anti-aliased edge.
-int iconSize = 0;
 
 // For each of `to` cells over `from` source pixels: the first source pixel
 // and the weights of the pixels it covers (summing to 1).
@@ -116,48 +144,55 @@ std::vector<Span> areaSpans(int from, int to) {
   return spans;
 }
 
-void makeIcon(int entry, int, PixelLayout layout) {
-  if (written || wantedName != texturePackNames[entry]) return;
-  const std::vector<uint8_t> rgba = bufferAsRgba(entry, layout);
-  const int w = pixelBuffer.width, h = pixelBuffer.height, side = std::min(w, h);
-  if (side < iconSize) {
-    writeError =
-        wantedName + " is " + std::to_string(w) + "x" + std::to_string(h) + ", smaller than the icon";
-    return;
-  }
+// The icon: the centred square of the picture scaled down to `size` by area
+// averaging (each source pixel counts by how much of it an icon pixel
+// covers), round: transparent outside the inscribed circle, with an
+// anti-aliased edge. The picture's shorter side is at least `size`.
+PngPicture makeIcon(const PngPicture &picture, int size) {
+  const int w = picture.width, h = picture.height, side = std::min(w, h);
   const int left = (w - side) / 2, top = (h - side) / 2;
-  const std::vector<Span> spans = areaSpans(side, iconSize);
-  std::vector<uint8_t> icon(static_cast<size_t>(iconSize) * iconSize * 4);
-  const double centre = iconSize / 2.0;
-  for (int y = 0; y < iconSize; ++y)
-    for (int x = 0; x < iconSize; ++x) {
+  const std::vector<Span> spans = areaSpans(side, size);
+  PngPicture icon;
+  icon.width = icon.height = size;
+  icon.channels = 4;
+  icon.data.resize(static_cast<size_t>(size) * size * 4);
+  const double centre = size / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
       double sum[4] = {0, 0, 0, 0};
       const Span &sy = spans[static_cast<size_t>(y)], &sx = spans[static_cast<size_t>(x)];
       for (size_t j = 0; j < sy.weights.size(); ++j)
         for (size_t i = 0; i < sx.weights.size(); ++i) {
-          const uint8_t *p = &rgba[(static_cast<size_t>(top + sy.first + static_cast<int>(j)) * w + left +
-                                    sx.first + static_cast<int>(i)) *
-                                   4];
+          const uint8_t *p = &picture.data[(static_cast<size_t>(top + sy.first + static_cast<int>(j)) * w +
+                                            left + sx.first + static_cast<int>(i)) *
+                                           4];
           for (int c = 0; c < 4; ++c) sum[c] += sy.weights[j] * sx.weights[i] * p[c];
         }
       // Coverage of the circle: 1 inside, 0 outside, a one-pixel ramp across the edge.
       const double distance = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
       const double coverage = std::clamp(centre - distance + 0.5, 0.0, 1.0);
-      uint8_t *q = &icon[(static_cast<size_t>(y) * iconSize + x) * 4];
+      uint8_t *q = &icon.data[(static_cast<size_t>(y) * size + x) * 4];
       for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(std::lround(sum[c]));
       q[3] = static_cast<uint8_t>(std::lround(sum[3] * coverage));
     }
-  written = writePng(outputPath, iconSize, iconSize, icon.data(), writeError);
-  if (!written && writeError.empty()) writeError = "cannot write " + outputPath;
+  return icon;
 }
 
 // The contact sheet: cells of 128 x 128, alpha shown over a grey checker,
 // each with the texture's name on a strip below it.
 constexpr int kCell = 128, kColumns = 12, kGap = 4, kLabel = 14, kRowPitch = kCell + kLabel + kGap;
-std::vector<uint8_t> sheet;
-int sheetWidth = 0, sheetHeight = 0;
+
+void startSheet() {
+  PngPicture &sheet = gathered.sheet;
+  sheet.width = kColumns * (kCell + kGap);
+  sheet.height = (kTextureCapacity / kColumns + 1) * kRowPitch;
+  sheet.channels = 4;
+  sheet.data.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 0);
+  for (size_t i = 3; i < sheet.data.size(); i += 4) sheet.data[i] = 255;
+}
 
 void addToSheet(int entry, int, PixelLayout layout) {
+  PngPicture &sheet = gathered.sheet;
   std::vector<uint8_t> rgba = bufferAsRgba(entry, layout);
   const int w = pixelBuffer.width, h = pixelBuffer.height;
   const int scale = std::max((w + kCell - 1) / kCell, (h + kCell - 1) / kCell);
@@ -166,9 +201,10 @@ void addToSheet(int entry, int, PixelLayout layout) {
   for (int y = 0; y < kLabel; ++y)
     for (int x = 0; x < kCell; ++x) {
       const float c = label.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      uint8_t *q = &sheet[(static_cast<size_t>(top + kCell + y) * sheetWidth + left + x) * 4];
+      uint8_t *q = &sheet.data[(static_cast<size_t>(top + kCell + y) * sheet.width + left + x) * 4];
       q[0] = q[1] = q[2] = static_cast<uint8_t>(40 + 215 * c);
     }
+  if (scale == 0) return;  // an empty picture: only its label
   for (int y = 0; y < h / scale; ++y)
     for (int x = 0; x < w / scale; ++x) {
       // Box filter over scale x scale source pixels.
@@ -179,7 +215,7 @@ void addToSheet(int entry, int, PixelLayout layout) {
             sum[c] += rgba[(static_cast<size_t>(y * scale + sy) * w + x * scale + sx) * 4 + c];
       const int n = scale * scale;
       const int checker = ((x / 8 + y / 8) % 2) ? 90 : 60;
-      uint8_t *q = &sheet[(static_cast<size_t>(top + y) * sheetWidth + left + x) * 4];
+      uint8_t *q = &sheet.data[(static_cast<size_t>(top + y) * sheet.width + left + x) * 4];
       const int alpha = sum[3] / n;
       for (int c = 0; c < 3; ++c)
         q[c] = static_cast<uint8_t>((sum[c] / n * alpha + checker * (255 - alpha)) / 255);
@@ -187,17 +223,30 @@ void addToSheet(int entry, int, PixelLayout layout) {
     }
 }
 
-bool loadTextures(const std::vector<uint8_t> &bytes, void (*onImage)(int, int, PixelLayout),
-                  std::string &error) {
+// One reading of the file as a pack: whether it loaded, why not, and how far
+// into the file the loader got before it stopped.
+struct Reading {
+  bool loaded = false;
+  std::string error;
+  size_t reach = 0;
+};
+
+Reading readTextures(const std::vector<uint8_t> &bytes, void (*onImage)(int, int, PixelLayout)) {
   setResourceOverride(kTexturePackResource, bytes.data(), bytes.size());
   resetTextureRegistry();
-  return readTexturePack(nullptr, onImage, &error);
+  Reading reading;
+  reading.loaded = readTexturePack(nullptr, onImage, &reading.error);
+  reading.reach = resourceCursor();
+  return reading;
 }
 
-bool loadMeshes(const std::vector<uint8_t> &bytes, std::string &error) {
+Reading readMeshes(const std::vector<uint8_t> &bytes) {
   setResourceOverride(kMeshPackResource, bytes.data(), bytes.size());
   resetTextureRegistry();
-  return loadMeshPack(&error);
+  Reading reading;
+  reading.loaded = loadMeshPack(&reading.error);
+  reading.reach = resourceCursor();
+  return reading;
 }
 
 void listMeshes() {
@@ -218,71 +267,82 @@ void listMeshes() {
   }
 }
 
+// The wanted texture, written as OUT.png itself or as its icon.
+int writeWanted(const std::string &pack, const std::string &out, int iconSize) {
+  const std::string &name = gathered.wantedName;
+  const PngPicture &picture = gathered.wanted;
+  if (!gathered.found) return failure("no texture \"" + name + "\" in " + pack);
+  const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
+  if (picture.width == 0 || picture.height == 0) return failure(name + " is " + size + ", an empty picture");
+  if (std::min(picture.width, picture.height) < iconSize)
+    return failure(name + " is " + size + ", smaller than the icon");
+  std::string error;
+  if (!writePng(out, iconSize > 0 ? makeIcon(picture, iconSize) : picture, error)) return failure(error);
+  return 0;
+}
+
+// "icon"'s SIZE: a whole number from 16 to 1024, else 0.
+int iconSizeOf(const std::string &text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int size = std::stoi(text);
+  return size >= 16 && size <= 1024 ? size : 0;
+}
+
 int run(int argc, char **argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
+    std::fputs(usageText().c_str(), stdout);
     return 0;
   }
-  if (argc < 3) return usage();
+  if (argc < 2) return usage("no command");
   const std::string command = argv[1];
-  if (!((command == "list" && argc == 3) || (command == "extract" && argc == 5) ||
-        (command == "sheet" && argc == 4) || (command == "icon" && argc == 6)))
-    return usage();
-  if (command == "icon") {
-    const std::string size = argv[4];
-    if (size.empty() || size.size() > 4 || size.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(size) < 16 || std::stoi(size) > 1024) {
-      std::fprintf(stderr, "packtool: icon size '%s' is not a number from 16 to 1024\n", argv[4]);
-      return 2;
-    }
-    iconSize = std::stoi(size);
-  }
-  std::vector<uint8_t> bytes;
-  std::string textureError, meshError;
-  // A target that cannot be written is refused before the pack is read.
-  if (command != "list" && !checkOutputTarget(argv[argc - 1], textureError)) {
-    std::fprintf(stderr, "packtool: %s\n", textureError.c_str());
-    return 1;
-  }
-  if (!readFileBounded(argv[2], kMaxPackBytes, bytes, textureError)) {
-    std::fprintf(stderr, "packtool: %s\n", textureError.c_str());
-    return 1;
-  }
+  const Command *known = nullptr;
+  for (const Command &c : kCommands)
+    if (command == c.name) known = &c;
+  if (!known) return usage("unknown command '" + command + "'");
+  if (argc - 2 != known->count) return usage(command + " takes " + known->arguments);
+  const std::string pack = argv[2];
+  const std::string out = command == "list" ? "" : argv[argc - 1];
+  if (pack.empty()) return usage("the pack file name is empty");
+  if (command != "list" && out.empty()) return usage("the output file name is empty");
+  int iconSize = 0;
+  if (command == "icon" && (iconSize = iconSizeOf(argv[4])) == 0)
+    return usage(std::string("icon size '") + argv[4] + "' is not a number from 16 to 1024");
 
+  std::string error;
+  // A target that cannot be written is refused before the pack is read.
+  if (!out.empty() && !checkOutputTarget(out, error)) return failure(error);
+  std::vector<uint8_t> bytes;
+  if (!readFileBounded(pack, kMaxPackBytes, bytes, error)) return failure(error);
+
+  Reading textures;
   if (command == "list") {
-    if (loadTextures(bytes, listTexture, textureError)) return 0;
-    if (loadMeshes(bytes, meshError)) {
-      listMeshes();
-      return 0;
-    }
-  } else if (command == "extract" || command == "icon") {
-    wantedName = argv[3];
-    outputPath = argv[command == "icon" ? 5 : 4];
-    if (loadTextures(bytes, command == "icon" ? makeIcon : extractTexture, textureError)) {
-      if (written) return 0;
-      std::fprintf(stderr, "packtool: %s\n",
-                   writeError.empty() ? ("no texture \"" + wantedName + "\" in " + argv[2]).c_str()
-                                      : writeError.c_str());
-      return 1;
-    }
+    textures = readTextures(bytes, listTexture);
+    // Line by line: a standard output that fails then still has the last
+    // line buffered, and its flush at the end says why.
+    if (textures.loaded)
+      for (const std::string &line : gathered.listing) std::fputs(line.c_str(), stdout);
+  } else if (command == "sheet") {
+    startSheet();
+    textures = readTextures(bytes, addToSheet);
+    gathered.sheet.height = ((texturePackEntryCount + kColumns - 1) / kColumns) * kRowPitch;
+    if (textures.loaded && !writePng(out, gathered.sheet, error)) return failure(error);
   } else {
-    sheetHeight = 0;
-    sheetWidth = kColumns * (kCell + kGap);
-    sheet.assign(static_cast<size_t>(sheetWidth) * (kTextureCapacity / kColumns + 1) * kRowPitch * 4, 0);
-    for (size_t i = 3; i < sheet.size(); i += 4) sheet[i] = 255;
-    if (loadTextures(bytes, addToSheet, textureError)) {
-      sheetHeight = ((texturePackEntryCount + kColumns - 1) / kColumns) * kRowPitch;
-      std::string error;
-      if (writePng(argv[3], sheetWidth, sheetHeight, sheet.data(), error)) return 0;
-      std::fprintf(stderr, "packtool: %s\n", error.c_str());
-      return 1;
-    }
+    gathered.wantedName = argv[3];
+    textures = readTextures(bytes, keepWanted);
+    if (textures.loaded) return writeWanted(pack, out, iconSize);
   }
-  // Neither pack format fits: say why for both.
-  if (meshError.empty() && command == "list") loadMeshes(bytes, meshError);
-  std::fprintf(stderr, "packtool: %s is not a pack: as a %s; as a %s\n", argv[2], textureError.c_str(),
-               meshError.empty() ? "mesh pack, only listing reads meshes" : meshError.c_str());
-  return 1;
+  if (textures.loaded) return 0;
+
+  // Not a texture pack. A mesh pack is listed; otherwise the file is taken
+  // for the kind it reads furthest as (a damaged mesh pack stops within its
+  // first bytes as a texture pack), and that reading's error is the answer.
+  const Reading meshes = readMeshes(bytes);
+  if (meshes.loaded && command == "list") {
+    listMeshes();
+    return 0;
+  }
+  if (meshes.loaded) return failure(pack + " is a mesh pack; " + command + " reads texture packs");
+  return failure(pack + ": " + (meshes.reach > textures.reach ? meshes.error : textures.error));
 }
 
 }  // namespace

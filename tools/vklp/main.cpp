@@ -4,6 +4,9 @@
 //   vklp decode IN.vkl OUT.png
 //   vklp info IN.vkl
 // Errors are one line on standard error with a non-zero exit (2 for usage).
+// decode and info check a stream as well as decode it: header flag bits
+// without a meaning, and bytes after the last plane section, are refused
+// although the show's decoder would pass over them.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -78,9 +81,33 @@ int encodeCommand(const std::vector<std::string> &args) {
 bool readStreamFile(const std::string &path, std::vector<uint8_t> &stream, PictureHeader &header,
                     std::string &error) {
   if (!readFileBounded(path, kMaxStreamBytes, stream, error)) return false;
-  if (readPictureHeader(stream.data(), stream.size(), header, &error)) return true;
-  error = path + ": " + error;
-  return false;
+  if (!readPictureHeader(stream.data(), stream.size(), header, &error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  if ((header.flags & ~kPictureFlagLuminance) != 0) {
+    char flags[11];
+    std::snprintf(flags, sizeof flags, "0x%08x", header.flags);
+    error = path + ": flags " + flags + " set bits other than bit 0 (luminance planes)";
+    return false;
+  }
+  return true;
+}
+
+// Decodes the whole of a stream file into `out`: a stream ends with its last
+// plane section. False with the message in `error`.
+bool decodeWhole(PictureDecoder *decoder, const std::string &path, const std::vector<uint8_t> &stream,
+                 uint8_t *out, size_t outSize, std::string &error) {
+  if (!decodePicture(decoder, stream.data(), stream.size(), out, outSize)) {
+    error = path + ": " + pictureDecoderError(decoder);
+    return false;
+  }
+  const size_t used = decodedStreamBytes(decoder);
+  if (used != stream.size()) {
+    error = path + ": " + std::to_string(stream.size() - used) + " bytes follow the last plane section";
+    return false;
+  }
+  return true;
 }
 
 int decodeCommand(const std::vector<std::string> &args) {
@@ -97,9 +124,7 @@ int decodeCommand(const std::vector<std::string> &args) {
   picture.width = int(header.width);
   picture.height = int(header.height);
   picture.data.resize(size_t(header.width) * header.height * 3);
-  const bool ok =
-      decodePicture(decoder, stream.data(), stream.size(), picture.data.data(), picture.data.size());
-  if (!ok) error = args[0] + ": " + pictureDecoderError(decoder);
+  const bool ok = decodeWhole(decoder, args[0], stream, picture.data.data(), picture.data.size(), error);
   destroyPictureDecoder(decoder);
   if (!ok || !writePng(args[1], picture, error)) return failure(error);
   return 0;
@@ -116,13 +141,13 @@ int infoCommand(const std::vector<std::string> &args) {
   setLevelLog(decoder, &levels);
   setOutputDepth(decoder, 0);
   std::vector<uint8_t> pixels(size_t(header.width) * header.height * 4);
-  const bool ok = decodePicture(decoder, stream.data(), stream.size(), pixels.data(), pixels.size());
-  if (!ok) error = pictureDecoderError(decoder);
+  const bool ok = decodeWhole(decoder, args[0], stream, pixels.data(), pixels.size(), error);
   destroyPictureDecoder(decoder);
 
   std::printf("%s: %zu bytes\n", args[0].c_str(), stream.size());
   std::printf("picture %ux%u, stored layout %u, flags %u (%s)\n", header.width, header.height, header.layout,
-              header.flags, (header.flags & 1) ? "Y, red - Y, blue - Y" : "colour components");
+              header.flags,
+              (header.flags & kPictureFlagLuminance) ? "Y, red - Y, blue - Y" : "colour components");
   std::map<int, size_t> planeBytes;
   int plane = -1;
   for (const PictureLevelRecord &level : levels) {
@@ -136,7 +161,7 @@ int infoCommand(const std::vector<std::string> &args) {
     planeBytes[plane] += level.payloadBytes + 12;
   }
   for (const auto &[index, bytes] : planeBytes) std::printf("plane %d: %zu bytes in levels\n", index, bytes);
-  if (!ok) return failure(args[0] + ": " + error);
+  if (!ok) return failure(error);
   return 0;
 }
 

@@ -9,24 +9,28 @@
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 
-TexturePackEntry texturePackEntries[kTextureCapacity];
-char texturePackNames[kTextureCapacity][kTextureNameLength + 1];
-int texturePackEntryCount = 0;
-
 namespace {
+
+// The directory as read: the entries (by registry index) and their names
+// (in pack order).
+struct PackState {
+  TexturePackEntry entries[kTextureCapacity];
+  char names[kTextureCapacity][kTextureNameLength + 1];
+  int count = 0;
+} state;
 
 const char *packLabel = "texture pack (resource 778)";
 
 std::string entryLabel(int i) {
-  return "entry " + std::to_string(i) + " \"" + std::string(texturePackNames[i]) + "\"";
+  return "entry " + std::to_string(i) + " \"" + std::string(state.names[i]) + "\"";
 }
 
 int32_t readField16() { return readU16(); }
 
 void readDirectoryEntry(int i) {
-  TexturePackEntry &e = texturePackEntries[i];
+  TexturePackEntry &e = state.entries[i];
   e.reserved = readField16();
-  readString(texturePackNames[i], kTextureNameLength, "name");
+  readString(state.names[i], kTextureNameLength, "name");
   e.reservedFlag1 = readField16();
   e.reservedValue1 = static_cast<int32_t>(readU32());
   e.reservedFlag2 = readField16();
@@ -57,17 +61,16 @@ void readDirectoryEntry(int i) {
 // the same only while every name is new: a repeated name is refused.
 void requireNewName(int i) {
   for (int j = 0; j < i; ++j)
-    if (std::strcmp(texturePackNames[j], texturePackNames[i]) == 0)
-      throw PackError("the name \"" + std::string(texturePackNames[i]) + "\" repeats entry " +
-                      std::to_string(j));
+    if (std::strcmp(state.names[j], state.names[i]) == 0)
+      throw PackError("the name \"" + std::string(state.names[i]) + "\" repeats entry " + std::to_string(j));
 }
 
 // Registers entry i (unless its name is taken) and reads its one image
 // into the pixel buffer, converted as its registry entry asks. Returns the
 // registry index and the buffer's layout.
 int readImage(int i, PixelLayout &layout) {
-  TexturePackEntry &e = texturePackEntries[i];
-  const char *name = texturePackNames[i];
+  TexturePackEntry &e = state.entries[i];
+  const char *name = state.names[i];
   if (findTexture(name) < 0) {
     bool registered;
     if (e.greyscaleFlag == 1)
@@ -81,8 +84,8 @@ int readImage(int i, PixelLayout &layout) {
     if (!registered) throw PackError("the texture registry is full");
   }
   const int r = findTexture(name);
-  TextureRegistryEntry &entry = textureRegistry.entries[r];
-  if (e.colourKeyFlag == 1) entry.alpha = 0;
+  if (e.colourKeyFlag == 1) setTextureAlpha(r, 0);
+  const TextureRegistryEntry &entry = textureRegistry().entries[r];
   const size_t start = resourceCursor();
 
   if (entry.alpha == 255) {
@@ -112,12 +115,16 @@ int readImage(int i, PixelLayout &layout) {
   if (used != static_cast<uint32_t>(e.dataSize))
     throw PackError("image takes " + std::to_string(used) + " bytes but the directory says " +
                     std::to_string(static_cast<uint32_t>(e.dataSize)));
-  e.width = pixelBuffer.width;
-  e.height = pixelBuffer.height;
+  e.width = pixelBuffer().width;
+  e.height = pixelBuffer().height;
   return r;
 }
 
 }  // namespace
+
+TexturePackEntry &texturePackEntry(int index) { return state.entries[index]; }
+const char *texturePackName(int entry) { return state.names[entry]; }
+int texturePackEntryCount() { return state.count; }
 
 bool isCompressedName(const char *name) {
   size_t length = std::strlen(name);
@@ -126,9 +133,9 @@ bool isCompressedName(const char *name) {
 
 bool readTexturePack(void (*beforeEntry)(int entry),
                      void (*imageRead)(int entry, int index, PixelLayout layout), std::string *error) {
-  std::memset(texturePackEntries, 0, sizeof texturePackEntries);
-  std::memset(texturePackNames, 0, sizeof texturePackNames);
-  texturePackEntryCount = 0;
+  std::memset(state.entries, 0, sizeof state.entries);
+  std::memset(state.names, 0, sizeof state.names);
+  state.count = 0;
   if (!openResource(kTexturePackResource)) {
     if (error) *error = std::string(packLabel) + " is not in the executable";
     return false;
@@ -144,7 +151,7 @@ bool readTexturePack(void (*beforeEntry)(int entry),
       readDirectoryEntry(i);
       requireNewName(i);
     }
-    texturePackEntryCount = count;
+    state.count = count;
     for (int i = 0; i < count; ++i) {
       if (beforeEntry) beforeEntry(i);
       where = entryLabel(i);
@@ -164,14 +171,14 @@ bool readTexturePack(void (*beforeEntry)(int entry),
 
 bool resolveAssetNames(std::string *error) {
   resolveMeshMaterials();
-  for (int i = 0; i <= textureRegistry.lastIndex; ++i) {
-    TexturePackEntry &e = texturePackEntries[i];
+  for (int i = 0; i <= textureRegistry().lastIndex; ++i) {
+    TexturePackEntry &e = state.entries[i];
     for (int j = 0; j < e.frameCount; ++j) {
       e.frameIndices[j] = findTexture(e.frameNames[j]);
       if (e.frameIndices[j] < 0) {
         if (error)
           *error = std::string(packLabel) + ", entry " + std::to_string(i) + " \"" +
-                   textureRegistry.entries[i].name + "\": animation frame " + std::to_string(j) + " \"" +
+                   textureRegistry().entries[i].name + "\": animation frame " + std::to_string(j) + " \"" +
                    e.frameNames[j] + "\" is not a texture";
         return false;
       }

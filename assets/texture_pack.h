@@ -36,12 +36,12 @@ struct TexturePackEntry {
   int32_t dataSize;
   int32_t width, height;  // of the image as loaded
 };
-// Indexed by registry index (pack entries first; mesh materials after them
-// have zeroed records).
-extern TexturePackEntry texturePackEntries[kTextureCapacity];
+// Indexed by registry index, below kTextureCapacity (pack entries first;
+// mesh materials after them have zeroed records). Test fixtures fill records.
+TexturePackEntry &texturePackEntry(int index);
 // The directory's names, in pack order.
-extern char texturePackNames[kTextureCapacity][kTextureNameLength + 1];
-extern int texturePackEntryCount;
+const char *texturePackName(int entry);
+int texturePackEntryCount();
 
 // A name whose last character is "L" holds a compressed picture; every other
 // name (the empty one too) holds a bitmap.

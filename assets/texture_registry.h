@@ -30,7 +30,9 @@ struct TextureRegistry {
   TextureRegistryEntry entries[kTextureCapacity];
   int lastIndex = -1;  // entry count - 1
 };
-extern TextureRegistry textureRegistry;
+const TextureRegistry &textureRegistry();
+// A colour-keyed entry's alpha (0) once its pack entry says so.
+void setTextureAlpha(int index, int32_t alpha);
 
 void resetTextureRegistry();
 // Adds a texture unless one of that name exists (then nothing changes). False
@@ -51,7 +53,8 @@ struct PixelBuffer {
   int width = 0;
   int height = 0;
 };
-extern PixelBuffer pixelBuffer;
+// The readers fill it; the uploads (and test fixtures) read and fill it.
+PixelBuffer &pixelBuffer();
 
 // Readers of the image at the stream's cursor. They throw PackError when the
 // image is malformed, runs past the resource or does not fit the buffer.

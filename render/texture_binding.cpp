@@ -27,7 +27,7 @@ int animationFrame(const TexturePackEntry &e) {
   return static_cast<int>(std::fmod(static_cast<double>(q), static_cast<double>(e.frameCount)));
 }
 
-uint32_t textureName(int index) { return textureRegistry.entries[index].glName; }
+uint32_t textureName(int index) { return textureRegistry().entries[index].glName; }
 
 }  // namespace
 
@@ -45,14 +45,14 @@ void bindTexture(int index) {
     c.blendOn = false;
   }
   // A name that was not found: no texture, plain, reading no record.
-  if (index < 0 || index > textureRegistry.lastIndex) {
+  if (index < 0 || index > textureRegistry().lastIndex) {
     if (c.secondUnitOn) secondUnitOff();
     gfx::bindTexture(0);
     c.secondUnitOn = false;
     c.lastBound = index;
     return;
   }
-  const TexturePackEntry &e = texturePackEntries[index];
+  const TexturePackEntry &e = texturePackEntry(index);
   if (e.constantAlphaFlag == 1 || e.colourKeyFlag == 1) {
     c.blendOn = true;
     gfx::enable(gfx::Capability::Blend);

@@ -14,10 +14,10 @@ PackLoad packLoad;
 
 void upload(uint32_t name, bool mipmap, gfx::PixelFormat format) {
   gfx::TextureImage image;
-  image.width = pixelBuffer.width;
-  image.height = pixelBuffer.height;
+  image.width = pixelBuffer().width;
+  image.height = pixelBuffer().height;
   image.format = format;
-  image.pixels = pixelBuffer.bytes;
+  image.pixels = pixelBuffer().bytes;
   image.mipmaps = mipmap;
   gfx::uploadTexture(name, image);
 }
@@ -29,8 +29,8 @@ void showLoadingBeforeEntry(int entry) {
 }
 
 void uploadImage(int entry, int index, PixelLayout layout) {
-  const uint32_t name = textureRegistry.entries[index].glName;
-  const bool mipmap = texturePackEntries[entry].mipmapFlag != 0;
+  const uint32_t name = textureRegistry().entries[index].glName;
+  const bool mipmap = texturePackEntry(entry).mipmapFlag != 0;
   if (layout == PixelLayout::Rgba)
     uploadWithAlpha(name, mipmap);
   else if (layout == PixelLayout::Bgr)

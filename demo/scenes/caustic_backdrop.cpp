@@ -46,7 +46,7 @@ int snowfallFrame(int t) { return pingPongFrame(t / 80, 15); }
 
 void bindNamedTexture(const TextureHandle &texture, int offset) {
   const int index = texture.index;
-  if (index < 0 || offset < 0 || offset > textureRegistry.lastIndex - index) return;
+  if (index < 0 || offset < 0 || offset > textureRegistry().lastIndex - index) return;
   bindTexture(index + offset);
 }
 

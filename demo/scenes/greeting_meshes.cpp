@@ -29,7 +29,7 @@ int greetingRunStart() {
 // series is in the registry.
 void paintWithCaustics(Mesh &mesh, int frame) {
   const int first = kCaust00Bmp.index;
-  if (first < 0 || first + kCausticFrames - 1 > textureRegistry.lastIndex) return;
+  if (first < 0 || first + kCausticFrames - 1 > textureRegistry().lastIndex) return;
   for (int slot = 1; slot <= 3; ++slot) mesh.materialTextures[slot] = first + frame;
 }
 

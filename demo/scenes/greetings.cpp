@@ -82,7 +82,7 @@ void drawAnimationCopy(int index, float brightness) {
 void drawAnimationPhase(int t) {
   drawLetterbox();
   const int firstFrame = kEl0000Vkl.index;
-  if (firstFrame >= 0 && firstFrame + kAnimationFrames - 1 <= textureRegistry.lastIndex) {
+  if (firstFrame >= 0 && firstFrame + kAnimationFrames - 1 <= textureRegistry().lastIndex) {
     const int n = t / kStepMs;
     float e = 1 - static_cast<float>(t % kStepMs) / kStepMs;
     // The first bind comes before blending is switched on: a bind can only

@@ -48,11 +48,11 @@ void newFrame(int64_t ms) {
 
 TEST(ShippedPacks, TextureDirectoryAndRegistry) {
   ASSERT_TRUE(ShippedPacks::loaded);
-  EXPECT_EQ(texturePackEntryCount, 125);
-  EXPECT_STREQ(textureRegistry.entries[0].name, "LOADING1.BMP");
-  EXPECT_STREQ(textureRegistry.entries[124].name, "TEXTL2.BMP");
-  EXPECT_EQ(textureRegistry.entries[0].glName, 2000u);
-  EXPECT_EQ(textureRegistry.entries[124].glName, 2124u);
+  EXPECT_EQ(texturePackEntryCount(), 125);
+  EXPECT_STREQ(textureRegistry().entries[0].name, "LOADING1.BMP");
+  EXPECT_STREQ(textureRegistry().entries[124].name, "TEXTL2.BMP");
+  EXPECT_EQ(textureRegistry().entries[0].glName, 2000u);
+  EXPECT_EQ(textureRegistry().entries[124].glName, 2124u);
   struct Found {
     const char *name;
     int index;
@@ -69,12 +69,12 @@ TEST(ShippedPacks, TextureDirectoryAndRegistry) {
     EXPECT_EQ(textureWidth(findTexture(s.name)), s.width) << s.name;
     EXPECT_EQ(textureHeight(findTexture(s.name)), s.height) << s.name;
   }
-  EXPECT_EQ(textureRegistry.entries[56].alpha, 128);
-  EXPECT_EQ(textureRegistry.entries[66].kind, -266);
-  EXPECT_EQ(textureRegistry.entries[68].alpha, 0);
-  EXPECT_EQ(texturePackEntries[55].frameCount, 32);
-  EXPECT_EQ(texturePackEntries[55].frameCombine, 1);
-  EXPECT_EQ(texturePackEntries[70].frameIndices[31], 43);
+  EXPECT_EQ(textureRegistry().entries[56].alpha, 128);
+  EXPECT_EQ(textureRegistry().entries[66].kind, -266);
+  EXPECT_EQ(textureRegistry().entries[68].alpha, 0);
+  EXPECT_EQ(texturePackEntry(55).frameCount, 32);
+  EXPECT_EQ(texturePackEntry(55).frameCombine, 1);
+  EXPECT_EQ(texturePackEntry(70).frameIndices[31], 43);
   EXPECT_EQ(loadingPictures, 1);
 }
 
@@ -101,8 +101,8 @@ TEST(ShippedPacks, DirectoryEndsAtItsDescribedOffset) {
 TEST(ShippedPacks, MeshTableAndMaterials) {
   ASSERT_TRUE(ShippedPacks::loaded);
   EXPECT_EQ(meshTable.meshCount, 27);
-  EXPECT_EQ(textureRegistry.lastIndex, 129);
-  EXPECT_STREQ(textureRegistry.entries[125].name, "TEXTURE2.BMP");
+  EXPECT_EQ(textureRegistry().lastIndex, 129);
+  EXPECT_STREQ(textureRegistry().entries[125].name, "TEXTURE2.BMP");
   EXPECT_EQ(textureWidth(129), 0) << "BUK.JPG has no image";
   EXPECT_EQ(findMesh("PROBA"), 0);
   EXPECT_EQ(findMesh("SNOWSHIP"), 5);
@@ -202,7 +202,7 @@ TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
 
 TEST(TextureBinding, AFramePeriodOfZeroHoldsFrameZero) {
   ASSERT_TRUE(ShippedPacks::loaded);
-  TexturePackEntry &metal = texturePackEntries[findTexture("METALL.BMP")];
+  TexturePackEntry &metal = texturePackEntry(findTexture("METALL.BMP"));
   const int period = metal.framePeriod;
   metal.framePeriod = 0;
   newFrame(5000);

@@ -51,7 +51,7 @@ void registerSolidTextures(const std::vector<std::string> &names, const std::vec
     ASSERT_TRUE(registerTexture(names[i].c_str(), 255, kTextureKindPlain));
     const int index = findTexture(names[i].c_str());
     std::vector<unsigned char> pixels(4 * 4 * 3, static_cast<unsigned char>(greys[i]));
-    glBindTexture(GL_TEXTURE_2D, textureRegistry.entries[index].glName);
+    glBindTexture(GL_TEXTURE_2D, textureRegistry().entries[index].glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

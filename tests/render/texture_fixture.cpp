@@ -12,16 +12,16 @@ int addFixtureTexture(const char *name, int width, int height, Texel (*texel)(in
   registerTexture(name, 255, kTextureKindPlain);
   const int index = findTexture(name);
   // Bitmap order: the bottom row first.
-  uint8_t *out = pixelBuffer.bytes;
+  uint8_t *out = pixelBuffer().bytes;
   for (int row = height - 1; row >= 0; --row)
     for (int x = 0; x < width; ++x)
       for (uint8_t channel : texel(x, row)) *out++ = channel;
-  pixelBuffer.width = width;
-  pixelBuffer.height = height;
-  uploadOpaque(textureRegistry.entries[index].glName, false);
-  texturePackEntries[index] = TexturePackEntry{};
-  texturePackEntries[index].width = width;
-  texturePackEntries[index].height = height;
+  pixelBuffer().width = width;
+  pixelBuffer().height = height;
+  uploadOpaque(textureRegistry().entries[index].glName, false);
+  texturePackEntry(index) = TexturePackEntry{};
+  texturePackEntry(index).width = width;
+  texturePackEntry(index).height = height;
   forgetBoundTexture();
   resolveAssetHandles();
   return index;

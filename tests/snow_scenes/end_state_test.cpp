@@ -47,7 +47,7 @@ void registerSceneTextures(bool withSparks) {
 }
 
 GLuint glNameOf(const char *name, int offset = 0) {
-  return textureRegistry.entries[findTexture(name) + offset].glName;
+  return textureRegistry().entries[findTexture(name) + offset].glName;
 }
 
 Matrix matrixAfter(const std::function<void()> &set) {

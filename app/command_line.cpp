@@ -105,6 +105,13 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         error = "--scale: '" + *v + "' is not auto, 1, 0.75 or 0.5";
         return false;
       }
+    } else if (arg == "--renderer") {
+      const std::string *v = value("legacy or modern");
+      if (!v) return false;
+      if (!gfx::parseBackend(*v, options.renderer)) {
+        error = "--renderer: '" + *v + "' is not legacy or modern";
+        return false;
+      }
     } else if (arg == "--still") {
       const std::string *ms = value("a time in milliseconds and a file name");
       if (!ms) return false;
@@ -193,8 +200,9 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
 
 const char *usageText() {
   return "usage: vorlanth [--window | --desktop] [--start MS] [--loop] [--scale auto|1|0.75|0.5]\n"
-         "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH]\n"
-         "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH]\n"
+         "                [--renderer legacy|modern]\n"
+         "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH] [--renderer R]\n"
+         "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH] [--renderer R]\n"
          "                [--quality fast|share] [--part-of MS | --frames-from FRAMES | --parts N]\n"
          "       vorlanth --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
@@ -204,6 +212,8 @@ const char *usageText() {
          "  --loop            start again from the beginning after the end\n"
          "  --scale S         draw at S of the picture's size per axis and scale up: 1, 0.75,\n"
          "                    0.5, or auto (default: lower only while frames miss 30 fps)\n"
+         "  --renderer R      draw with legacy (OpenGL 1.x, the default) or modern (OpenGL\n"
+         "                    3.3 core): the live show, stills and capture\n"
          "  --still MS FILE   render the frame at MS offscreen into a PNG file\n"
          "  --capture FILE    render the show offscreen into a video with its music (ffmpeg);\n"
          "                    FILE.nut: lossless, without the music (a part to join)\n"

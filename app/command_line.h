@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/capture_plan.h"
+#include "render/gfx.h"
 #include "render/resolution_scale.h"
 
 struct StillRequest {
@@ -21,6 +22,8 @@ struct Options {
   bool loop = false;     // start again after the end
   int64_t startMs = 0;
   ScaleChoice scale;  // the live show's resolution scale
+  // The drawing back end of the live show, stills and capture.
+  gfx::Backend renderer = gfx::Backend::Legacy;
   // Offscreen rendering: stills, or a video capture (capture.file set); the
   // capture's size is the stills' too.
   std::vector<StillRequest> stills;

@@ -1,15 +1,29 @@
-// Display mode and GL context set-up, the viewport and the resting GL state.
+// Display mode and GL context set-up, the viewport and the start projection.
 #include "app/display.h"
 
-#include "platform/gl.h"
+#include "demo/show_frames.h"
 
-#include "render/screen.h"
+namespace {
 
-DisplayModeInfo savedDisplayMode;
+struct DisplayState {
+  // The desktop's mode before the show changed it.
+  DisplayModeInfo savedMode;
+};
+DisplayState display;
 
-bool enterFullscreen(WindowKind kind, std::string &error) {
+// The 45-degree projection of a picture of this aspect.
+void startProjection(double aspect, double zNear, double zFar) {
+  gfx::matrixMode(gfx::MatrixStack::Projection);
+  gfx::loadIdentity();
+  gfx::perspective(45, aspect, zNear, zFar);
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
+}
+
+}  // namespace
+
+bool enterFullscreen(WindowKind kind, gfx::Backend backend, std::string &error) {
   platformHideCursor();
-  platformDesktopMode(savedDisplayMode);
+  platformDesktopMode(display.savedMode);
   if (kind == WindowKind::Desktop) {
     // The desktop's own resolution: the picture is letterboxed into it.
     platformSetDesktopFullscreen();
@@ -17,10 +31,10 @@ bool enterFullscreen(WindowKind kind, std::string &error) {
     // A desktop that is already 800 pixels wide keeps its mode. A mode that
     // cannot be set falls back to desktop fullscreen; the viewport is then
     // letterboxed rather than leaving the screen black.
-    if (savedDisplayMode.width == screenWidth || !platformSetFullscreenMode(screenWidth, screenHeight))
+    if (display.savedMode.width == kPictureWidth || !platformSetFullscreenMode(kPictureWidth, kPictureHeight))
       platformSetDesktopFullscreen();
   }
-  return createGlContext(32, screenWidth, screenHeight, error);
+  return createGlContext(kPictureWidth, kPictureHeight, backend, error);
 }
 
 void toggleFullscreen(WindowKind fullscreenKind) {
@@ -28,48 +42,41 @@ void toggleFullscreen(WindowKind fullscreenKind) {
     platformLeaveFullscreen();
     return;
   }
-  if (fullscreenKind == WindowKind::Fullscreen && platformSetFullscreenMode(screenWidth, screenHeight))
+  if (fullscreenKind == WindowKind::Fullscreen && platformSetFullscreenMode(kPictureWidth, kPictureHeight))
     return;
   platformSetDesktopFullscreen();
 }
 
-bool createGlContext(int colourDepth, int width, int height, std::string &error) {
-  (void)colourDepth;  // the depth of the mode is whatever the system gives
-  if (!setUpPixelFormat(error)) return false;
-  if (!initGlDefaults(width, height)) {
-    error = "The OpenGL extension loader failed";
+bool createGlContext(int width, int height, gfx::Backend backend, std::string &error) {
+  const bool modern = backend == gfx::Backend::Modern;
+  if (!platformChoosePixelFormat(modern ? GlProfile::Core33 : GlProfile::Compatibility)) {
+    error = "ChoosePixelFormat failed";
     return false;
   }
+  // The modern drawing needs a core context; without one the show stops
+  // rather than draw with another renderer than the one asked for.
+  const auto noCoreContext = [&](const std::string &why) {
+    error = "no OpenGL 3.3 core context (" + why + "); --renderer legacy draws without one";
+    return false;
+  };
+  std::string why;
+  if (!platformCreateGlContext(why)) {
+    if (modern) return noCoreContext(why);
+    error = "SetPixelFormat failed (" + why + ")";
+    return false;
+  }
+  if (!gfx::setup({backend, width, height}, why)) {
+    if (modern) return noCoreContext(why);
+    error = why;
+    return false;
+  }
+  gfx::clearDefaults();
+  gfx::enable(gfx::Capability::DepthTest);
+  startProjection(static_cast<float>(width) / static_cast<float>(height), 1.0, 9.0);
   int drawableWidth = 0, drawableHeight = 0;
   platformDrawableSize(drawableWidth, drawableHeight);
   letterboxViewport(drawableWidth, drawableHeight);
   return true;
-}
-
-bool setUpPixelFormat(std::string &error) {
-  if (!platformChoosePixelFormat()) {
-    error = "ChoosePixelFormat failed";
-    return false;
-  }
-  std::string why;
-  if (!platformCreateGlContext(why)) {
-    error = "SetPixelFormat failed (" + why + ")";
-    return false;
-  }
-  return true;
-}
-
-bool initGlDefaults(int width, int height) {
-  glClearIndex(0);
-  glClearDepth(1.0);
-  glEnable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  gluPerspective(45, static_cast<float>(width) / static_cast<float>(height), 1.0, 9.0);
-  glMatrixMode(GL_MODELVIEW);
-  GLenum result = glewInit();
-  // Without GLX (the offscreen EGL context) GLEW reports that it found no GLX
-  // display although it loaded every entry point.
-  return result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
 }
 
 ViewportRect letterboxRect(int width, int height) {
@@ -86,7 +93,7 @@ ViewportRect letterboxRect(int width, int height) {
 
 void letterboxViewport(int width, int height) {
   ViewportRect r = letterboxRect(width, height);
-  glViewport(r.x, r.y, r.width, r.height);
+  gfx::viewport({r.x, r.y, r.width, r.height});
 }
 
 void resizeViewport(int width, int height) {
@@ -94,11 +101,8 @@ void resizeViewport(int width, int height) {
   if (!platformGlContextExists() || width <= 0 || height <= 0) return;
   letterboxViewport(width, height);
   ViewportRect r = letterboxRect(width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45, static_cast<float>(r.width) / static_cast<float>(r.height), static_cast<double>(0.1f),
-                 10.0);
-  glMatrixMode(GL_MODELVIEW);
+  startProjection(static_cast<float>(r.width) / static_cast<float>(r.height), static_cast<double>(0.1f),
+                  10.0);
 }
 
 void restoreDisplayMode() { platformLeaveFullscreen(); }

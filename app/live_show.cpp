@@ -16,6 +16,7 @@ int runLiveShow(const Options &options) {
   show.kind = options.windowed ? WindowKind::Windowed : fullscreenKind;
   show.music = true;
   show.startMs = options.startMs;
+  show.renderer = options.renderer;
   std::string error;
   if (!openShow(show, error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());

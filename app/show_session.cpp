@@ -15,10 +15,9 @@
 #include "demo/scenes/show_assets.h"
 #include "demo/timeline.h"
 #include "platform/clock.h"
-#include "platform/gl.h"
 #include "platform/music.h"
 #include "render/frame.h"
-#include "render/screen.h"
+#include "render/gfx.h"
 #include "render/shaders.h"
 
 namespace {
@@ -40,6 +39,7 @@ struct SessionState {
 SessionState session;
 
 void tearDown() {
+  gfx::shutdown();
   platformDeleteGlContext();
   restoreDisplayMode();
   stopMusic();
@@ -78,9 +78,7 @@ void readFrame() {
   int width = 0, height = 0;
   showSurfaceSize(width, height);
   session.frameTarget->resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, session.frameTarget->data());
+  gfx::readPixels({0, 0, width, height}, session.frameTarget->data());
 }
 
 bool openWindow(const ShowDescription &d, std::string &error) {
@@ -96,7 +94,7 @@ bool openWindow(const ShowDescription &d, std::string &error) {
   platformShowWindow();
   // The context's failures are the ones the show has always shown in a
   // message box as well.
-  if (enterFullscreen(d.kind, error)) return true;
+  if (enterFullscreen(d.kind, d.renderer, error)) return true;
   platformShowErrorDialog(error.c_str());
   return false;
 }
@@ -109,7 +107,7 @@ bool startUp(const ShowDescription &d, std::string &error) {
   if (!loadShaderPrograms(inputs.shaders.path) && !std::exchange(session.shaderProblemTold, true))
     std::fprintf(
         stderr, "vorlanth: warning: %s; the shader scenes draw without shaders\n",
-        inputs.shaders.found ? shaderLoadProblem.c_str() : ("shaders/ " + inputs.shaders.problem).c_str());
+        inputs.shaders.found ? shaderLoadProblem().c_str() : ("shaders/ " + inputs.shaders.problem).c_str());
   // Offscreen, every frame from the loading picture on reads the stepped
   // clock at the time it is asked for.
   if (d.kind == WindowKind::Offscreen) {
@@ -132,13 +130,23 @@ bool startUp(const ShowDescription &d, std::string &error) {
   return true;
 }
 
+// The picture offscreen frames are drawn into, of the drawable's size, bound
+// for the whole session. A context without framebuffer objects draws into
+// the window.
+void bindOffscreenPicture() {
+  if (!gfx::hasRenderTargets()) return;
+  int width = 0, height = 0;
+  showSurfaceSize(width, height);
+  // Its rows are stored as the window's are, so its frames are the window's.
+  gfx::bindRenderTarget(gfx::renderTarget(0, width, height, true));
+}
+
 }  // namespace
 
 bool openShow(const ShowDescription &d, std::string &error) {
   session = SessionState{d.kind, true, false, false, nullptr, session.shaderProblemTold};
-  screenWidth = kPictureWidth;
-  screenHeight = kPictureHeight;
   bool opened = openWindow(d, error);
+  if (opened && d.kind == WindowKind::Offscreen && d.ownPicture) bindOffscreenPicture();
   // What arrived while the window opened (a resize, an early Escape) is
   // handled before the start-up.
   if (opened) handleEvents();
@@ -169,10 +177,10 @@ void drawShowFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
 void drawUnseenShowFrameAt(int64_t ms) {
   // No scene uses the scissor test: an empty box stops every pixel and
   // changes nothing else the frame sees.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, 0, 0);
+  gfx::enable(gfx::Capability::ScissorTest);
+  gfx::scissor(0, 0, 0, 0);
   drawShowFrameAt(ms, nullptr);
-  glDisable(GL_SCISSOR_TEST);
+  gfx::disable(gfx::Capability::ScissorTest);
 }
 
 void showSurfaceSize(int &width, int &height) { platformDrawableSize(width, height); }

@@ -25,6 +25,7 @@
 
 #include "demo/show_frames.h"
 #include "platform/platform.h"
+#include "render/gfx.h"
 
 struct ShowDescription {
   WindowKind kind = WindowKind::Offscreen;
@@ -35,6 +36,12 @@ struct ShowDescription {
   // False: the window and its GL context only, nothing loaded (GL tests, the
   // load benchmark).
   bool startUp = true;
+  // The drawing interface's back end.
+  gfx::Backend renderer = gfx::Backend::Legacy;
+  // Offscreen: draw into a picture of its own rather than the hidden
+  // window, whose pixels not every driver keeps (stills and capture). GL
+  // tests and tools that read the window themselves leave it off.
+  bool ownPicture = false;
 };
 
 // Opens the window (or the offscreen surface), the display mode and the GL

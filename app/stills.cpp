@@ -10,40 +10,52 @@
 #include "platform/png_file.h"
 #include "platform/safe_file.h"
 
-namespace {
-
-bool drawStill(const StillRequest &still, int width, int height, std::string &error) {
+bool drawStillPicture(int64_t ms, int width, int height, gfx::Backend renderer, StillPicture &picture,
+                      std::string &error) {
   // A new session for every still: the software rasterizer keeps texture
   // memory of its own whose history can change what a later frame samples.
   std::vector<uint8_t> pixels;
-  bool drawn = openShow({WindowKind::Offscreen, width, height}, error);
+  ShowDescription show{WindowKind::Offscreen, width, height};
+  show.renderer = renderer;
+  show.ownPicture = true;
+  bool drawn = openShow(show, error);
   int w = 0, h = 0;
   if (drawn) {
-    if (still.ms >= 16) drawShowFrameAt(still.ms - 16, nullptr);
-    drawShowFrameAt(still.ms, &pixels);
+    if (ms >= 16) drawShowFrameAt(ms - 16, nullptr);
+    drawShowFrameAt(ms, &pixels);
     showSurfaceSize(w, h);
   }
   closeShow();
   if (!drawn) return false;
-  // GL reads the bottom row first; the PNG starts at the top.
+  // GL reads the bottom row first; a picture starts at the top.
   const size_t row = static_cast<size_t>(w) * 4;
-  std::vector<uint8_t> flipped(pixels.size());
+  picture.width = w;
+  picture.height = h;
+  picture.rgba.resize(pixels.size());
   for (int y = 0; y < h; ++y)
     std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row,
-                flipped.data() + static_cast<size_t>(y) * row);
-  return writePng(still.file, w, h, flipped.data(), error);
+                picture.rgba.data() + static_cast<size_t>(y) * row);
+  return true;
+}
+
+namespace {
+
+bool drawStill(const StillRequest &still, int width, int height, gfx::Backend renderer, std::string &error) {
+  StillPicture picture;
+  return drawStillPicture(still.ms, width, height, renderer, picture, error) &&
+         writePng(still.file, picture.width, picture.height, picture.rgba.data(), error);
 }
 
 }  // namespace
 
-int runStills(const std::vector<StillRequest> &stills, int width, int height) {
+int runStills(const std::vector<StillRequest> &stills, int width, int height, gfx::Backend renderer) {
   std::string error;
   bool ok = true;
   // A file that cannot be written, or one the show reads, is refused before
   // any frame is drawn.
   for (const StillRequest &still : stills)
     ok = ok && checkOutputTarget(still.file, error) && refuseShowInput(still.file, error);
-  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, error);
+  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, renderer, error);
   if (ok) return 0;
   std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
   return 1;

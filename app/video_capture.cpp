@@ -118,9 +118,12 @@ struct Drawn {
 
 // Draws the range into the encoder, after the frames before it, unseen, for
 // a part of a longer capture.
-Drawn drawFrames(const CaptureSettings &s, Encoder &encoder) {
+Drawn drawFrames(const CaptureSettings &s, gfx::Backend renderer, Encoder &encoder) {
   Drawn drawn;
-  drawn.opened = openShow({WindowKind::Offscreen, s.width, s.height}, drawn.error);
+  ShowDescription show{WindowKind::Offscreen, s.width, s.height};
+  show.renderer = renderer;
+  show.ownPicture = true;
+  drawn.opened = openShow(show, drawn.error);
   if (!drawn.opened) {
     closeShow();
     return drawn;
@@ -183,7 +186,7 @@ std::string captureMusic(const CaptureSettings &s) {
 
 }  // namespace
 
-int runCapture(const CaptureSettings &requested) {
+int runCapture(const CaptureSettings &requested, gfx::Backend renderer) {
   CaptureSettings settings = requested;
   std::string error;
   SafeOutput output;
@@ -203,7 +206,7 @@ int runCapture(const CaptureSettings &requested) {
   // Frames made beforehand go to ffmpeg from their file; none are drawn.
   Drawn drawn;
   drawn.firstFrame = std::chrono::steady_clock::now();
-  if (settings.framesFile.empty()) drawn = drawFrames(settings, encoder);
+  if (settings.framesFile.empty()) drawn = drawFrames(settings, renderer, encoder);
   const std::string ended = finishEncoder(encoder);
   // A show that could not open says why itself; ffmpeg then only saw its
   // input end early.

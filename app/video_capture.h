@@ -6,12 +6,13 @@
 #pragma once
 
 #include "app/capture_plan.h"
+#include "render/gfx.h"
 
 // The video goes to a temporary file that replaces `settings.file` only when
 // it is complete; a failure or an interruption leaves the file as it was.
 // The music is the show's own (settings.musicFile is not read). The exit
 // status: 0, or 1 after one line.
-int runCapture(const CaptureSettings &settings);
+int runCapture(const CaptureSettings &settings, gfx::Backend renderer = gfx::Backend::Legacy);
 
 // The split capture's first step: checks the output as a capture would, then
 // prints the parts of the range, one line each, "FROM<TAB>TO<TAB>FRAMES", and

@@ -1,31 +1,36 @@
-// The texture pack loader: the directory pass, then one image per entry in
-// pack order, registered, decoded and uploaded by the entry's flags. Every
+// The texture pack reader: the directory pass, then one image per entry in
+// pack order, registered and decoded by the entry's flags. Every
 // field is checked against the format and the table capacities; a damaged
 // pack is refused with one line naming the entry and what is wrong.
 #include "assets/texture_pack.h"
 
 #include <cstring>
 
+#include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 
-TexturePackEntry texturePackEntries[kTextureCapacity];
-char texturePackNames[kTextureCapacity][kTextureNameLength + 1];
-int texturePackEntryCount = 0;
-
 namespace {
+
+// The directory as read: the entries (by registry index) and their names
+// (in pack order).
+struct PackState {
+  TexturePackEntry entries[kTextureCapacity];
+  char names[kTextureCapacity][kTextureNameLength + 1];
+  int count = 0;
+} state;
 
 const char *packLabel = "texture pack (resource 778)";
 
 std::string entryLabel(int i) {
-  return "entry " + std::to_string(i) + " \"" + std::string(texturePackNames[i]) + "\"";
+  return "entry " + std::to_string(i) + " \"" + std::string(state.names[i]) + "\"";
 }
 
 int32_t readField16() { return readU16(); }
 
 void readDirectoryEntry(int i) {
-  TexturePackEntry &e = texturePackEntries[i];
+  TexturePackEntry &e = state.entries[i];
   e.reserved = readField16();
-  readString(texturePackNames[i], kTextureNameLength, "name");
+  readString(state.names[i], kTextureNameLength, "name");
   e.reservedFlag1 = readField16();
   e.reservedValue1 = static_cast<int32_t>(readU32());
   e.reservedFlag2 = readField16();
@@ -56,17 +61,16 @@ void readDirectoryEntry(int i) {
 // the same only while every name is new: a repeated name is refused.
 void requireNewName(int i) {
   for (int j = 0; j < i; ++j)
-    if (std::strcmp(texturePackNames[j], texturePackNames[i]) == 0)
-      throw PackError("the name \"" + std::string(texturePackNames[i]) + "\" repeats entry " +
-                      std::to_string(j));
+    if (std::strcmp(state.names[j], state.names[i]) == 0)
+      throw PackError("the name \"" + std::string(state.names[i]) + "\" repeats entry " + std::to_string(j));
 }
 
 // Registers entry i (unless its name is taken) and reads its one image
 // into the pixel buffer, converted as its registry entry asks. Returns the
 // registry index and the buffer's layout.
 int readImage(int i, PixelLayout &layout) {
-  TexturePackEntry &e = texturePackEntries[i];
-  const char *name = texturePackNames[i];
+  TexturePackEntry &e = state.entries[i];
+  const char *name = state.names[i];
   if (findTexture(name) < 0) {
     bool registered;
     if (e.greyscaleFlag == 1)
@@ -80,8 +84,8 @@ int readImage(int i, PixelLayout &layout) {
     if (!registered) throw PackError("the texture registry is full");
   }
   const int r = findTexture(name);
-  TextureRegistryEntry &entry = textureRegistry.entries[r];
-  if (e.colourKeyFlag == 1) entry.alpha = 0;
+  if (e.colourKeyFlag == 1) setTextureAlpha(r, 0);
+  const TextureRegistryEntry &entry = textureRegistry().entries[r];
   const size_t start = resourceCursor();
 
   if (entry.alpha == 255) {
@@ -111,31 +115,16 @@ int readImage(int i, PixelLayout &layout) {
   if (used != static_cast<uint32_t>(e.dataSize))
     throw PackError("image takes " + std::to_string(used) + " bytes but the directory says " +
                     std::to_string(static_cast<uint32_t>(e.dataSize)));
-  e.width = pixelBuffer.width;
-  e.height = pixelBuffer.height;
+  e.width = pixelBuffer().width;
+  e.height = pixelBuffer().height;
   return r;
 }
 
-void (*loadingPicture)() = nullptr;
-
-// The loading picture comes after entries 0 and 1 are uploaded (it is drawn
-// from them).
-void showLoadingBeforeEntry(int entry) {
-  if (entry == 2 && loadingPicture) loadingPicture();
-}
-
-void uploadImage(int entry, int index, PixelLayout layout) {
-  const uint32_t glName = textureRegistry.entries[index].glName;
-  const bool mipmap = texturePackEntries[entry].mipmapFlag != 0;
-  if (layout == PixelLayout::Rgba)
-    uploadWithAlpha(glName, mipmap);
-  else if (layout == PixelLayout::Bgr)
-    uploadOpaqueSwapped(glName, mipmap);
-  else
-    uploadOpaque(glName, mipmap);
-}
-
 }  // namespace
+
+TexturePackEntry &texturePackEntry(int index) { return state.entries[index]; }
+const char *texturePackName(int entry) { return state.names[entry]; }
+int texturePackEntryCount() { return state.count; }
 
 bool isCompressedName(const char *name) {
   size_t length = std::strlen(name);
@@ -144,9 +133,9 @@ bool isCompressedName(const char *name) {
 
 bool readTexturePack(void (*beforeEntry)(int entry),
                      void (*imageRead)(int entry, int index, PixelLayout layout), std::string *error) {
-  std::memset(texturePackEntries, 0, sizeof texturePackEntries);
-  std::memset(texturePackNames, 0, sizeof texturePackNames);
-  texturePackEntryCount = 0;
+  std::memset(state.entries, 0, sizeof state.entries);
+  std::memset(state.names, 0, sizeof state.names);
+  state.count = 0;
   if (!openResource(kTexturePackResource)) {
     if (error) *error = std::string(packLabel) + " is not in the executable";
     return false;
@@ -162,7 +151,7 @@ bool readTexturePack(void (*beforeEntry)(int entry),
       readDirectoryEntry(i);
       requireNewName(i);
     }
-    texturePackEntryCount = count;
+    state.count = count;
     for (int i = 0; i < count; ++i) {
       if (beforeEntry) beforeEntry(i);
       where = entryLabel(i);
@@ -180,7 +169,20 @@ bool readTexturePack(void (*beforeEntry)(int entry),
   return true;
 }
 
-bool loadTexturePack(void (*showLoadingPicture)(), std::string *error) {
-  loadingPicture = showLoadingPicture;
-  return readTexturePack(showLoadingBeforeEntry, uploadImage, error);
+bool resolveAssetNames(std::string *error) {
+  resolveMeshMaterials();
+  for (int i = 0; i <= textureRegistry().lastIndex; ++i) {
+    TexturePackEntry &e = state.entries[i];
+    for (int j = 0; j < e.frameCount; ++j) {
+      e.frameIndices[j] = findTexture(e.frameNames[j]);
+      if (e.frameIndices[j] < 0) {
+        if (error)
+          *error = std::string(packLabel) + ", entry " + std::to_string(i) + " \"" +
+                   textureRegistry().entries[i].name + "\": animation frame " + std::to_string(j) + " \"" +
+                   e.frameNames[j] + "\" is not a texture";
+        return false;
+      }
+    }
+  }
+  return true;
 }

@@ -1,7 +1,8 @@
 // The texture pack (resource 778): its directory records, kept per registry
-// index for the life of the program, and the loader that registers, decodes
-// and uploads every entry, showing the loading picture once on the way.
-// Needs the resource stream, the texture registry and a current GL context.
+// index for the life of the program, the reader that registers and decodes
+// every entry (the render layer uploads them, render/texture_upload.h), and
+// the resolution of the names the records and the meshes refer to. Needs the
+// resource stream, the texture registry and the mesh table.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,9 @@ struct TexturePackEntry {
   int32_t reservedValue2;
   int32_t frameCount;    // 0: a plain texture
   int32_t framePeriod;   // ms per animation frame
-  int32_t frameCombine;  // as stored; GL_MODULATE or GL_ADD once names are resolved
+  int32_t frameCombine;  // as stored: 0 modulate, else add
   char frameNames[kMaxAnimationFrames][kFrameNameLength + 1];
+  int32_t frameIndices[kMaxAnimationFrames];  // the frames' registry indices, once resolved
   int32_t mipmapFlag;
   int32_t greyscaleFlag;
   int32_t constantAlphaFlag;
@@ -34,12 +36,12 @@ struct TexturePackEntry {
   int32_t dataSize;
   int32_t width, height;  // of the image as loaded
 };
-// Indexed by registry index (pack entries first; mesh materials after them
-// have zeroed records).
-extern TexturePackEntry texturePackEntries[kTextureCapacity];
+// Indexed by registry index, below kTextureCapacity (pack entries first;
+// mesh materials after them have zeroed records). Test fixtures fill records.
+TexturePackEntry &texturePackEntry(int index);
 // The directory's names, in pack order.
-extern char texturePackNames[kTextureCapacity][kTextureNameLength + 1];
-extern int texturePackEntryCount;
+const char *texturePackName(int entry);
+int texturePackEntryCount();
 
 // A name whose last character is "L" holds a compressed picture; every other
 // name (the empty one too) holds a bitmap.
@@ -57,9 +59,6 @@ bool readTexturePack(void (*beforeEntry)(int entry),
                      void (*imageRead)(int entry, int index, PixelLayout layout),
                      std::string *error = nullptr);
 
-// Reads resource 778 and uploads every image, calling `showLoadingPicture`
-// (when not null) once, after entries 0 and 1 are uploaded: the loader stands
-// below the code that draws and presents that frame. False with a one-line
-// `error` (naming the pack) when the pack is missing or breaks its format or
-// the table capacities.
-bool loadTexturePack(void (*showLoadingPicture)(), std::string *error = nullptr);
+// Mesh material names, then animation frame names, become registry indices.
+// False with a one-line `error` when a frame name is not registered.
+bool resolveAssetNames(std::string *error = nullptr);

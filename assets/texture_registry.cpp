@@ -1,5 +1,4 @@
-// The texture registry, the pixel staging buffer, the image readers and the
-// upload variants.
+// The texture registry, the pixel staging buffer and the image readers.
 #include "assets/texture_registry.h"
 
 #include "assets/asset_handles.h"
@@ -10,19 +9,20 @@
 #include "assets/picture_codec/picture_codec.h"
 #include "assets/resource_stream.h"
 #include "assets/texture_pack.h"
-#include "platform/gl.h"
-
-TextureRegistry textureRegistry;
-PixelBuffer pixelBuffer;
 
 namespace {
 
-// The compressed-input buffer: one entry's stream at a time.
-uint8_t compressedInput[kCompressedInputBytes];
-// One stored bitmap row: the widest that fits the pixel buffer, padded.
-uint8_t bitmapRow[kPixelBufferBytes / 3 * 3 + 4];
+// The registry, the staging buffer and the readers' buffers.
+struct RegistryState {
+  TextureRegistry registry;
+  PixelBuffer pixels;
+  // The compressed-input buffer: one entry's stream at a time.
+  uint8_t compressedInput[kCompressedInputBytes];
+  // One stored bitmap row: the widest that fits the pixel buffer, padded.
+  uint8_t bitmapRow[kPixelBufferBytes / 3 * 3 + 4];
+} state;
 
-bool validIndex(int index) { return index >= 0 && index <= textureRegistry.lastIndex; }
+bool validIndex(int index) { return index >= 0 && index <= state.registry.lastIndex; }
 
 // Throws unless width x height pixels of `bytesPerPixel` fit the staging buffer.
 void requireFits(int64_t width, int64_t height, int bytesPerPixel) {
@@ -67,47 +67,30 @@ void readBitmapPixels(int bytesPerPixel, WritePixel writePixel) {
   requireFits(width, height, bytesPerPixel);
   // One checked read per row (with its padding to 4 bytes) into a row buffer.
   const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-  uint8_t *out = pixelBuffer.bytes;
+  uint8_t *out = state.pixels.bytes;
   for (int y = 0; y < height; ++y) {
-    readBytes(bitmapRow, rowBytes);
-    const uint8_t *in = bitmapRow;
+    readBytes(state.bitmapRow, rowBytes);
+    const uint8_t *in = state.bitmapRow;
     for (int x = 0; x < width; ++x, in += 3, out += bytesPerPixel) writePixel(out, in[2], in[1], in[0]);
   }
-  pixelBuffer.width = width;
-  pixelBuffer.height = height;
-}
-
-void upload(uint32_t glName, bool mipmap, GLint components, GLenum format) {
-  // The buffer's rows are packed tightly (a 5-pixel RGB row is 15 bytes); at
-  // GL's default row alignment of 4 such a picture would upload skewed and GL
-  // would read past the end of the buffer.
-  GLint alignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glBindTexture(GL_TEXTURE_2D, glName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmap) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, pixelBuffer.width, pixelBuffer.height, format,
-                      GL_UNSIGNED_BYTE, pixelBuffer.bytes);
-  } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, components == 4 ? GL_RGBA : GL_RGB, pixelBuffer.width, pixelBuffer.height,
-                 0, format, GL_UNSIGNED_BYTE, pixelBuffer.bytes);
-  }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  state.pixels.width = width;
+  state.pixels.height = height;
 }
 
 }  // namespace
 
-void resetTextureRegistry() { textureRegistry.lastIndex = -1; }
+const TextureRegistry &textureRegistry() { return state.registry; }
+void setTextureAlpha(int index, int32_t alpha) { state.registry.entries[index].alpha = alpha; }
+PixelBuffer &pixelBuffer() { return state.pixels; }
+
+void resetTextureRegistry() { state.registry.lastIndex = -1; }
 
 bool registerTexture(const char *name, int alpha, TextureKind kind) {
   if (findTexture(name) >= 0) return true;
-  if (textureRegistry.lastIndex + 1 >= kTextureCapacity) return false;
+  if (state.registry.lastIndex + 1 >= kTextureCapacity) return false;
   if (name == nullptr || std::strlen(name) > static_cast<size_t>(kTextureNameLength)) return false;
-  int index = ++textureRegistry.lastIndex;
-  TextureRegistryEntry &entry = textureRegistry.entries[index];
+  int index = ++state.registry.lastIndex;
+  TextureRegistryEntry &entry = state.registry.entries[index];
   std::strcpy(entry.name, name);
   entry.glName = kFirstTextureGlName + static_cast<uint32_t>(index);
   entry.alpha = alpha;
@@ -120,13 +103,13 @@ int findTexture(const char *name) {
   if (name == nullptr) return -1;
   // A full scan: the last equal entry wins (registration keeps names unique).
   int found = -1;
-  for (int i = 0; i <= textureRegistry.lastIndex; ++i)
-    if (std::strcmp(textureRegistry.entries[i].name, name) == 0) found = i;
+  for (int i = 0; i <= state.registry.lastIndex; ++i)
+    if (std::strcmp(state.registry.entries[i].name, name) == 0) found = i;
   return found;
 }
 
-int textureWidth(int index) { return validIndex(index) ? texturePackEntries[index].width : 0; }
-int textureHeight(int index) { return validIndex(index) ? texturePackEntries[index].height : 0; }
+int textureWidth(int index) { return validIndex(index) ? texturePackEntry(index).width : 0; }
+int textureHeight(int index) { return validIndex(index) ? texturePackEntry(index).height : 0; }
 
 void readBitmapOpaque() {
   readBitmapPixels(3, [](uint8_t *out, uint8_t r, uint8_t g, uint8_t b) {
@@ -162,10 +145,10 @@ void readCompressedPicture() {
     throw PackError("compressed picture of " + std::to_string(length) + " bytes exceeds the " +
                     std::to_string(kCompressedInputBytes) + "-byte input buffer");
   requireFits(width, height, 3);
-  readBytes(compressedInput, length);
+  readBytes(state.compressedInput, length);
   PictureHeader header;
   std::string error;
-  if (!readPictureHeader(compressedInput, length, header, &error))
+  if (!readPictureHeader(state.compressedInput, length, header, &error))
     throw PackError("compressed picture: " + error);
   if (header.width != static_cast<uint32_t>(width) || header.height != static_cast<uint32_t>(height))
     throw PackError("compressed picture is " + std::to_string(header.width) + " x " +
@@ -176,29 +159,25 @@ void readCompressedPicture() {
   setOutputDepth(decoder, 0);
   size_t outSize = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
   bool decoded = pictureLayoutBytesPerPixel(pictureOutputLayout(decoder, header.layout)) == 3 &&
-                 decodePicture(decoder, compressedInput, length, pixelBuffer.bytes, outSize);
+                 decodePicture(decoder, state.compressedInput, length, state.pixels.bytes, outSize);
   if (!decoded) error = pictureDecoderError(decoder);
   destroyPictureDecoder(decoder);
   if (!decoded)
     throw PackError("compressed picture does not decode to 3-byte pixels" +
                     (error.empty() ? "" : ": " + error));
-  pixelBuffer.width = width;
-  pixelBuffer.height = height;
+  state.pixels.width = width;
+  state.pixels.height = height;
 }
 
 void convertInverseLuminance() {
-  const int64_t count = static_cast<int64_t>(pixelBuffer.width) * pixelBuffer.height;
-  requireFits(pixelBuffer.width, pixelBuffer.height, 4);
+  const int64_t count = static_cast<int64_t>(state.pixels.width) * state.pixels.height;
+  requireFits(state.pixels.width, state.pixels.height, 4);
   // Back to front: each four-byte result lands at or after its three source bytes.
   for (int64_t i = count - 1; i >= 0; --i) {
-    const uint8_t *src = pixelBuffer.bytes + i * 3;
+    const uint8_t *src = state.pixels.bytes + i * 3;
     int luminance = (src[0] + src[1] + src[2]) / 3;
-    uint8_t *dst = pixelBuffer.bytes + i * 4;
+    uint8_t *dst = state.pixels.bytes + i * 4;
     dst[3] = static_cast<uint8_t>(255 - luminance);
     dst[0] = dst[1] = dst[2] = 0;
   }
 }
-
-void uploadOpaque(uint32_t glName, bool mipmap) { upload(glName, mipmap, 3, GL_RGB); }
-void uploadOpaqueSwapped(uint32_t glName, bool mipmap) { upload(glName, mipmap, 3, GL_BGR_EXT); }
-void uploadWithAlpha(uint32_t glName, bool mipmap) { upload(glName, mipmap, 4, GL_RGBA); }

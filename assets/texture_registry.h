@@ -1,9 +1,9 @@
 // The texture registry: every texture the show owns, found by file name, with
-// its fixed GL object name (2000 + index), its alpha treatment and kind. Also
-// the pixel side of loading: the one staging buffer, the readers that turn a
-// stored image at the stream's cursor into pixels, the inverse-luminance
-// conversion and the three upload variants. Needs the resource stream, the
-// picture codec and, for uploads, a current GL context.
+// its fixed texture name for drawing (2000 + index), its alpha treatment and
+// kind. Also the pixel side of loading: the one staging buffer, the readers
+// that turn a stored image at the stream's cursor into pixels and the
+// inverse-luminance conversion (the uploads are the render layer's,
+// render/texture_upload.h). Needs the resource stream and the picture codec.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,9 @@ struct TextureRegistry {
   TextureRegistryEntry entries[kTextureCapacity];
   int lastIndex = -1;  // entry count - 1
 };
-extern TextureRegistry textureRegistry;
+const TextureRegistry &textureRegistry();
+// A colour-keyed entry's alpha (0) once its pack entry says so.
+void setTextureAlpha(int index, int32_t alpha);
 
 void resetTextureRegistry();
 // Adds a texture unless one of that name exists (then nothing changes). False
@@ -51,7 +53,8 @@ struct PixelBuffer {
   int width = 0;
   int height = 0;
 };
-extern PixelBuffer pixelBuffer;
+// The readers fill it; the uploads (and test fixtures) read and fill it.
+PixelBuffer &pixelBuffer();
 
 // Readers of the image at the stream's cursor. They throw PackError when the
 // image is malformed, runs past the resource or does not fit the buffer.
@@ -62,7 +65,3 @@ void readCompressedPicture();                                                 //
 
 // Red-green-blue to (0, 0, 0, 255 - luminance) in place.
 void convertInverseLuminance();
-
-void uploadOpaque(uint32_t glName, bool mipmap);         // buffer red-green-blue
-void uploadOpaqueSwapped(uint32_t glName, bool mipmap);  // buffer blue-green-red
-void uploadWithAlpha(uint32_t glName, bool mipmap);      // buffer red-green-blue-alpha

@@ -8,11 +8,12 @@
 
 #include "assets/asset_handles.h"
 #include "assets/mesh_pack.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_pack.h"
 #include "demo/loading_screen.h"
 #include "render/frame.h"
 #include "render/screen.h"
+#include "render/texture_binding.h"
+#include "render/texture_upload.h"
 
 void showLoadingFrame() {
   beginFrame();

@@ -4,12 +4,12 @@
 #include "demo/loading_screen.h"
 #include "demo/scenes/show_assets.h"
 
-#include "platform/gl.h"
+#include "render/gfx.h"
 
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "platform/clock.h"
 #include "render/camera.h"
+#include "render/texture_binding.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ Column rightColumn(int i) {
 
 void drawPart(const TextureHandle &texture, int firstColumn, int lastColumn, Column (*column)(int)) {
   bindTexture(texture.index);
-  glBegin(GL_QUADS);
+  gfx::begin(gfx::Primitive::Quads);
   for (int i = firstColumn; i <= lastColumn; ++i) {
     const Column c = column(i);
     for (int j = 0; j < kRows; ++j) {
@@ -47,18 +47,18 @@ void drawPart(const TextureHandle &texture, int firstColumn, int lastColumn, Col
       const float y0 = 1.0f - static_cast<float>(j) * 1.7066667f / 100.0f;
       const float y1 = 1.0f - static_cast<float>(j + 1) * 1.7066667f / 100.0f;
       const float grey = loadingCellGrey(i, j, demoTime);
-      glColor3f(grey, grey, grey);
-      glTexCoord2f(c.s0, t0);
-      glVertex2f(c.x0, y0);
-      glTexCoord2f(c.s0, t1);
-      glVertex2f(c.x0, y1);
-      glTexCoord2f(c.s1, t1);
-      glVertex2f(c.x1, y1);
-      glTexCoord2f(c.s1, t0);
-      glVertex2f(c.x1, y0);
+      gfx::colourFloat(grey, grey, grey);
+      gfx::texCoord(c.s0, t0);
+      gfx::vertex(c.x0, y0);
+      gfx::texCoord(c.s0, t1);
+      gfx::vertex(c.x0, y1);
+      gfx::texCoord(c.s1, t1);
+      gfx::vertex(c.x1, y1);
+      gfx::texCoord(c.s1, t0);
+      gfx::vertex(c.x1, y0);
     }
   }
-  glEnd();
+  gfx::end();
 }
 
 }  // namespace

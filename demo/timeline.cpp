@@ -6,12 +6,12 @@
 
 #include "demo/show_schedule.h"
 #include "platform/clock.h"
-#include "platform/gl.h"
 #include "platform/platform.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/overlays.h"
 #include "render/screen.h"
+#include "render/shaders.h"
 
 namespace {
 
@@ -112,12 +112,9 @@ void runTimelineScript(int64_t T, TimelineSink sink) {
 
 void performTimelineCall(const TimelineCall &c) { c.perform(c.a, c.b); }
 
-// A context without shader objects has no program to unbind.
-void unbindShaderStep() {
-  if (glUseProgramObjectARB) glUseProgramObjectARB(0);
-}
+void unbindShaderStep() { useFixedFunction(); }
 
-void resetPerspectiveStep() { setPerspective(0, screenWidth, screenHeight); }
+void resetPerspectiveStep() { setPerspective(0, screenWidth(), screenHeight()); }
 
 void closeAtEnd(uint32_t limit) {
   // The unsigned limit is widened to the 64-bit time before the comparison.

@@ -17,41 +17,45 @@ bool platformWindowManagerMissing(SDL_Window *window);
 
 namespace {
 
-SDL_Window *window = nullptr;
-SDL_GLContext glContext = nullptr;
-WindowKind windowKind = WindowKind::Fullscreen;
-bool videoStarted = false;
-// A close request posted by the program itself (Escape, the end of the show).
-bool closePosted = false;
-
 // Without a window manager the window covers the screen itself: borderless,
 // at the screen's origin and size. `windowed` is where it goes back to.
 struct ScreenCover {
   bool on = false;
   SDL_Rect windowed{};
-} cover;
+};
+
+// The one window, its GL context and what this layer remembers of them.
+struct PlatformState {
+  SDL_Window *window = nullptr;
+  SDL_GLContext glContext = nullptr;
+  WindowKind windowKind = WindowKind::Fullscreen;
+  bool videoStarted = false;
+  // A close request posted by the program itself (Escape, the end of the show).
+  bool closePosted = false;
+  ScreenCover cover;
+} state;
 
 bool coverScreen() {
   SDL_Rect screen;
-  const int display = SDL_GetWindowDisplayIndex(window);
+  const int display = SDL_GetWindowDisplayIndex(state.window);
   if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return false;
-  if (!cover.on) {
-    SDL_GetWindowPosition(window, &cover.windowed.x, &cover.windowed.y);
-    SDL_GetWindowSize(window, &cover.windowed.w, &cover.windowed.h);
+  if (!state.cover.on) {
+    SDL_GetWindowPosition(state.window, &state.cover.windowed.x, &state.cover.windowed.y);
+    SDL_GetWindowSize(state.window, &state.cover.windowed.w, &state.cover.windowed.h);
   }
-  cover.on = true;
-  SDL_SetWindowBordered(window, SDL_FALSE);
-  SDL_SetWindowPosition(window, screen.x, screen.y);
-  SDL_SetWindowSize(window, screen.w, screen.h);
-  SDL_RaiseWindow(window);
+  state.cover.on = true;
+  SDL_SetWindowBordered(state.window, SDL_FALSE);
+  SDL_SetWindowPosition(state.window, screen.x, screen.y);
+  SDL_SetWindowSize(state.window, screen.w, screen.h);
+  SDL_RaiseWindow(state.window);
   return true;
 }
 
 void uncoverScreen() {
-  cover.on = false;
-  SDL_SetWindowSize(window, cover.windowed.w, cover.windowed.h);
-  SDL_SetWindowPosition(window, cover.windowed.x, cover.windowed.y);
-  SDL_SetWindowBordered(window, SDL_TRUE);
+  state.cover.on = false;
+  SDL_SetWindowSize(state.window, state.cover.windowed.w, state.cover.windowed.h);
+  SDL_SetWindowPosition(state.window, state.cover.windowed.x, state.cover.windowed.y);
+  SDL_SetWindowBordered(state.window, SDL_TRUE);
 }
 
 bool keyEvent(const SDL_KeyboardEvent &key, PlatformEvent &event) {
@@ -76,7 +80,7 @@ bool keyEvent(const SDL_KeyboardEvent &key, PlatformEvent &event) {
 }  // namespace
 
 bool platformInit(WindowKind kind, std::string &error) {
-  windowKind = kind;
+  state.windowKind = kind;
   // The program has its own main(), which SDL must be told about.
   SDL_SetMainReady();
   // A window needs a real display: left to itself SDL would fall back to its
@@ -101,22 +105,23 @@ bool platformInit(WindowKind kind, std::string &error) {
     error = realDisplayOnly ? systemNoDisplayMessage() : SDL_GetError();
     return false;
   }
-  videoStarted = true;
+  state.videoStarted = true;
   return true;
 }
 
 void platformShutdown() {
   platformDeleteGlContext();
   platformDestroyWindow();
-  if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  videoStarted = false;
+  if (state.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  state.videoStarted = false;
 }
 
 bool platformCreateWindow(const char *title, int width, int height, std::string &error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  if (windowKind == WindowKind::Windowed) flags |= SDL_WINDOW_RESIZABLE;
-  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (!window) {
+  if (state.windowKind == WindowKind::Windowed) flags |= SDL_WINDOW_RESIZABLE;
+  state.window =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!state.window) {
     error = SDL_GetError();
     return false;
   }
@@ -124,19 +129,19 @@ bool platformCreateWindow(const char *title, int width, int height, std::string 
 }
 
 void platformShowWindow() {
-  if (window && windowKind != WindowKind::Offscreen) {
-    SDL_ShowWindow(window);
-    SDL_RaiseWindow(window);
+  if (state.window && state.windowKind != WindowKind::Offscreen) {
+    SDL_ShowWindow(state.window);
+    SDL_RaiseWindow(state.window);
   }
 }
 
 void platformDestroyWindow() {
-  if (window) SDL_DestroyWindow(window);
-  window = nullptr;
-  cover = {};
+  if (state.window) SDL_DestroyWindow(state.window);
+  state.window = nullptr;
+  state.cover = {};
 }
 
-bool platformWindowExists() { return window != nullptr; }
+bool platformWindowExists() { return state.window != nullptr; }
 
 void platformHideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
@@ -152,55 +157,65 @@ bool platformDesktopMode(DisplayModeInfo &mode) {
 bool platformSetFullscreenMode(int width, int height) {
   // Without a window manager the mode would change under a window left where
   // it was; the caller's fallback covers the screen instead.
-  if (!window || platformWindowManagerMissing(window)) return false;
+  if (!state.window || platformWindowManagerMissing(state.window)) return false;
   SDL_DisplayMode wanted{};
   wanted.w = width;
   wanted.h = height;
   SDL_DisplayMode closest;
   if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width || closest.h != height)
     return false;
-  if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
-  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+  if (SDL_SetWindowDisplayMode(state.window, &closest) != 0) return false;
+  return SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 bool platformSetDesktopFullscreen() {
-  if (!window) return false;
-  if (platformWindowManagerMissing(window)) return coverScreen();
-  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (!state.window) return false;
+  if (platformWindowManagerMissing(state.window)) return coverScreen();
+  return SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 
 void platformLeaveFullscreen() {
-  if (!window || windowKind == WindowKind::Offscreen) return;
-  if (cover.on)
+  if (!state.window || state.windowKind == WindowKind::Offscreen) return;
+  if (state.cover.on)
     uncoverScreen();
   else
-    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowFullscreen(state.window, 0);
 }
 
 bool platformIsFullscreen() {
-  return window && (cover.on || (SDL_GetWindowFlags(window) &
-                                 (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0);
+  return state.window && (state.cover.on || (SDL_GetWindowFlags(state.window) &
+                                             (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0);
 }
 
-bool platformChoosePixelFormat() {
-  // A compatibility context: the whole show is immediate-mode OpenGL.
-  return SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) == 0 &&
-         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) == 0 &&
+bool platformChoosePixelFormat(GlProfile profile) {
+  // The legacy drawing needs a compatibility context; the modern one asks for
+  // 3.3 core, forward-compatible as some systems offer it only that way.
+  SDL_GL_ResetAttributes();
+  if (profile == GlProfile::Core33) {
+    if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG) != 0)
+      return false;
+  } else if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) != 0) {
+    return false;
+  }
+  return SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) == 0 &&
          SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16) == 0 && SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) == 0 &&
          SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) == 0 && SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) == 0;
 }
 
 bool platformCreateGlContext(std::string &error) {
-  if (!window) {
+  if (!state.window) {
     error = "no window";
     return false;
   }
-  glContext = SDL_GL_CreateContext(window);
-  if (!glContext) {
+  state.glContext = SDL_GL_CreateContext(state.window);
+  if (!state.glContext) {
     error = SDL_GetError();
     return false;
   }
-  if (SDL_GL_MakeCurrent(window, glContext) != 0) {
+  if (SDL_GL_MakeCurrent(state.window, state.glContext) != 0) {
     error = SDL_GetError();
     return false;
   }
@@ -210,29 +225,29 @@ bool platformCreateGlContext(std::string &error) {
 }
 
 void platformDeleteGlContext() {
-  if (glContext) SDL_GL_DeleteContext(glContext);
-  glContext = nullptr;
+  if (state.glContext) SDL_GL_DeleteContext(state.glContext);
+  state.glContext = nullptr;
 }
 
-bool platformGlContextExists() { return glContext != nullptr; }
+bool platformGlContextExists() { return state.glContext != nullptr; }
 
 void platformSwapBuffers() {
-  if (window && glContext) SDL_GL_SwapWindow(window);
+  if (state.window && state.glContext) SDL_GL_SwapWindow(state.window);
 }
 
 void platformDrawableSize(int &width, int &height) {
   width = height = 0;
-  if (window) SDL_GL_GetDrawableSize(window, &width, &height);
+  if (state.window) SDL_GL_GetDrawableSize(state.window, &width, &height);
 }
 
 void platformSetTitle(const char *title) {
-  if (window) SDL_SetWindowTitle(window, title);
+  if (state.window) SDL_SetWindowTitle(state.window, title);
 }
 
-std::string platformTitle() { return window ? SDL_GetWindowTitle(window) : ""; }
+std::string platformTitle() { return state.window ? SDL_GetWindowTitle(state.window) : ""; }
 
 void platformShowErrorDialog(const char *text) {
-  if (windowKind != WindowKind::Offscreen && videoStarted)
+  if (state.windowKind != WindowKind::Offscreen && state.videoStarted)
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr);
 }
 
@@ -278,14 +293,14 @@ bool platformPollEvent(PlatformEvent &event) {
   // than pushed to SDL, which holds events pushed while its queue is being
   // read back until the next frame: an Escape before the GL context exists
   // would then let the whole start-up run before the close.
-  if (closePosted) {
-    closePosted = false;
+  if (state.closePosted) {
+    state.closePosted = false;
     event = {PlatformEventKind::Close};
     return true;
   }
   return false;
 }
 
-void platformPostClose() { closePosted = true; }
+void platformPostClose() { state.closePosted = true; }
 
-void platformWithdrawClose() { closePosted = false; }
+void platformWithdrawClose() { state.closePosted = false; }

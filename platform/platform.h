@@ -63,8 +63,10 @@ void platformLeaveFullscreen();
 bool platformIsFullscreen();
 
 // Pixel format and GL context. platformChoosePixelFormat states the wanted
-// format (double buffer, 16-bit depth, RGBA) before the context exists.
-bool platformChoosePixelFormat();
+// format (double buffer, 16-bit depth, RGBA) and profile before the context
+// exists: a compatibility context, or an OpenGL 3.3 core one.
+enum class GlProfile { Compatibility, Core33 };
+bool platformChoosePixelFormat(GlProfile profile);
 bool platformCreateGlContext(std::string &error);
 void platformDeleteGlContext();
 bool platformGlContextExists();

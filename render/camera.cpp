@@ -1,11 +1,18 @@
 // The camera and the projections.
 #include "render/camera.h"
 
-#include "platform/gl.h"
-
 #include <cmath>
 
-Camera camera;
+#include "render/gfx.h"
+#include "render/render_context.h"
+
+namespace {
+
+Camera &camera() { return renderContext().camera; }
+
+}  // namespace
+
+const Camera &currentCamera() { return camera(); }
 
 void Camera::lookAt(Vector3 eye, Vector3 target, Vector3 upHint) {
   position = eye;
@@ -41,13 +48,13 @@ void Camera::viewMatrix(float m[16]) const {
 void Camera::loadViewMatrix() const {
   float m[16];
   viewMatrix(m);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(m);
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
+  gfx::loadMatrix(m);
 }
 
 void setCamera(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
                float upY, float upZ) {
-  camera.lookAt({eyeX, eyeY, eyeZ}, {targetX, targetY, targetZ}, {upX, upY, upZ});
+  camera().lookAt({eyeX, eyeY, eyeZ}, {targetX, targetY, targetZ}, {upX, upY, upZ});
 }
 
 namespace {
@@ -61,27 +68,27 @@ void turnAxes(Vector3 &a, Vector3 &b, float angle) {
   Vector3 t = a;
   a = {c * t.x - s * b.x, c * t.y - s * b.y, c * t.z - s * b.z};
   b = {s * t.x + c * b.x, s * t.y + c * b.y, s * t.z + c * b.z};
-  camera.loadViewMatrix();
+  camera().loadViewMatrix();
 }
 
 }  // namespace
 
-void rollCamera(float angle) { turnAxes(camera.right, camera.up, angle); }
-void pitchCamera(float angle) { turnAxes(camera.back, camera.up, angle); }
-void yawCamera(float angle) { turnAxes(camera.back, camera.right, angle); }
+void rollCamera(float angle) { turnAxes(camera().right, camera().up, angle); }
+void pitchCamera(float angle) { turnAxes(camera().back, camera().up, angle); }
+void yawCamera(float angle) { turnAxes(camera().back, camera().right, angle); }
 
 void setOrthoScreen() {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluOrtho2D(-1, 1, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
+  gfx::matrixMode(gfx::MatrixStack::Projection);
+  gfx::loadIdentity();
+  gfx::ortho2D(-1, 1, -1, 1);
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
 }
 
 void setPerspective(float extraFov, int width, int height) {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(static_cast<double>(extraFov) + 45.0,
-                 static_cast<float>(static_cast<double>(width) / static_cast<double>(height)),
-                 static_cast<double>(0.1f), 10.0);
-  glMatrixMode(GL_MODELVIEW);
+  gfx::matrixMode(gfx::MatrixStack::Projection);
+  gfx::loadIdentity();
+  gfx::perspective(static_cast<double>(extraFov) + 45.0,
+                   static_cast<float>(static_cast<double>(width) / static_cast<double>(height)),
+                   static_cast<double>(0.1f), 10.0);
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
 }

@@ -1,5 +1,6 @@
-// The one global camera (eye position and three unit axes), its look-at and
-// rotations, and the two projections every scene chooses between.
+// The camera (eye position and three unit axes), its look-at and rotations,
+// and the two projections every scene chooses between. The camera is the
+// render context's. Needs the drawing interface.
 #pragma once
 
 #include "math/vector3.h"
@@ -17,11 +18,11 @@ struct Camera {
   void lookAt(Vector3 eye, Vector3 target, Vector3 upHint);
   // Replaces the modelview matrix with the view matrix of the four fields.
   void loadViewMatrix() const;
-  // The 16 floats of the view matrix, column-major as glLoadMatrixf takes them.
+  // The 16 floats of the view matrix, column-major.
   void viewMatrix(float m[16]) const;
 };
 
-extern Camera camera;
+const Camera &currentCamera();
 
 void setCamera(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
                float upY, float upZ);

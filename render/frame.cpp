@@ -4,47 +4,51 @@
 
 #include <cstdio>
 
-#include "assets/texture_binding.h"
 #include "platform/clock.h"
-#include "platform/gl.h"
 #include "platform/platform.h"
+#include "render/gfx.h"
 #include "render/scaled_frame.h"
+#include "render/texture_binding.h"
 
 namespace {
 
-void (*frameReadyHook)() = nullptr;
-void (*topLayerHook)() = nullptr;
+struct FrameHooks {
+  void (*frameReady)() = nullptr;
+  void (*topLayer)() = nullptr;
+};
+FrameHooks hooks;
 
 }  // namespace
 
-void setFrameReadyHook(void (*hook)()) { frameReadyHook = hook; }
-void setTopLayerHook(void (*hook)()) { topLayerHook = hook; }
+void setFrameReadyHook(void (*hook)()) { hooks.frameReady = hook; }
+void setTopLayerHook(void (*hook)()) { hooks.topLayer = hook; }
 
 void beginFrame() {
   beginScaledFrame();
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glPushMatrix();
+  gfx::clearColour(0, 0, 0, 0);
+  gfx::clear(true, true);
+  gfx::pushMatrix();
   demoTime = elapsedMs();
   gatherFrameTime(frameRateReadout, demoTime);
-  glColor3ub(255, 255, 255);
-  glEnable(GL_TEXTURE_2D);
+  gfx::colour(255, 255, 255);
+  gfx::enable(gfx::Capability::Texture2D);
   forgetBoundTexture();
 }
 
 void endFrame() {
   forgetBoundTexture();
-  glPopMatrix();
+  gfx::popMatrix();
   finishScaledFrame();
-  if (topLayerHook) topLayerHook();
+  if (hooks.topLayer) hooks.topLayer();
   // Stills and capture wait for the finished frame before they read it. The
   // live show does not: the swap flushes the frame, and without the wait the
   // next frame's vertex work can start while the last one is still being
   // rasterized.
-  if (frameReadyHook) {
-    glFinish();
-    frameReadyHook();
+  if (hooks.frameReady) {
+    gfx::finish();
+    hooks.frameReady();
   }
+  gfx::flush();
   platformSwapBuffers();
   int32_t count = 0;
   if (countPresentedFrame(frameRateReadout, count)) {

@@ -3,17 +3,18 @@
 // runs exactly from the left/top bound to the right/bottom one.
 #include "render/image_rect.h"
 
-#include "platform/gl.h"
-
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
+#include "render/gfx.h"
 #include "render/screen.h"
+#include "render/texture_binding.h"
 
 // The quotient is rounded to float before the shift to the -1..1 range.
-float pixelToScreenX(int px) { return static_cast<float>(static_cast<double>(px + px) / screenWidth) - 1.0f; }
+float pixelToScreenX(int px) {
+  return static_cast<float>(static_cast<double>(px + px) / screenWidth()) - 1.0f;
+}
 
 float pixelToScreenY(int py) {
-  return static_cast<float>(static_cast<double>(py * -2) / screenHeight) + 1.0f;
+  return static_cast<float>(static_cast<double>(py * -2) / screenHeight()) + 1.0f;
 }
 
 void drawBoundImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int srcBottom,
@@ -34,16 +35,16 @@ void drawBoundImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int
   const float s1 = static_cast<float>(srcRight / w);
   const float t0 = static_cast<float>(1 - srcTop / h);
   const float t1 = static_cast<float>(1 - srcBottom / h);
-  glBegin(GL_QUADS);
-  glTexCoord2f(s0, t0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(s0, t1);
-  glVertex2f(x0, y1);
-  glTexCoord2f(s1, t1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(s1, t0);
-  glVertex2f(x1, y0);
-  glEnd();
+  gfx::begin(gfx::Primitive::Quads);
+  gfx::texCoord(s0, t0);
+  gfx::vertex(x0, y0);
+  gfx::texCoord(s0, t1);
+  gfx::vertex(x0, y1);
+  gfx::texCoord(s1, t1);
+  gfx::vertex(x1, y1);
+  gfx::texCoord(s1, t0);
+  gfx::vertex(x1, y0);
+  gfx::end();
   resetTextureState();
 }
 
@@ -56,13 +57,13 @@ void drawImageRect(int x, int y, int srcLeft, int srcTop, int srcRight, int srcB
 }
 
 void drawSolidRect(float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b) {
-  glColor3ub(r, g, b);
-  glDisable(GL_TEXTURE_2D);
-  glBegin(GL_QUADS);
-  glVertex2f(x0, y0);
-  glVertex2f(x1, y0);
-  glVertex2f(x1, y1);
-  glVertex2f(x0, y1);
-  glEnd();
-  glEnable(GL_TEXTURE_2D);
+  gfx::colour(r, g, b);
+  gfx::disable(gfx::Capability::Texture2D);
+  gfx::begin(gfx::Primitive::Quads);
+  gfx::vertex(x0, y0);
+  gfx::vertex(x1, y0);
+  gfx::vertex(x1, y1);
+  gfx::vertex(x0, y1);
+  gfx::end();
+  gfx::enable(gfx::Capability::Texture2D);
 }

@@ -4,9 +4,8 @@
 // and returns everything else to the resting state.
 #include "render/overlays.h"
 
-#include "platform/gl.h"
-
 #include "render/camera.h"
+#include "render/gfx.h"
 #include "render/image_rect.h"
 #include "render/screen.h"
 
@@ -32,26 +31,26 @@ OverlayCover white(int64_t t, int64_t d) {
 void drawCover(const OverlayCover &c) {
   if (!c.drawn) return;
   // Drop whatever the scenes left on the frame's copy of the base matrix.
-  glPopMatrix();
-  glPushMatrix();
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
+  gfx::popMatrix();
+  gfx::pushMatrix();
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::depthMask(false);
   setOrthoScreen();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_TEXTURE_2D);
-  glColor4ub(c.grey, c.grey, c.grey, c.alpha);
-  glBegin(GL_QUADS);
-  glVertex2f(-1, -1);
-  glVertex2f(-1, 1);
-  glVertex2f(1, 1);
-  glVertex2f(1, -1);
-  glEnd();
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::SrcAlpha, gfx::BlendFactor::OneMinusSrcAlpha);
+  gfx::disable(gfx::Capability::Texture2D);
+  gfx::colour(c.grey, c.grey, c.grey, c.alpha);
+  gfx::begin(gfx::Primitive::Quads);
+  gfx::vertex(-1, -1);
+  gfx::vertex(-1, 1);
+  gfx::vertex(1, 1);
+  gfx::vertex(1, -1);
+  gfx::end();
   // Back to the resting state; the projection stays orthographic.
   setRestingGlState();
-  glColor3ub(255, 255, 255);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_TEXTURE_2D);
+  gfx::colour(255, 255, 255);
+  gfx::depthMask(true);
+  gfx::enable(gfx::Capability::Texture2D);
 }
 
 }  // namespace

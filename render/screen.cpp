@@ -1,17 +1,17 @@
 // The picture's size and the resting GL state.
 #include "render/screen.h"
 
-#include "platform/gl.h"
+#include "render/gfx.h"
+#include "render/render_context.h"
 
-int screenWidth = 800;
-int screenHeight = 600;
+int screenWidth() { return renderContext().screenWidth; }
+int screenHeight() { return renderContext().screenHeight; }
 
 void setRestingGlState() {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-  glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
-  glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
-  glShadeModel(GL_SMOOTH);
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
+  gfx::magnifyLinear();
+  gfx::preferNicestSmoothing();
+  gfx::blendFunc(gfx::BlendFactor::SrcColour, gfx::BlendFactor::DstColour);
+  gfx::shadeModel(gfx::Shading::Smooth);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::enable(gfx::Capability::DepthTest);
 }

@@ -1,9 +1,9 @@
-// The picture's size in pixels and the resting GL state that overlays and most
-// scenes return to. The shell sets the size when it opens the window or the
-// offscreen surface; scenes read it for their projections.
+// The picture's size and the resting GL state that overlays and most scenes
+// return to. The size is the render context's, given when the drawing
+// interface is set up; scenes read it for their projections.
 #pragma once
 
-extern int screenWidth;
-extern int screenHeight;
+int screenWidth();
+int screenHeight();
 
 void setRestingGlState();

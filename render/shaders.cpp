@@ -1,6 +1,6 @@
-// The shader program table and its loader. Needs a current GL context with the
-// shader-object entry points (GLEW); without them nothing loads and every
-// scene stays in fixed-function drawing.
+// The shader program table and its loader. Needs a drawing context with
+// shader programs; without them nothing loads and every scene stays in the
+// fixed pipeline's drawing.
 #include "render/shaders.h"
 
 #include <cstdlib>
@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "platform/safe_file.h"
+#include "render/render_context.h"
 #include "render/shader_scramble.h"
-
-ShaderProgramSlot shaderProgramTable[kShaderSlotCapacity];
-int shaderSlotCount = 5;
-std::string shaderLoadProblem;
 
 namespace {
 
-const char *const shaderFileNames[5][2] = {
+const char *const shaderFileNames[kShaderSlotCount][2] = {
     {"vertexshader.vsp", "fragmentshader.fsp"}, {"clouds.vsp", "clouds.fsp"}, {"bump.vsp", "bump.fsp"},
     {"watercolor.vsp", "watercolor.fsp"},       {"rim.vsp", "rim.fsp"},
 };
@@ -25,14 +22,8 @@ const char *const shaderFileNames[5][2] = {
 // is refused before any allocation.
 constexpr long maxShaderFileBytes = 1 << 20;
 
-bool shaderEntryPointsLoaded() {
-  return glCreateShaderObjectARB && glShaderSourceARB && glCompileShaderARB && glGetObjectParameterivARB &&
-         glGetInfoLogARB && glCreateProgramObjectARB && glAttachObjectARB && glLinkProgramARB &&
-         glUseProgramObjectARB && glGetUniformLocationARB && glUniform4fvARB && glUniform1iARB;
-}
-
 bool slotFails(const std::string &problem) {
-  shaderLoadProblem = problem;
+  renderContext().shaderLoadProblem = problem;
   return false;
 }
 
@@ -43,34 +34,55 @@ std::string firstLine(const std::string &log) {
   return log.substr(start, log.find_first_of("\r\n", start) - start);
 }
 
-bool loadSlot(ShaderProgramSlot &slot) {
-  slot.vertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
-  slot.fragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
-  shaderLog("Loading shaders\n");
-  const std::string *paths[2] = {&slot.vertexPath, &slot.fragmentPath};
-  GLhandleARB shaders[2] = {slot.vertexShader, slot.fragmentShader};
-  for (int i = 0; i < 2; ++i)
-    if (!loadShaderSource(shaders[i], paths[i]->c_str()))
-      return slotFails(*paths[i] + " is missing, empty or unreadable");
-  for (int i = 0; i < 2; ++i)
-    if (!compileShader(shaders[i]))
-      return slotFails(*paths[i] + " does not compile: " + firstLine(getInfoLog(shaders[i])));
-  slot.program = glCreateProgramObjectARB();
-  glAttachObjectARB(slot.program, slot.vertexShader);
-  glAttachObjectARB(slot.program, slot.fragmentShader);
-  if (linkProgram(slot.program)) return true;
-  std::string log = getInfoLog(slot.program);
-  // A program that failed to link cannot be made current; the slot falls back
-  // to fixed-function drawing like every other failure.
-  slot.program = 0;
-  return slotFails(slot.vertexPath + " and " + slot.fragmentPath + " do not link: " + firstLine(log));
+// Reads one file of a slot; empty when it cannot be read.
+std::string loadShaderSource(const std::string &path) {
+  shaderLog("loading shader " + path + "\n");
+  std::string text = readShaderFile(path.c_str());
+  shaderLog(text.empty() ? "Failed\n" : "Ok\n");
+  return text;
 }
 
-GLint uniformLocation(int slot, const char *name) {
-  if (slot < 0 || slot >= kShaderSlotCapacity || !shaderEntryPointsLoaded()) return -1;
-  GLhandleARB program = shaderProgramTable[slot].program;
-  if (program == 0) return -1;
-  return glGetUniformLocationARB(program, name);
+// The progress log of a build: an empty line for each stage that compiled,
+// the compiler's log for one that did not, then the link.
+void logBuild(const gfx::ProgramBuild &build) {
+  if (!build.program && build.failedStep == gfx::BuildStep::Translate) return;
+  const bool compileFailed = !build.program && build.failedStep == gfx::BuildStep::Compile;
+  for (int i = 0; i < (compileFailed ? build.failedStage : 2); ++i) shaderLog("Compile shader\n\n");
+  if (compileFailed)
+    shaderLog("Compile shader\n" + build.log + "\n");
+  else
+    shaderLog("Linking program\n" + (build.program ? std::string("Ok\n") : build.log));
+}
+
+bool loadSlot(ShaderProgramSlot &slot) {
+  shaderLog("Loading shaders\n");
+  const std::string *paths[2] = {&slot.vertexPath, &slot.fragmentPath};
+  std::string sources[2];
+  for (int i = 0; i < 2; ++i) {
+    sources[i] = loadShaderSource(*paths[i]);
+    if (sources[i].empty()) return slotFails(*paths[i] + " is missing, empty or unreadable");
+  }
+  const gfx::ProgramBuild build = gfx::buildProgram(sources[0], sources[1]);
+  logBuild(build);
+  slot.program = build.program;
+  if (build.program) return true;
+  const std::string &failed = *paths[build.failedStage];
+  switch (build.failedStep) {
+    case gfx::BuildStep::Translate: return slotFails(failed + " does not translate: " + build.log);
+    case gfx::BuildStep::Compile: return slotFails(failed + " does not compile: " + firstLine(build.log));
+    case gfx::BuildStep::Link: break;
+  }
+  return slotFails(slot.vertexPath + " and " + slot.fragmentPath + " do not link: " + firstLine(build.log));
+}
+
+// The slot's program when it is one of the table's; 0 otherwise.
+gfx::Program slotProgram(int slot) {
+  return slot >= 0 && slot < kShaderSlotCount ? shaderSlot(slot).program : 0;
+}
+
+int uniformLocation(int slot, const char *name) {
+  const gfx::Program program = slotProgram(slot);
+  return program ? gfx::uniformLocation(program, name) : -1;
 }
 
 }  // namespace
@@ -117,46 +129,6 @@ std::string readShaderText(std::FILE *file) {
   return text;
 }
 
-bool loadShaderSource(GLhandleARB shader, const char *path) {
-  shaderLog(std::string("loading shader ") + path + "\n");
-  std::string text = readShaderFile(path);
-  if (text.empty()) {
-    shaderLog("Failed\n");
-    return false;
-  }
-  // Handed over as a zero-terminated string: a decoded zero byte ends the text.
-  const GLcharARB *source = text.c_str();
-  glShaderSourceARB(shader, 1, &source, nullptr);
-  shaderLog("Ok\n");
-  return true;
-}
-
-std::string getInfoLog(GLhandleARB object) {
-  static char buffer[10000];
-  GLsizei length = 0;
-  glGetInfoLogARB(object, 9999, &length, buffer);
-  if (length < 0) length = 0;
-  return std::string(buffer, static_cast<size_t>(length));
-}
-
-bool compileShader(GLhandleARB shader) {
-  shaderLog("Compile shader\n");
-  glCompileShaderARB(shader);
-  GLint status = 0;
-  glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &status);
-  shaderLog(status == 1 ? std::string("\n") : getInfoLog(shader) + "\n");
-  return status == 1;
-}
-
-bool linkProgram(GLhandleARB program) {
-  glLinkProgramARB(program);
-  shaderLog("Linking program\n");
-  GLint status = 0;
-  glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &status);
-  shaderLog(status != 0 ? std::string("Ok\n") : getInfoLog(program));
-  return status == 1;
-}
-
 std::vector<std::string> shaderFilePaths(const std::string &folder) {
   std::vector<std::string> paths;
   for (const auto &names : shaderFileNames)
@@ -164,44 +136,46 @@ std::vector<std::string> shaderFilePaths(const std::string &folder) {
   return paths;
 }
 
+const ShaderProgramSlot &shaderSlot(int slot) {
+  static const ShaderProgramSlot none;
+  return slot >= 0 && slot < kShaderSlotCount ? renderContext().shaderSlots[slot] : none;
+}
+
+const std::string &shaderLoadProblem() { return renderContext().shaderLoadProblem; }
+
 bool loadShaderPrograms(const std::string &folder) {
-  for (int i = 0; i < shaderSlotCount; ++i) {
-    ShaderProgramSlot &slot = shaderProgramTable[i];
+  RenderContext &context = renderContext();
+  for (int i = 0; i < kShaderSlotCount; ++i) {
+    ShaderProgramSlot &slot = context.shaderSlots[i];
     slot.vertexPath = folder + "/" + shaderFileNames[i][0];
     slot.fragmentPath = folder + "/" + shaderFileNames[i][1];
     slot.program = 0;
   }
-  shaderLoadProblem.clear();
-  if (!shaderEntryPointsLoaded()) {
-    shaderLoadProblem = "this OpenGL has no shader objects";
+  context.shaderLoadProblem.clear();
+  if (!gfx::hasShaderPrograms()) {
+    context.shaderLoadProblem = "this OpenGL has no shader objects";
     return false;
   }
-  for (int i = 0; i < shaderSlotCount; ++i) {
-    if (!loadSlot(shaderProgramTable[i])) return false;
-  }
+  for (ShaderProgramSlot &slot : context.shaderSlots)
+    if (!loadSlot(slot)) return false;
   return true;
 }
 
 bool setUniformVec4(int slot, const char *name, const Vector4 &value) {
-  GLint location = uniformLocation(slot, name);
+  const int location = uniformLocation(slot, name);
   if (location < 0) return false;
-  glUniform4fvARB(location, 1, &value.x);
+  const float v[4] = {value.x, value.y, value.z, value.w};
+  gfx::uniform(location, v);
   return true;
 }
 
 bool setUniformInt(int slot, const char *name, int value) {
-  GLint location = uniformLocation(slot, name);
+  const int location = uniformLocation(slot, name);
   if (location < 0) return false;
-  glUniform1iARB(location, value);
+  gfx::uniform(location, value);
   return true;
 }
 
-void useShaderProgram(int slot) {
-  if (!glUseProgramObjectARB) return;
-  bool valid = slot >= 0 && slot < kShaderSlotCapacity;
-  glUseProgramObjectARB(valid ? shaderProgramTable[slot].program : 0);
-}
+void useShaderProgram(int slot) { gfx::useProgram(slotProgram(slot)); }
 
-void useFixedFunction() {
-  if (glUseProgramObjectARB) glUseProgramObjectARB(0);
-}
+void useFixedFunction() { gfx::useProgram(0); }

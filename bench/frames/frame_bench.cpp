@@ -1,10 +1,16 @@
 // Renders every scene window of the show at 60 fps offscreen and prints, per
 // window, the median and worst frame time and the frame rate; with --range it
 // renders one stretch of the show, reading every frame back, and prints the
-// throughput (the peer of a capture of the same frames).
+// throughput (the peer of a capture of the same frames); with --compare it
+// renders each window with both back ends in turn and prints, per window and
+// back end, the median wall time and main-thread processor time of a frame.
 //
-//   frame_bench [--scale N]                   every window, every Nth frame (default 1)
-//   frame_bench --range FROM TO [--fps N]     every frame of [FROM, TO] at N fps (default 60)
+//   frame_bench [--scale N] [--renderer R]    every window, every Nth frame (default 1)
+//   frame_bench --range FROM TO [--fps N] [--renderer R]
+//                                             every frame of [FROM, TO] at N fps (default 60)
+//   frame_bench --compare [--scale N]         every window, legacy then modern
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,12 +30,85 @@ double renderMs(int64_t t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The frame times of a window: every `scale`-th frame at 60 fps.
+std::vector<int64_t> windowFrames(const show::SceneWindow &w, int scale) {
+  std::vector<int64_t> times;
+  int64_t last = w.endInclusive ? w.endMs : w.endMs - 1;
+  for (int64_t k = 1;; k += scale) {
+    int64_t t = captureFrameTime(w.startMs, k, 60);
+    if (t > last) break;
+    times.push_back(t);
+  }
+  return times;
+}
+
+struct Cost {
+  double wallMs = 0, cpuMs = 0;
+};
+
+// One session of `renderer` drawing the frames; the medians per frame.
+bool measureWindow(const std::vector<int64_t> &times, gfx::Backend renderer, Cost &cost, std::string &error) {
+  ShowDescription show;
+  show.renderer = renderer;
+  if (!openShow(show, error)) {
+    closeShow();
+    return false;
+  }
+  std::vector<double> wall, cpu;
+  for (int64_t t : times) {
+    const double cpuStart = threadCpuMs();
+    wall.push_back(renderMs(t));
+    cpu.push_back(threadCpuMs() - cpuStart);
+  }
+  closeShow();
+  cost = {median(wall), median(cpu)};
+  return true;
+}
+
+// Every window with each back end in turn, so that both see the machine as
+// it is over the same minute.
+int compareRenderers(int scale) {
+  std::printf(
+      "| window (ms) | scenes | frames | legacy ms | legacy main thread ms | modern ms | "
+      "modern main thread ms |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (const show::SceneWindow &w : show::kSceneWindows) {
+    const std::vector<int64_t> times = windowFrames(w, scale);
+    if (times.empty()) continue;
+    Cost legacy, modern;
+    std::string error;
+    if (!measureWindow(times, gfx::Backend::Legacy, legacy, error) ||
+        !measureWindow(times, gfx::Backend::Modern, modern, error)) {
+      std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("| %d-%d | %s | %zu | %.2f | %.2f | %.2f | %.2f |\n", w.startMs, w.endMs,
+                show::sceneNames(w).c_str(), times.size(), legacy.wallMs, legacy.cpuMs, modern.wallMs,
+                modern.cpuMs);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   reserveHugePageHeap();  // as the program does first
   int scale = 1, fps = 60;
   int64_t from = -1, to = -1;
+  bool compare = false;
+  ShowDescription show;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
       scale = std::max(1, std::atoi(argv[++i]));
@@ -38,13 +117,21 @@ int main(int argc, char **argv) {
     else if (!std::strcmp(argv[i], "--range") && i + 2 < argc) {
       from = std::atoll(argv[++i]);
       to = std::atoll(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--renderer") && i + 1 < argc &&
+               gfx::parseBackend(argv[i + 1], show.renderer)) {
+      ++i;
+    } else if (!std::strcmp(argv[i], "--compare")) {
+      compare = true;
     } else {
-      std::fprintf(stderr, "usage: frame_bench [--scale N] | [--range FROM TO [--fps N]]\n");
+      std::fprintf(stderr,
+                   "usage: frame_bench [--scale N] [--renderer R] | --range FROM TO [--fps N] [--renderer R]"
+                   " | --compare [--scale N]\n");
       return 2;
     }
   }
+  if (compare) return compareRenderers(scale);
   std::string error;
-  if (!openShow({}, error)) {
+  if (!openShow(show, error)) {
     std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
     closeShow();
     return 1;
@@ -65,12 +152,7 @@ int main(int argc, char **argv) {
   std::printf("|---|---|---|---|---|---|\n");
   for (const show::SceneWindow &w : show::kSceneWindows) {
     std::vector<double> times;
-    int64_t last = w.endInclusive ? w.endMs : w.endMs - 1;
-    for (int64_t k = 1;; k += scale) {
-      int64_t t = captureFrameTime(w.startMs, k, 60);
-      if (t > last) break;
-      times.push_back(renderMs(t));
-    }
+    for (int64_t t : windowFrames(w, scale)) times.push_back(renderMs(t));
     if (times.empty()) continue;
     std::sort(times.begin(), times.end());
     double median = times[times.size() / 2];

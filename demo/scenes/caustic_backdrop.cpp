@@ -6,14 +6,14 @@
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/show_assets.h"
 
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
-#include "platform/gl.h"
 #include "render/billboards.h"
 #include "render/camera.h"
+#include "render/gfx.h"
 #include "render/screen.h"
+#include "render/texture_binding.h"
 
 #include <cmath>
 
@@ -21,58 +21,58 @@ namespace {
 
 // A square of half-side h in the plane z = 0, the whole texture once.
 void drawTexturedSquare(float h) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex3f(-h, -h, 0);
-  glTexCoord2f(0, 1);
-  glVertex3f(-h, h, 0);
-  glTexCoord2f(1, 1);
-  glVertex3f(h, h, 0);
-  glTexCoord2f(1, 0);
-  glVertex3f(h, -h, 0);
-  glEnd();
+  gfx::begin(gfx::Primitive::Quads);
+  gfx::texCoord(0, 0);
+  gfx::vertex(-h, -h, 0);
+  gfx::texCoord(0, 1);
+  gfx::vertex(-h, h, 0);
+  gfx::texCoord(1, 1);
+  gfx::vertex(h, h, 0);
+  gfx::texCoord(1, 0);
+  gfx::vertex(h, -h, 0);
+  gfx::end();
 }
 
 }  // namespace
 
 void beginAdditiveScreenPass() {
   setOrthoScreen();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDisable(GL_DEPTH_TEST);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+  gfx::disable(gfx::Capability::DepthTest);
 }
 
 int snowfallFrame(int t) { return pingPongFrame(t / 80, 15); }
 
 void bindNamedTexture(const TextureHandle &texture, int offset) {
   const int index = texture.index;
-  if (index < 0 || offset < 0 || offset > textureRegistry.lastIndex - index) return;
+  if (index < 0 || offset < 0 || offset > textureRegistry().lastIndex - index) return;
   bindTexture(index + offset);
 }
 
 void drawCausticBackdrop(int64_t t, unsigned char r, unsigned char g, unsigned char b) {
   bindNamedTexture(kCaust00Bmp, causticFrame(t));
-  glColor3ub(r, g, b);
+  gfx::colour(r, g, b);
   // A quarter of the caustic image, magnified over the whole screen.
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(-1, -1);
-  glTexCoord2f(0, 0.25f);
-  glVertex2f(-1, 1);
-  glTexCoord2f(0.25f, 0.25f);
-  glVertex2f(1, 1);
-  glTexCoord2f(0.25f, 0);
-  glVertex2f(1, -1);
-  glEnd();
+  gfx::begin(gfx::Primitive::Quads);
+  gfx::texCoord(0, 0);
+  gfx::vertex(-1, -1);
+  gfx::texCoord(0, 0.25f);
+  gfx::vertex(-1, 1);
+  gfx::texCoord(0.25f, 0.25f);
+  gfx::vertex(1, 1);
+  gfx::texCoord(0.25f, 0);
+  gfx::vertex(1, -1);
+  gfx::end();
 }
 
 void drawSnowfall(int t, int count) {
   // The pitch keeps the billboard basis defined for a camera looking along z.
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
-  glColor3ub(64, 64, 128);
+  gfx::colour(64, 64, 128);
   // The flakes do not fall: the whole field turns.
-  glRotatef(0.03 * t, 1, 1, 1);
+  gfx::rotate(0.03 * t, 1, 1, 1);
   beginBillboards();
   bindNamedTexture(kSnow01Bmp, snowfallFrame(t));
   for (int i = 0; i < count; ++i) {
@@ -83,45 +83,45 @@ void drawSnowfall(int t, int count) {
 
 void drawFirGlintQuads(int t) {
   bindNamedTexture(kElo4kaBmp);
-  glColor3ub(32, 32, 48);
-  glRotatef(0.03 * t, 1, 1, 1);
+  gfx::colour(32, 32, 48);
+  gfx::rotate(0.03 * t, 1, 1, 1);
   for (int i = 0; i < 500; ++i) {
     const Vector3 &p = randomCubePoints[i];
-    glPushMatrix();
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(2 * i + 0.1 * t, 1, 1, 1);
+    gfx::pushMatrix();
+    gfx::translate(p.x, p.y, p.z);
+    gfx::rotate(2 * i + 0.1 * t, 1, 1, 1);
     drawTexturedSquare(0.1f);
-    glPopMatrix();
+    gfx::popMatrix();
   }
   bindNamedTexture(kEndBmp);
   for (int i = 0; i < 500; ++i) {
     const Vector3 &p = randomCubePoints[i];
-    glPushMatrix();
-    glTranslatef(p.x, p.y, p.z);
-    glScalef(2, 2, 2);
-    glRotatef(2 * i + 0.1 * t, 1, 1, 1);
-    glRotatef(2 * i + 0.1 * t + 30, 1, 1, 1);
+    gfx::pushMatrix();
+    gfx::translate(p.x, p.y, p.z);
+    gfx::scale(2, 2, 2);
+    gfx::rotate(2 * i + 0.1 * t, 1, 1, 1);
+    gfx::rotate(2 * i + 0.1 * t + 30, 1, 1, 1);
     drawTexturedSquare(0.1f);
-    glPopMatrix();
+    gfx::popMatrix();
   }
 }
 
 void firGlintBackdrop(int t) {
-  glPushMatrix();
+  gfx::pushMatrix();
   beginAdditiveScreenPass();
   drawCausticBackdrop(t, 128, 128, 168);
   drawFirGlintQuads(t);
-  setPerspective(0, screenWidth, screenHeight);
-  glPopMatrix();
-  glPushMatrix();
+  setPerspective(0, screenWidth(), screenHeight());
+  gfx::popMatrix();
+  gfx::pushMatrix();
   drawSnowfall(t, 1000);
-  glDisable(GL_BLEND);
-  glPopMatrix();
-  glEnable(GL_DEPTH_TEST);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::popMatrix();
+  gfx::enable(gfx::Capability::DepthTest);
 }
 
 void corridorScene(int t) {
-  glPushMatrix();
+  gfx::pushMatrix();
   // The corridor texture scrolls one full repeat per second.
   float f = static_cast<float>(std::fmod(0.001 * t, 1.0));
   setCamera(3, 0, 0, 1, 0, 0, 0, 1, 0);
@@ -151,34 +151,34 @@ void corridorScene(int t) {
       {3, -0.25f, 3, 1, f + 1},
       {3, -0.25f, -3, 1, f},
   };
-  glBegin(GL_QUADS);
+  gfx::begin(gfx::Primitive::Quads);
   for (const Corner &c : quads) {
-    glTexCoord2f(c.s, c.u);
-    glVertex3f(c.x, c.y, c.z);
+    gfx::texCoord(c.s, c.u);
+    gfx::vertex(c.x, c.y, c.z);
   }
-  glEnd();
-  glPopMatrix();
+  gfx::end();
+  gfx::popMatrix();
   firGlintBackdrop(t);
 }
 
 void fogLayersScene(int t, int keepMatrix) {
-  if (keepMatrix) glPushMatrix();
+  if (keepMatrix) gfx::pushMatrix();
   setOrthoScreen();
   bindNamedTexture(kTumanBmp);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDisable(GL_DEPTH_TEST);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+  gfx::disable(gfx::Capability::DepthTest);
   // Layer 0 turns steadily; the others swing ahead of and behind it.
   for (int i = 0; i < 4; ++i) {
-    glColor3ub(64, 64, 64);
-    glPushMatrix();
-    glScalef(1.8f, 1.8f, 1.8f);
-    glRotatef(0.025 * t + i * std::sin(t / 600.0), 0, 0, 1);
+    gfx::colour(64, 64, 64);
+    gfx::pushMatrix();
+    gfx::scale(1.8f, 1.8f, 1.8f);
+    gfx::rotate(0.025 * t + i * std::sin(t / 600.0), 0, 0, 1);
     drawTexturedSquare(1);
-    glPopMatrix();
+    gfx::popMatrix();
   }
-  setPerspective(0, screenWidth, screenHeight);
+  setPerspective(0, screenWidth(), screenHeight());
   drawSnowfall(t, 1000);
-  glDisable(GL_BLEND);
-  if (keepMatrix) glPopMatrix();
+  gfx::disable(gfx::Capability::Blend);
+  if (keepMatrix) gfx::popMatrix();
 }

@@ -20,7 +20,7 @@ int snowfallFrame(int t);
 // would run past the registry's last entry, nothing is bound.
 void bindNamedTexture(const TextureHandle &texture, int offset = 0);
 
-// The 2D projection, additive blending (GL_ONE, GL_ONE) and no depth test: the
+// The 2D projection, additive blending (one, one) and no depth test: the
 // start of the screen-space pass of every scene of this family.
 void beginAdditiveScreenPass();
 

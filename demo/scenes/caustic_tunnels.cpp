@@ -2,12 +2,12 @@
 // carries the water caustics and a snow texture on two texture units, scrolled
 // in opposite directions, with a thinner spark tube blended through it. The
 // snow tunnel is the same flight, dimmed to a twentieth, with snow multiplied
-// by caustics. Needs the registry and binding, the camera, demoTime and GLEW's
-// multitexture entry points.
+// by caustics. Needs the registry and binding, the camera, demoTime and the
+// drawing interface's two texture units.
 #include "demo/scenes/caustic_tunnels.h"
 #include "demo/scenes/show_assets.h"
 
-#include "platform/gl.h"
+#include "render/gfx.h"
 
 #include <cmath>
 
@@ -28,9 +28,9 @@ constexpr double kScrollRate = 0.0005;
 float sliceZ(int j) { return (j - 16) * 0.5f; }
 
 void tubeVertex(RingPoint p, float z, float s, float t0, float t1) {
-  glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s, t0);
-  glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s, t1);
-  glVertex3f(p.x, p.y, z);
+  gfx::texCoord(0, s, t0);
+  gfx::texCoord(1, s, t1);
+  gfx::vertex(p.x, p.y, z);
 }
 
 unsigned char dimmed(int channel, float brightness) {
@@ -41,45 +41,45 @@ unsigned char dimmed(int channel, float brightness) {
 
 void drawTunnel(int t, const TunnelLook &look) {
   setTunnelCamera(t, look.swing);
-  glColor3ub(dimmed(128, look.brightness), dimmed(128, look.brightness), dimmed(192, look.brightness));
+  gfx::colour(dimmed(128, look.brightness), dimmed(128, look.brightness), dimmed(192, look.brightness));
   bindNamedTexture(*look.wall, look.wallFrame);
-  glActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  gfx::activeTexture(0);
+  gfx::enable(gfx::Capability::Texture2D);
+  gfx::textureEnv(gfx::TextureEnv::Modulate);
   // The bind cache makes this second bind a no-op.
   bindNamedTexture(*look.wall, look.wallFrame);
-  glActiveTextureARB(GL_TEXTURE1_ARB);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, look.addedMode);
+  gfx::activeTexture(1);
+  gfx::enable(gfx::Capability::Texture2D);
+  gfx::textureEnv(look.addedMode);
   // Unit 1 is the active unit, so this binds there.
   bindNamedTexture(*look.added, look.addedFrame);
-  glEnable(GL_DEPTH_TEST);
+  gfx::enable(gfx::Capability::DepthTest);
 
   float scroll = static_cast<float>(look.scrollSign * kScrollRate * t);
-  glBegin(GL_QUADS);
+  gfx::begin(gfx::Primitive::Quads);
   drawTunnelTube(static_cast<float>(look.baseMean + look.baseSwing * std::cos(demoTime / 400.0)), -scroll,
                  scroll, look.wobble, 0.001 * demoTime);
-  glEnd();
+  gfx::end();
 
-  glActiveTextureARB(GL_TEXTURE1_ARB);
-  glDisable(GL_TEXTURE_2D);
-  glActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnable(GL_TEXTURE_2D);
+  gfx::activeTexture(1);
+  gfx::disable(gfx::Capability::Texture2D);
+  gfx::activeTexture(0);
+  gfx::enable(gfx::Capability::Texture2D);
 
   // Source squared plus destination squared.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::SrcColour, gfx::BlendFactor::DstColour);
   unsigned char grey = dimmed(128, look.brightness);
-  glColor3ub(grey, grey, grey);
+  gfx::colour(grey, grey, grey);
   bindNamedTexture(*look.inner);
-  glBegin(GL_QUADS);
+  gfx::begin(gfx::Primitive::Quads);
   drawSparkTube(static_cast<float>(kScrollRate * t));
-  glEnd();
+  gfx::end();
 
-  glDisable(GL_BLEND);
-  glColor3ub(255, 255, 255);
-  glDepthMask(GL_FALSE);
-  glDepthMask(GL_TRUE);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::colour(255, 255, 255);
+  gfx::depthMask(false);
+  gfx::depthMask(true);
 }
 
 float tunnelRadius(int i, float base) { return base + 0.15f * static_cast<float>(std::sin(2 * kPi * i / 8)); }
@@ -102,7 +102,7 @@ RingPoint sparkRingPoint(int i) {
 }
 
 void setTunnelCamera(int t, float swing) {
-  setPerspective(90, screenWidth, screenHeight);
+  setPerspective(90, screenWidth(), screenHeight());
   setCamera(0, 0, 3.5f, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
   pitchCamera(static_cast<float>(swing * std::cos(t / 1200.0)));
@@ -141,22 +141,22 @@ void drawSparkTube(float scroll) {
       float z1 = sliceZ(j + 1);
       float along0 = j / 4.0f + scroll;
       float along1 = (j + 1) / 4.0f + scroll;
-      glTexCoord2f(s0, along0);
-      glVertex3f(q0.x, q0.y, z0);
-      glTexCoord2f(s1, along0);
-      glVertex3f(q1.x, q1.y, z0);
-      glTexCoord2f(s1, along1);
-      glVertex3f(q1.x, q1.y, z1);
-      glTexCoord2f(s0, along1);
-      glVertex3f(q0.x, q0.y, z1);
+      gfx::texCoord(s0, along0);
+      gfx::vertex(q0.x, q0.y, z0);
+      gfx::texCoord(s1, along0);
+      gfx::vertex(q1.x, q1.y, z0);
+      gfx::texCoord(s1, along1);
+      gfx::vertex(q1.x, q1.y, z1);
+      gfx::texCoord(s0, along1);
+      gfx::vertex(q0.x, q0.y, z1);
     }
   }
 }
 
 void causticTunnelScene(int t) {
-  drawTunnel(t, {1.0f, &kCaust00Bmp, causticFrame(t), &kSnej08Bmp, 0, GL_ADD, 1});
+  drawTunnel(t, {1.0f, &kCaust00Bmp, causticFrame(t), &kSnej08Bmp, 0, gfx::TextureEnv::Add, 1});
 }
 
 void snowTunnelScene(int t) {
-  drawTunnel(t, {0.05f, &kSnej07Bmp, 0, &kCaust00Bmp, causticFrame(t), GL_MODULATE, -1});
+  drawTunnel(t, {0.05f, &kSnej07Bmp, 0, &kCaust00Bmp, causticFrame(t), gfx::TextureEnv::Modulate, -1});
 }

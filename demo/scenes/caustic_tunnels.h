@@ -1,8 +1,10 @@
 // The caustic tunnels' shared steps: the swaying wide-angle tunnel camera, the
 // pulsing eight-lobed two-texture tube and the thinner six-lobed spark tube.
 // The tube scenes reuse them with their own textures, swing and wobble.
-// Needs a current GL context with the multitexture entry points (GLEW).
+// Needs the drawing interface.
 #pragma once
+
+#include "render/gfx.h"
 
 #include "demo/scenes/show_assets.h"
 
@@ -25,10 +27,10 @@ RingPoint sparkRingPoint(int i);
 void setTunnelCamera(int t, float swing = 6);
 // 64 rings x 40 slices (z = -8 .. 12) of quads with coordinates for texture
 // units 0 and 1, scrolled along the tube by scroll0 and scroll1; emitted into a
-// GL_QUADS batch the caller has opened.
+// quads batch the caller has opened.
 void drawTunnelTube(float base, float scroll0, float scroll1, float wobble = 0, double wobblePhase = 0);
 // 66 rings x 40 slices of single-texture quads scrolled by scroll; emitted into
-// a GL_QUADS batch the caller has opened.
+// a quads batch the caller has opened.
 void drawSparkTube(float scroll);
 
 // What tells the tunnel flights apart (the caustic and snow tunnels, and the
@@ -39,9 +41,9 @@ struct TunnelLook {
   int wallFrame;
   const TextureHandle *added;
   int addedFrame;
-  int addedMode;    // how unit 1 combines with the wall (GL_ADD or GL_MODULATE)
-  int scrollSign;   // +1: the wall texture scrolls towards -t, unit 1 towards +t
-  float swing = 6;  // the camera's pitch and yaw swing in degrees
+  gfx::TextureEnv addedMode;  // how unit 1 combines with the wall
+  int scrollSign;             // +1: the wall texture scrolls towards -t, unit 1 towards +t
+  float swing = 6;            // the camera's pitch and yaw swing in degrees
   // The tube breathes as baseMean + baseSwing * cos(demoTime / 400), its rings
   // wobbling by `wobble` with a phase that advances one radian per second.
   float baseMean = 0.8f;

@@ -8,8 +8,8 @@
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/gfx.h"
 #include "render/screen.h"
 
 #include <cmath>
@@ -39,60 +39,60 @@ constexpr float cubeEdges[24][3] = {
 }  // namespace
 
 void drawTexturedCube() {
-  glBegin(GL_QUADS);
+  gfx::begin(gfx::Primitive::Quads);
   for (const CubeCorner &c : cubeFaces) {
-    glTexCoord2f(c.s, c.t);
-    glVertex3f(c.x, c.y, c.z);
+    gfx::texCoord(c.s, c.t);
+    gfx::vertex(c.x, c.y, c.z);
   }
-  glEnd();
+  gfx::end();
 }
 
 void drawCubeEdges() {
-  glBegin(GL_LINES);
-  for (const auto &v : cubeEdges) glVertex3fv(v);
-  glEnd();
+  gfx::begin(gfx::Primitive::Lines);
+  for (const auto &v : cubeEdges) gfx::vertex(v[0], v[1], v[2]);
+  gfx::end();
 }
 
 void firBackdropScene(int t) {
   // The backdrop quad is drawn with the blend and depth-test state that the
   // previous frame's last drawing left.
-  glDepthMask(GL_FALSE);
-  glPushMatrix();
+  gfx::depthMask(false);
+  gfx::pushMatrix();
   setOrthoScreen();
   drawCausticBackdrop(t, 128, 128, 192);
-  glPopMatrix();
-  glDepthMask(GL_TRUE);
+  gfx::popMatrix();
+  gfx::depthMask(true);
 
   bindNamedTexture(kElo4kaBmp);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
 
   // The cloud rolls slowly and breathes.
-  setPerspective(90, screenWidth, screenHeight);
+  setPerspective(90, screenWidth(), screenHeight());
   setCamera(0, 0, 3.5f, 0, 0, 1, 0, 1, 0);
-  glRotated(0.01 * t, 0, 0, 1);
+  gfx::rotate(0.01 * t, 0, 0, 1);
   const double breath = 1.5 + 0.1 * std::cos(t / 500.0);
-  glScaled(breath, breath, breath);
+  gfx::scale(breath, breath, breath);
 
   for (int i = 0; i < 150; ++i) {
     const Vector3 &p = randomCubePoints[i];
     const Vector3 &next = randomCubePoints[i + 1];
-    glColor3ub(32, 32, 64);
-    glPushMatrix();
-    glTranslatef(5 * p.x, 5 * p.y, 5 * p.z);
-    glScalef(0.25f, 0.25f, 0.25f);
-    glRotated(0.03 * t + 21 * i, 1, 1, 1);
+    gfx::colour(32, 32, 64);
+    gfx::pushMatrix();
+    gfx::translate(5 * p.x, 5 * p.y, 5 * p.z);
+    gfx::scale(0.25f, 0.25f, 0.25f);
+    gfx::rotate(0.03 * t + 21 * i, 1, 1, 1);
     drawTexturedCube();
-    glDisable(GL_TEXTURE_2D);
+    gfx::disable(gfx::Capability::Texture2D);
     drawCubeEdges();
-    glPopMatrix();
+    gfx::popMatrix();
     // The tether to the next cube, untextured as well.
-    glColor3ub(16, 16, 32);
-    glBegin(GL_LINES);
-    glVertex3f(5 * p.x, 5 * p.y, 5 * p.z);
-    glVertex3f(5 * next.x, 5 * next.y, 5 * next.z);
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
+    gfx::colour(16, 16, 32);
+    gfx::begin(gfx::Primitive::Lines);
+    gfx::vertex(5 * p.x, 5 * p.y, 5 * p.z);
+    gfx::vertex(5 * next.x, 5 * next.y, 5 * next.z);
+    gfx::end();
+    gfx::enable(gfx::Capability::Texture2D);
   }
 }

@@ -2,9 +2,9 @@
 // with the whole texture on every face, and its outline.
 #pragma once
 
-// One GL_QUADS batch of the six faces, texture coordinates before each vertex.
+// One quads batch of the six faces, texture coordinates before each vertex.
 void drawTexturedCube();
-// One GL_LINES batch of twelve segments: the four edges parallel to y once and
+// One lines batch of twelve segments: the four edges parallel to y once and
 // the four parallel to z twice (so those come out twice as bright when added);
 // the edges parallel to x are not drawn.
 void drawCubeEdges();

@@ -6,11 +6,11 @@
 #include <cmath>
 #include "demo/scenes/show_assets.h"
 
-#include "assets/mesh_draw.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/scenes.h"
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/gfx.h"
+#include "render/mesh_draw.h"
 #include "render/screen.h"
 
 namespace {
@@ -29,7 +29,7 @@ int greetingRunStart() {
 // series is in the registry.
 void paintWithCaustics(Mesh &mesh, int frame) {
   const int first = kCaust00Bmp.index;
-  if (first < 0 || first + kCausticFrames - 1 > textureRegistry.lastIndex) return;
+  if (first < 0 || first + kCausticFrames - 1 > textureRegistry().lastIndex) return;
   for (int slot = 1; slot <= 3; ++slot) mesh.materialTextures[slot] = first + frame;
 }
 
@@ -38,16 +38,16 @@ void paintWithCaustics(Mesh &mesh, int frame) {
 void orbitingMeshesScene(int t) {
   const int start = greetingRunStart();
   if (start < 0) return;
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CCW);
-  glPushMatrix();
-  setPerspective(0, screenWidth, screenHeight);
+  gfx::enable(gfx::Capability::CullFace);
+  gfx::frontFace(gfx::Winding::CounterClockwise);
+  gfx::pushMatrix();
+  setPerspective(0, screenWidth(), screenHeight());
   setCamera(3, -1, 0, 1, 0, 0, 0, 1, 0);
   // The mirror in z reverses every triangle's winding on screen; culling then
   // drops the faces that turn clockwise.
-  glScalef(0.3f, 0.3f, -0.3f);
-  glDisable(GL_BLEND);
-  glColor3ub(64, 64, 96);
+  gfx::scale(0.3f, 0.3f, -0.3f);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::colour(64, 64, 96);
   for (int i = 0; i < kGreetingRun; ++i) {
     // The row starts at start + (start mod 18), not at the named mesh.
     const int g = start + (start + i) % kGreetingRun;
@@ -58,8 +58,8 @@ void orbitingMeshesScene(int t) {
     const float r = static_cast<float>(5 * std::cos(t / 400.0 + 0.24 * i));
     drawMesh(g, x, y, z, r, r, r, 0.7f);
   }
-  glPopMatrix();
-  setPerspective(90, screenWidth, screenHeight);
-  glEnable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
+  gfx::popMatrix();
+  setPerspective(90, screenWidth(), screenHeight());
+  gfx::enable(gfx::Capability::Blend);
+  gfx::disable(gfx::Capability::CullFace);
 }

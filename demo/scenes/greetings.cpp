@@ -6,12 +6,12 @@
 #include "demo/scenes/greetings.h"
 #include "demo/scenes/show_assets.h"
 
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/scenes.h"
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/gfx.h"
 #include "render/image_rect.h"
+#include "render/texture_binding.h"
 
 namespace {
 
@@ -26,38 +26,38 @@ void drawLetterbox() {
 
 // White lines along the inner edges of the bars.
 void drawBandEdges() {
-  glColor3ub(255, 255, 255);
-  glDisable(GL_TEXTURE_2D);
-  glBegin(GL_LINES);
-  glVertex2f(-1, -0.64f);
-  glVertex2f(1, -0.64f);
-  glVertex2f(-1, 0.64f);
-  glVertex2f(1, 0.64f);
-  glEnd();
-  glEnable(GL_TEXTURE_2D);
+  gfx::colour(255, 255, 255);
+  gfx::disable(gfx::Capability::Texture2D);
+  gfx::begin(gfx::Primitive::Lines);
+  gfx::vertex(-1, -0.64f);
+  gfx::vertex(1, -0.64f);
+  gfx::vertex(-1, 0.64f);
+  gfx::vertex(1, 0.64f);
+  gfx::end();
+  gfx::enable(gfx::Capability::Texture2D);
 }
 
 // The emblem, its picture turning inside its square at 100 degrees per second,
 // everything after it enlarged by s while the band slides into place.
 void drawEmblemPhase(int t) {
-  glColor3ub(255, 255, 255);
+  gfx::colour(255, 255, 255);
   float s = 1.4f - 0.2f * t / 1000;
   if (s < 1) s = 1;
-  glScalef(s, s, s);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glPushMatrix();
-  glMatrixMode(GL_TEXTURE);
-  glTranslatef(0.5f, 0.5f, 0);
-  glRotatef(0.1f * t, 0, 0, 1);
-  glTranslatef(-0.5f, -0.5f, 0);
-  glMatrixMode(GL_MODELVIEW);
+  gfx::scale(s, s, s);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+  gfx::pushMatrix();
+  gfx::matrixMode(gfx::MatrixStack::Texture);
+  gfx::translate(0.5f, 0.5f, 0);
+  gfx::rotate(0.1f * t, 0, 0, 1);
+  gfx::translate(-0.5f, -0.5f, 0);
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
   drawImageRect(144, 44, 0, 0, 512, 512, kVBmp);
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glDisable(GL_BLEND);
+  gfx::matrixMode(gfx::MatrixStack::Texture);
+  gfx::loadIdentity();
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
+  gfx::popMatrix();
+  gfx::disable(gfx::Capability::Blend);
   drawLetterbox();
   drawBandEdges();
 }
@@ -72,7 +72,7 @@ int bindAnimationFrame(int firstFrame, int step) {
 // The lower three quarters of the bound frame, twice (added twice: double
 // brightness), at the left of the band.
 void drawAnimationCopy(int index, float brightness) {
-  glColor3f(brightness, brightness, brightness);
+  gfx::colourFloat(brightness, brightness, brightness);
   drawBoundImageRect(0, 108, 0, 128, 512, 512, index);
   drawBoundImageRect(0, 108, 0, 128, 512, 512, index);
 }
@@ -82,26 +82,26 @@ void drawAnimationCopy(int index, float brightness) {
 void drawAnimationPhase(int t) {
   drawLetterbox();
   const int firstFrame = kEl0000Vkl.index;
-  if (firstFrame >= 0 && firstFrame + kAnimationFrames - 1 <= textureRegistry.lastIndex) {
+  if (firstFrame >= 0 && firstFrame + kAnimationFrames - 1 <= textureRegistry().lastIndex) {
     const int n = t / kStepMs;
     float e = 1 - static_cast<float>(t % kStepMs) / kStepMs;
     // The first bind comes before blending is switched on: a bind can only
     // switch blending off.
     int index = bindAnimationFrame(firstFrame, n);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glScalef(1, -1, 1);
+    gfx::enable(gfx::Capability::Blend);
+    gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+    gfx::scale(1, -1, 1);
     drawAnimationCopy(index, e);
     index = bindAnimationFrame(firstFrame, n + 10);
-    glScalef(-1, 1, 1);
+    gfx::scale(-1, 1, 1);
     drawAnimationCopy(index, e);
     e = 1 - e;
     drawAnimationCopy(bindAnimationFrame(firstFrame, n + 11), e);
-    glScalef(-1, 1, 1);
+    gfx::scale(-1, 1, 1);
     drawAnimationCopy(bindAnimationFrame(firstFrame, n + 1), e);
-    glDisable(GL_BLEND);
+    gfx::disable(gfx::Capability::Blend);
     drawBandEdges();
-    glScalef(1, -1, 1);
+    gfx::scale(1, -1, 1);
   } else {
     drawBandEdges();
   }
@@ -110,11 +110,11 @@ void drawAnimationPhase(int t) {
 }  // namespace
 
 void greetingsScene(int t) {
-  glPushMatrix();
+  gfx::pushMatrix();
   firGlintBackdrop(t);
-  glPopMatrix();
-  glDisable(GL_DEPTH_TEST);
-  glPushMatrix();
+  gfx::popMatrix();
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::pushMatrix();
   setOrthoScreen();
   if (greetingsShowsEmblem(t))
     drawEmblemPhase(t);
@@ -123,10 +123,10 @@ void greetingsScene(int t) {
   const float grey = greetingsTextGrey(t);
   if (grey >= 0) {
     // Blending is off: the text images are drawn opaque over everything.
-    glColor3f(grey, grey, grey);
+    gfx::colourFloat(grey, grey, grey);
     drawImageRect(0, 0, 0, 0, 512, 104, kTextl1Bmp);
     drawImageRect(288, 496, 0, 24, 512, 128, kTextl2Bmp);
   }
-  glPopMatrix();
-  glEnable(GL_DEPTH_TEST);
+  gfx::popMatrix();
+  gfx::enable(gfx::Capability::DepthTest);
 }

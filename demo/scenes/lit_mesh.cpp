@@ -9,14 +9,14 @@
 
 #include <cmath>
 
-#include "assets/mesh_draw.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/particle_patches.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
-#include "platform/gl.h"
 #include "render/billboards.h"
 #include "render/camera.h"
+#include "render/gfx.h"
+#include "render/mesh_draw.h"
 #include "render/screen.h"
 #include "render/shaders.h"
 
@@ -36,12 +36,12 @@ constexpr FigurePlace kFigures[16] = {
 };
 
 void drawMeshPass(int t) {
-  setPerspective(0, screenWidth, screenHeight);
-  glPushMatrix();
-  gluLookAt(4 - 0.0002 * t, 1, 0, 0, 0, 0, 0, 1, 0);
+  setPerspective(0, screenWidth(), screenHeight());
+  gfx::pushMatrix();
+  gfx::lookAt(4 - 0.0002 * t, 1, 0, 0, 0, 0, 0, 1, 0);
   const double m = 0.5 * std::cos(t / 400.0);
 
-  glColor3ub(128, 128, 196);
+  gfx::colour(128, 128, 196);
   const float columns[2] = {static_cast<float>(0.00035 * t - 2.5), static_cast<float>(0.00035 * t - 1.0)};
   for (const FigurePlace &f : kFigures)
     drawPulsingMorph(kFigurePoseA.index, kFigurePoseB.index, columns[f.column], f.y, f.z, 0, 200, 0, 0.1f, t);
@@ -51,39 +51,39 @@ void drawMeshPass(int t) {
   setUniformVec4(0, "lightPos", Vector4{2, 1, 0, 1});
   drawMesh(kShipMesh.index, 0, 0, 0, static_cast<float>(10 + m), static_cast<float>(30 + 3 * m),
            static_cast<float>(10 + m), 0.6f);
-  glPopMatrix();
+  gfx::popMatrix();
   useFixedFunction();
 }
 
 void drawScreenLayer(int t) {
-  glDepthMask(GL_FALSE);
-  glPushMatrix();
+  gfx::depthMask(false);
+  gfx::pushMatrix();
   beginAdditiveScreenPass();
   drawCausticBackdrop(t, 96, 96, 128);
   // Only the bind's blend side effects matter: the strands are untextured.
   bindNamedTexture(kStarBmp);
-  glColor3ub(64, 64, 128);
-  glRotatef(static_cast<float>(0.03 * t), 1, 1, 1);
+  gfx::colour(64, 64, 128);
+  gfx::rotate(static_cast<float>(0.03 * t), 1, 1, 1);
   for (int i = 0; i < 300; ++i) {
     const Vector3 &p = randomCubePoints[i];
-    glPushMatrix();
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(static_cast<float>(2 * i + 0.1 * t), 1, 1, 1);
-    drawWaveStrand(t, GL_LINES);
-    glPopMatrix();
+    gfx::pushMatrix();
+    gfx::translate(p.x, p.y, p.z);
+    gfx::rotate(static_cast<float>(2 * i + 0.1 * t), 1, 1, 1);
+    drawWaveStrand(t, gfx::Primitive::Lines);
+    gfx::popMatrix();
   }
-  setPerspective(0, screenWidth, screenHeight);
-  glPopMatrix();
-  glEnable(GL_DEPTH_TEST);
+  setPerspective(0, screenWidth(), screenHeight());
+  gfx::popMatrix();
+  gfx::enable(gfx::Capability::DepthTest);
 }
 
 // Additive, depth-tested against the meshes, depth writes still off.
 void drawBillboardField(int t) {
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
-  glColor3ub(16, 16, 32);
-  glPushMatrix();
-  glRotatef(static_cast<float>(0.03 * t), 1, 1, 1);
+  gfx::colour(16, 16, 32);
+  gfx::pushMatrix();
+  gfx::rotate(static_cast<float>(0.03 * t), 1, 1, 1);
   beginBillboards();
   bindNamedTexture(kTumanBmp);
   float factor = 1;
@@ -91,20 +91,20 @@ void drawBillboardField(int t) {
     if (i == 3500) {
       bindNamedTexture(kSn03Bmp);
       factor = 0.35f;
-      glColor3ub(64, 64, 128);
+      gfx::colour(64, 64, 128);
     } else if (i == 5500) {
       bindNamedTexture(kStarBmp);
       factor = 0.8f;
-      glColor3ub(96, 96, 150);
+      gfx::colour(96, 96, 150);
     }
     // The unit-cube points first, then the wide field.
     const Vector3 &p = randomPoints[i];
     drawBillboard(p.x, p.y, p.z, 0.1f * factor);
   }
-  glDisable(GL_BLEND);
-  glPopMatrix();
-  glDepthMask(GL_TRUE);
-  glColor3ub(255, 255, 255);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::popMatrix();
+  gfx::depthMask(true);
+  gfx::colour(255, 255, 255);
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 // over the sheets. Needs the camera's projections and the screen size.
 #include "demo/scenes/scenes.h"
 
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/gfx.h"
 #include "render/screen.h"
 
-void pushMatrixStep() { glPushMatrix(); }
-void popMatrixStep() { glPopMatrix(); }
-void depthTestOffStep() { glDisable(GL_DEPTH_TEST); }
-void shiftStarSpinStep() { glTranslatef(0.75f, 0, 0); }
+void pushMatrixStep() { gfx::pushMatrix(); }
+void popMatrixStep() { gfx::popMatrix(); }
+void depthTestOffStep() { gfx::disable(gfx::Capability::DepthTest); }
+void shiftStarSpinStep() { gfx::translate(0.75f, 0, 0); }
 
 // The sheets before the ring leave the flat projection, whose depth range of
 // -1..1 would cut away every flake of the ring (they stand 3 to 6.5 units in
@@ -17,11 +17,11 @@ void shiftStarSpinStep() { glTranslatef(0.75f, 0, 0); }
 // ring is drawn through the standard perspective and the flat projection is
 // put back afterwards, so what follows finds the state it always found.
 void snowflakeRingOverSheets(int t, int length) {
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  setPerspective(0, screenWidth, screenHeight);
+  gfx::matrixMode(gfx::MatrixStack::Projection);
+  gfx::pushMatrix();
+  setPerspective(0, screenWidth(), screenHeight());
   snowflakeRingScene(t, length);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  gfx::matrixMode(gfx::MatrixStack::Projection);
+  gfx::popMatrix();
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
 }

@@ -6,7 +6,7 @@
 #include "demo/scenes/snowflake_ring.h"
 #include "demo/scenes/show_assets.h"
 
-#include "platform/gl.h"
+#include "render/gfx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,23 +49,23 @@ int snowflakeRingGrey(int n, int level) { return static_cast<int>(n * 16 * level
 float snowflakeGridSize(int t, int length) { return 3 * (1 - 0.4f * t / length); }
 
 void snowflakeRingScene(int t, int length) {
-  glPushMatrix();
+  gfx::pushMatrix();
   setRingCamera();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
   int level = snowflakeRingLevel(t, length);
   for (int n = 7; n >= 0; --n) {
     auto grey = static_cast<unsigned char>(snowflakeRingGrey(n, level));
-    glColor3ub(grey, grey, grey);
+    gfx::colour(grey, grey, grey);
     bindNamedTexture(kSnej01Bmp, pingPongFrame(static_cast<int>(demoTime / 80) + 2 * n, 16));
     drawRingFlake(n, 0.5f + 0.1f * n, 3);
   }
-  glDisable(GL_BLEND);
-  glPopMatrix();
+  gfx::disable(gfx::Capability::Blend);
+  gfx::popMatrix();
 }
 
 void snowflakeGridScene(int t, int length) {
-  glPushMatrix();
+  gfx::pushMatrix();
   // The billboard basis comes before the translations and scales, which keep
   // its directions.
   setRingCamera();
@@ -73,19 +73,19 @@ void snowflakeGridScene(int t, int length) {
   for (int i = -1; i <= 1; ++i) {
     for (int j = -3; j <= 3; ++j) {
       for (int k = -3; k <= 3; ++k) {
-        glPushMatrix();
-        glTranslatef(1.5f * j, 2.0f * k, 3.0f * i);
-        glScalef(0.3f, 0.3f, 0.3f);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glColor3ub(24, 24, 36);
+        gfx::pushMatrix();
+        gfx::translate(1.5f * j, 2.0f * k, 3.0f * i);
+        gfx::scale(0.3f, 0.3f, 0.3f);
+        gfx::disable(gfx::Capability::DepthTest);
+        gfx::enable(gfx::Capability::Blend);
+        gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+        gfx::colour(24, 24, 36);
         bindNamedTexture(kSn04Bmp);
         for (int n = 7; n >= 0; --n) drawRingFlake(n, 0.5f + 0.05f * n, size);
-        glDisable(GL_BLEND);
-        glPopMatrix();
+        gfx::disable(gfx::Capability::Blend);
+        gfx::popMatrix();
       }
     }
   }
-  glPopMatrix();
+  gfx::popMatrix();
 }

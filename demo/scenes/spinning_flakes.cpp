@@ -6,7 +6,7 @@
 #include "demo/scenes/spinning_flakes.h"
 #include "demo/scenes/show_assets.h"
 
-#include "platform/gl.h"
+#include "render/gfx.h"
 
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/random_points.h"
@@ -19,20 +19,20 @@ namespace {
 // backdrop: draw the caustics under the flakes; texture and grey: the flakes'
 // texture and colour (grey, grey, 48).
 void drawFlakeSwarm(int t, bool backdrop, const TextureHandle &texture, unsigned char grey) {
-  glPushMatrix();
+  gfx::pushMatrix();
   beginAdditiveScreenPass();
   if (backdrop) drawCausticBackdrop(t, 96, 96, 128);
   bindNamedTexture(texture);
-  glColor3ub(grey, grey, 48);
+  gfx::colour(grey, grey, 48);
   // The whole swarm turns once every 12 seconds.
-  glRotatef(0.03f * t, 1, 1, 1);
+  gfx::rotate(0.03f * t, 1, 1, 1);
   drawSpinningFlakes(t);
-  setPerspective(0, screenWidth, screenHeight);
-  glPopMatrix();
-  glEnable(GL_DEPTH_TEST);
+  setPerspective(0, screenWidth(), screenHeight());
+  gfx::popMatrix();
+  gfx::enable(gfx::Capability::DepthTest);
   // After the pop and without a push: the snowfall camera stays on the modelview.
   drawSnowfall(t, 500);
-  glDisable(GL_BLEND);
+  gfx::disable(gfx::Capability::Blend);
 }
 
 }  // namespace
@@ -40,20 +40,20 @@ void drawFlakeSwarm(int t, bool backdrop, const TextureHandle &texture, unsigned
 void drawSpinningFlakes(int t, int count) {
   for (int i = 0; i < count; ++i) {
     const Vector3 &p = randomCubePoints[i];
-    glPushMatrix();
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(2.0f * i + 0.1f * t, 1, 1, 1);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex3f(-0.1f, -0.1f, 0);
-    glTexCoord2f(0, 1);
-    glVertex3f(-0.1f, 0.1f, 0);
-    glTexCoord2f(1, 1);
-    glVertex3f(0.1f, 0.1f, 0);
-    glTexCoord2f(1, 0);
-    glVertex3f(0.1f, -0.1f, 0);
-    glEnd();
-    glPopMatrix();
+    gfx::pushMatrix();
+    gfx::translate(p.x, p.y, p.z);
+    gfx::rotate(2.0f * i + 0.1f * t, 1, 1, 1);
+    gfx::begin(gfx::Primitive::Quads);
+    gfx::texCoord(0, 0);
+    gfx::vertex(-0.1f, -0.1f, 0);
+    gfx::texCoord(0, 1);
+    gfx::vertex(-0.1f, 0.1f, 0);
+    gfx::texCoord(1, 1);
+    gfx::vertex(0.1f, 0.1f, 0);
+    gfx::texCoord(1, 0);
+    gfx::vertex(0.1f, -0.1f, 0);
+    gfx::end();
+    gfx::popMatrix();
   }
 }
 

@@ -1,5 +1,5 @@
 // The spinning flakes' shared step: a thousand small squares at the cube
-// points, each spinning about its own diagonal. Needs a current GL context.
+// points, each spinning about its own diagonal. Needs the drawing interface.
 #pragma once
 
 // Squares of half-side 0.1 at the first `count` cube points. The caller has set

@@ -9,9 +9,9 @@
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
 #include "platform/clock.h"
-#include "platform/gl.h"
 #include "render/billboards.h"
 #include "render/camera.h"
+#include "render/gfx.h"
 #include "render/screen.h"
 
 #include <cmath>
@@ -26,8 +26,8 @@ unsigned char latticeBlue(double r, double amplitude, double angle) {
 }
 
 void emitLatticeVertex(unsigned char grey, unsigned char blue, float x, float y, float z) {
-  glColor3ub(grey, grey, blue);
-  glVertex3f(x, y, z);
+  gfx::colour(grey, grey, blue);
+  gfx::vertex(x, y, z);
 }
 
 }  // namespace
@@ -56,15 +56,15 @@ LatticePoint latticePoint(int i, int j, int k, int64_t T) {
 
 void starLatticeScene() {
   const int64_t T = demoTime;
-  glPushMatrix();
-  glDepthMask(GL_FALSE);
-  glPushMatrix();
+  gfx::pushMatrix();
+  gfx::depthMask(false);
+  gfx::pushMatrix();
   beginAdditiveScreenPass();
   drawCausticBackdrop(T, 64, 64, 96);
-  glPopMatrix();
+  gfx::popMatrix();
 
   // The view keeps tumbling at 20 degrees per second about each of its axes.
-  setPerspective(90, screenWidth, screenHeight);
+  setPerspective(90, screenWidth(), screenHeight());
   setCamera(0, 0, 3.5f, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
   const float tumble = static_cast<float>(0.02 * static_cast<double>(T));
@@ -74,8 +74,8 @@ void starLatticeScene() {
 
   // The lines add their colour to the backdrop (blending still additive,
   // depth test off).
-  glDisable(GL_TEXTURE_2D);
-  glBegin(GL_LINES);
+  gfx::disable(gfx::Capability::Texture2D);
+  gfx::begin(gfx::Primitive::Lines);
   for (int i = -7; i < 7; ++i) {
     for (int j = -7; j < 7; ++j) {
       for (int k = -7; k < 7; ++k) {
@@ -89,15 +89,15 @@ void starLatticeScene() {
       }
     }
   }
-  glEnd();
-  glEnable(GL_TEXTURE_2D);
+  gfx::end();
+  gfx::enable(gfx::Capability::Texture2D);
 
-  glColor3ub(128, 128, 255);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gfx::colour(128, 128, 255);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
   beginBillboards();
   bindNamedTexture(kStarBmp);
-  glDepthMask(GL_FALSE);
+  gfx::depthMask(false);
   for (int i = -7; i < 7; ++i) {
     for (int j = -7; j < 7; ++j) {
       for (int k = -7; k < 7; ++k) {
@@ -114,7 +114,7 @@ void starLatticeScene() {
     const Vector3 &c = randomCubePoints[n];
     drawBillboard(4 * c.x, 4 * c.y, 4 * c.z, 0.1f);
   }
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  glPopMatrix();
+  gfx::disable(gfx::Capability::Blend);
+  gfx::depthMask(true);
+  gfx::popMatrix();
 }

@@ -13,9 +13,9 @@
 #include "demo/scenes/caustic_tunnels.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
-#include "platform/gl.h"
 #include "render/billboards.h"
 #include "render/camera.h"
+#include "render/gfx.h"
 #include "render/screen.h"
 #include "render/shaders.h"
 
@@ -34,31 +34,31 @@ double wrappedStarDepth(double z) {
 }  // namespace
 
 void drawBumpTube(int t) {
-  setPerspective(90, screenWidth, screenHeight);
+  setPerspective(90, screenWidth(), screenHeight());
   // On the axis at z = 3.5, looking almost straight at the upper wall.
   setCamera(0, 0, 3.5f, 0, 0.5f, 3.46f, 0, 1, 0);
   pitchCamera(3);
-  glColor3ub(255, 255, 255);
-  glActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  gfx::colour(255, 255, 255);
+  gfx::activeTexture(0);
+  gfx::enable(gfx::Capability::Texture2D);
+  gfx::textureEnv(gfx::TextureEnv::Modulate);
   bindNamedTexture(kBumpBmp);
-  glActiveTextureARB(GL_TEXTURE1_ARB);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+  gfx::activeTexture(1);
+  gfx::enable(gfx::Capability::Texture2D);
+  gfx::textureEnv(gfx::TextureEnv::Add);
   bindNamedTexture(kBumpmapBmp);
-  glEnable(GL_DEPTH_TEST);
+  gfx::enable(gfx::Capability::DepthTest);
   const float e = tubeScroll(t);
-  glBegin(GL_QUADS);
+  gfx::begin(gfx::Primitive::Quads);
   drawTunnelTube(0.8f, -e, e);
-  glEnd();
-  glActiveTextureARB(GL_TEXTURE1_ARB);
-  glDisable(GL_TEXTURE_2D);
-  glActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnable(GL_TEXTURE_2D);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
+  gfx::end();
+  gfx::activeTexture(1);
+  gfx::disable(gfx::Capability::Texture2D);
+  gfx::activeTexture(0);
+  gfx::enable(gfx::Capability::Texture2D);
+  gfx::depthMask(false);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::depthMask(true);
 }
 
 void bumpMeshScene(int t) {
@@ -73,10 +73,10 @@ void bumpMeshScene(int t) {
   useFixedFunction();
 
   // The star field, added without depth test. Blending stays on afterwards.
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glColor3ub(128, 128, 192);
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+  gfx::colour(128, 128, 192);
   beginBillboards();
   bindNamedTexture(kStarBmp);
   for (int i = 0; i < 2000; ++i) {
@@ -84,11 +84,11 @@ void bumpMeshScene(int t) {
     double z = wrappedStarDepth(0.0005 * t + f.z);
     drawBillboard(0.5f * f.x, 0.5f * f.y, static_cast<float>(2 - z), 0.06f);
   }
-  glColor3ub(255, 255, 255);
+  gfx::colour(255, 255, 255);
 }
 
 void firTunnelScene(int t) {
-  TunnelLook look{1.0f, &kCaust00Bmp, causticFrame(t), &kElo4kaBmp, 0, GL_ADD, 1};
+  TunnelLook look{1.0f, &kCaust00Bmp, causticFrame(t), &kElo4kaBmp, 0, gfx::TextureEnv::Add, 1};
   look.swing = 20;
   look.baseMean = 1;
   look.baseSwing = 0.4f;

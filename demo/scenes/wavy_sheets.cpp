@@ -6,7 +6,7 @@
 #include "demo/scenes/wavy_sheets.h"
 #include "demo/scenes/show_assets.h"
 
-#include "platform/gl.h"
+#include "render/gfx.h"
 
 #include <cmath>
 
@@ -30,19 +30,19 @@ template <typename DrawLayer>
 void drawSheetStack(int count, float layerAngle, float spin, float axisZ, Grey colour, float scale,
                     DrawLayer drawLayer) {
   for (int n = count - 1; n >= 0; --n) {
-    glPushMatrix();
-    glRotatef(layerAngle * n + spin, 1, 1, axisZ);
-    glColor3ub(colour.r, colour.g, colour.b);
-    if (scale != 1) glScalef(scale, scale, scale);
+    gfx::pushMatrix();
+    gfx::rotate(layerAngle * n + spin, 1, 1, axisZ);
+    gfx::colour(colour.r, colour.g, colour.b);
+    if (scale != 1) gfx::scale(scale, scale, scale);
     drawLayer(n);
-    glPopMatrix();
+    gfx::popMatrix();
   }
 }
 
 void drawWavySheetBatch(SheetKind kind, float w) {
-  glBegin(GL_QUADS);
+  gfx::begin(gfx::Primitive::Quads);
   drawWavySheet(kind, w);
-  glEnd();
+  gfx::end();
 }
 
 // The sixteen broken snow sheets: each layer shows the snow animation two
@@ -55,9 +55,9 @@ void drawSnowSheetStack(int t, Grey colour) {
 }
 
 void resetTextureMatrix() {
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
+  gfx::matrixMode(gfx::MatrixStack::Texture);
+  gfx::loadIdentity();
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
 }
 
 // The snow field that follows a stack: billboards at the field points, seen
@@ -73,8 +73,8 @@ struct SnowField {
 };
 
 void drawSnowField(int t, const SnowField &field) {
-  glPushMatrix();
-  if (field.ownProjection) setPerspective(0, screenWidth, screenHeight);
+  gfx::pushMatrix();
+  if (field.ownProjection) setPerspective(0, screenWidth(), screenHeight());
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
   if (field.sway) {
@@ -83,8 +83,8 @@ void drawSnowField(int t, const SnowField &field) {
     yawCamera(a);
     rollCamera(a);
   }
-  glColor3ub(field.colour.r, field.colour.g, field.colour.b);
-  glRotatef(0.03f * t, 0, 1, 0);
+  gfx::colour(field.colour.r, field.colour.g, field.colour.b);
+  gfx::rotate(0.03f * t, 0, 1, 0);
   if (field.ownProjection) resetTextureMatrix();
   beginBillboards();
   bindNamedTexture(field.texture, field.frame);
@@ -92,32 +92,32 @@ void drawSnowField(int t, const SnowField &field) {
     const Vector3 &p = randomFieldPoints[i];
     drawBillboard(p.x, p.y, p.z, field.size);
   }
-  glDisable(GL_DEPTH_TEST);
-  glPopMatrix();
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::popMatrix();
 }
 
 // The snow sheets with their field, shared by the intro (sway, 1000 flakes)
 // and the later snow sheets (no sway, 2000 flakes).
 void drawSnowSheets(int t, bool sway, int flakes) {
   // The texture turns about its corner and is shifted by half a repeat.
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glTranslatef(0.5f, 0.5f, 0);
-  glRotatef(0.03f * t, 0, 0, 1);
-  glMatrixMode(GL_MODELVIEW);
+  gfx::matrixMode(gfx::MatrixStack::Texture);
+  gfx::loadIdentity();
+  gfx::translate(0.5f, 0.5f, 0);
+  gfx::rotate(0.03f * t, 0, 0, 1);
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
 
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
   drawSnowSheetStack(t, {16, 16, 32});
 
   drawSnowField(t, {true, sway, {128, 128, 255}, kSnow01Bmp, pingPongFrame(t / 80, 16), flakes, 0.03f});
 
   setOrthoScreen();
   // Carries over to the next scene of the frame.
-  glRotatef(0.03f * t, 0, 0, 1);
+  gfx::rotate(0.03f * t, 0, 0, 1);
   resetTextureMatrix();
-  glDisable(GL_BLEND);
+  gfx::disable(gfx::Capability::Blend);
 }
 
 // The eight-layer stacks: turned by 45 degrees a layer about (1, 1, 2 + 0.001t),
@@ -151,14 +151,14 @@ void drawWavySheet(SheetKind kind, float w) {
       float y0 = 0.1f * (j - 10), y1 = 0.1f * (j - 9);
       float s0 = 0.05f * i, s1 = 0.05f * (i + 1);
       float t0 = 0.05f * j, t1 = 0.05f * (j + 1);
-      glTexCoord2f(s0, t0);
-      glVertex3f(x0, y0, h[0]);
-      glTexCoord2f(s1, t0);
-      glVertex3f(x1, y0, h[1]);
-      glTexCoord2f(s1, t1);
-      glVertex3f(x1, y1, h[2]);
-      glTexCoord2f(s0, t1);
-      glVertex3f(x0, y1, h[3]);
+      gfx::texCoord(s0, t0);
+      gfx::vertex(x0, y0, h[0]);
+      gfx::texCoord(s1, t0);
+      gfx::vertex(x1, y0, h[1]);
+      gfx::texCoord(s1, t1);
+      gfx::vertex(x1, y1, h[2]);
+      gfx::texCoord(s0, t1);
+      gfx::vertex(x0, y1, h[3]);
     }
   }
 }
@@ -173,7 +173,7 @@ SheetProjection introProjection(int t) {
 void snowSheetsIntroScene(int t) {
   switch (introProjection(t)) {
     case SheetProjection::Flat: setOrthoScreen(); break;
-    case SheetProjection::Perspective: setPerspective(0, screenWidth, screenHeight); break;
+    case SheetProjection::Perspective: setPerspective(0, screenWidth(), screenHeight()); break;
     case SheetProjection::Unchanged: break;
   }
   drawSnowSheets(t, true, 1000);
@@ -184,10 +184,10 @@ void snowSheetsScene(int t) { drawSnowSheets(t, false, 2000); }
 void causticSheetsScene(int t) {
   // No push: the stack shrinks by one percent a second on the caller's matrix.
   float s = static_cast<float>(1 - 0.1 * (t / 10000.0));
-  glScalef(s, s, s);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gfx::scale(s, s, s);
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
   // The snow sheets' colours times 0.67, truncated per channel.
   drawSnowSheetStack(t, {10, 10, 21});
   drawSnowField(t, {false, false, {85, 85, 170}, kSn03Bmp, 0, 1000, 0.05f});
@@ -196,23 +196,23 @@ void causticSheetsScene(int t) {
 void glowSheetsScene(int t, int keepMatrix) {
   // Only the low byte of the flag counts.
   bool keep = (keepMatrix & 0xff) != 0;
-  if (keep) glPushMatrix();
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  if (keep) gfx::pushMatrix();
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
   drawSheetStack(16, 22.5f, 0.05f * t, 1, {32, 32, 64}, 1.3f, [t](int) {
     bindNamedTexture(kEndBmp);
     drawWavySheetBatch(SheetKind::Broken, 0.001f * t);
   });
-  glDisable(GL_BLEND);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
 
   // No push: the camera and its rotation stay on the modelview.
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
-  glColor3ub(64, 64, 128);
-  glRotatef(0.03f * t, 1, 1, 1);
+  gfx::colour(64, 64, 128);
+  gfx::rotate(0.03f * t, 1, 1, 1);
   beginBillboards();
   bindNamedTexture(kSn04Bmp);
   for (int i = 0; i < 200; ++i) {
@@ -220,40 +220,40 @@ void glowSheetsScene(int t, int keepMatrix) {
     const Vector3 &p = randomCubePoints[i];
     drawBillboard(p.x, p.y, p.z, 0.1f);
   }
-  glDisable(GL_BLEND);
-  if (keep) glPopMatrix();
+  gfx::disable(gfx::Capability::Blend);
+  if (keep) gfx::popMatrix();
 }
 
 void firSheetsScene(int t) {
   setOrthoScreen();
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
   drawDriftingStack(t, 48, kElo4kaBmp, [t] { drawWavySheetBatch(SheetKind::Smooth, 0.003f * t); });
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::enable(gfx::Capability::DepthTest);
 }
 
 void starSpinScene(int t) {
   setOrthoScreen();
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDepthMask(GL_FALSE);
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+  gfx::depthMask(false);
   float h = static_cast<float>(0.1 * std::cos(0.003 * t));
   drawDriftingStack(t, 32, kStarBmp, [h] {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex3f(-1, -1, h);
-    glTexCoord2f(0, 1);
-    glVertex3f(-1, 1, h);
-    glTexCoord2f(1, 1);
-    glVertex3f(1, 1, h);
-    glTexCoord2f(1, 0);
-    glVertex3f(1, -1, h);
-    glEnd();
+    gfx::begin(gfx::Primitive::Quads);
+    gfx::texCoord(0, 0);
+    gfx::vertex(-1, -1, h);
+    gfx::texCoord(0, 1);
+    gfx::vertex(-1, 1, h);
+    gfx::texCoord(1, 1);
+    gfx::vertex(1, 1, h);
+    gfx::texCoord(1, 0);
+    gfx::vertex(1, -1, h);
+    gfx::end();
   });
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::enable(gfx::Capability::DepthTest);
+  gfx::depthMask(true);
 }

@@ -1,6 +1,6 @@
 // The wavy sheets' shared step: one 20 x 20-cell rippled square -1..1 with the
 // whole texture on it, either broken into tilted strips that glitter or one
-// smooth diagonal wave. Needs a current GL context.
+// smooth diagonal wave. Needs the drawing interface.
 #pragma once
 
 #include <array>
@@ -19,5 +19,5 @@ std::array<float, 4> wavySheetHeights(SheetKind kind, int i, int j, float w);
 enum class SheetProjection { Unchanged, Flat, Perspective };
 SheetProjection introProjection(int t);
 
-// Emits the 400 quads into a GL_QUADS batch the caller has opened.
+// Emits the 400 quads into a quads batch the caller has opened.
 void drawWavySheet(SheetKind kind, float w);

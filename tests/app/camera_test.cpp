@@ -9,23 +9,23 @@
 TEST(Camera, LookAtBasesAndTranslation) {
   requireGlContext();
   setCamera(3, 0, 0, 0, 0, 0, 0, 1, 0);
-  expectVector(camera.back, 1, 0, 0);
-  expectVector(camera.right, 0, 0, -1);
-  expectVector(camera.up, 0, 1, 0);
+  expectVector(currentCamera().back, 1, 0, 0);
+  expectVector(currentCamera().right, 0, 0, -1);
+  expectVector(currentCamera().up, 0, 1, 0);
   auto m = glMatrix(GL_MODELVIEW_MATRIX);
   EXPECT_FLOAT_EQ(m[12], 0);
   EXPECT_FLOAT_EQ(m[13], 0);
   EXPECT_FLOAT_EQ(m[14], -3);
   // Rows of the rotation part are the axes.
-  EXPECT_FLOAT_EQ(m[0], camera.right.x);
-  EXPECT_FLOAT_EQ(m[8], camera.right.z);
-  EXPECT_FLOAT_EQ(m[2], camera.back.x);
+  EXPECT_FLOAT_EQ(m[0], currentCamera().right.x);
+  EXPECT_FLOAT_EQ(m[8], currentCamera().right.z);
+  EXPECT_FLOAT_EQ(m[2], currentCamera().back.x);
 
   // The length of the up hint does not matter.
   setCamera(0, 0, 2, 0, 0, 1, 0, 7, 0);
-  expectVector(camera.right, 1, 0, 0);
-  expectVector(camera.up, 0, 1, 0);
-  expectVector(camera.back, 0, 0, 1);
+  expectVector(currentCamera().right, 1, 0, 0);
+  expectVector(currentCamera().up, 0, 1, 0);
+  expectVector(currentCamera().back, 0, 0, 1);
   m = glMatrix(GL_MODELVIEW_MATRIX);
   std::array<float, 16> expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -2, 1};
   for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m[i], expected[i]) << i;
@@ -35,21 +35,21 @@ TEST(Camera, PositivePitchTurnsTheViewUpwards) {
   requireGlContext();
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   pitchCamera(90);
-  expectVector(camera.back, 0, -1, 0, 1e-6f);
-  expectVector(camera.up, 0, 0, 1, 1e-6f);
-  expectVector(camera.right, 1, 0, 0);
+  expectVector(currentCamera().back, 0, -1, 0, 1e-6f);
+  expectVector(currentCamera().up, 0, 0, 1, 1e-6f);
+  expectVector(currentCamera().right, 1, 0, 0);
 }
 
 TEST(Camera, RollAndYawTurnTheirAxes) {
   requireGlContext();
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   rollCamera(90);
-  expectVector(camera.right, 0, -1, 0, 1e-6f);
-  expectVector(camera.up, 1, 0, 0, 1e-6f);
+  expectVector(currentCamera().right, 0, -1, 0, 1e-6f);
+  expectVector(currentCamera().up, 1, 0, 0, 1e-6f);
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   yawCamera(90);
-  expectVector(camera.back, -1, 0, 0, 1e-6f);
-  expectVector(camera.right, 0, 0, 1, 1e-6f);
+  expectVector(currentCamera().back, -1, 0, 0, 1e-6f);
+  expectVector(currentCamera().right, 0, 0, 1, 1e-6f);
 }
 
 TEST(Camera, ZeroRotationsStillReloadTheViewMatrix) {
@@ -58,9 +58,9 @@ TEST(Camera, ZeroRotationsStillReloadTheViewMatrix) {
   for (auto rotate : {rollCamera, pitchCamera, yawCamera}) {
     glTranslatef(5, 5, 5);  // a model transform the reload overwrites
     rotate(0);
-    expectVector(camera.right, 1, 0, 0);
-    expectVector(camera.up, 0, 1, 0);
-    expectVector(camera.back, 0, 0, 1);
+    expectVector(currentCamera().right, 1, 0, 0);
+    expectVector(currentCamera().up, 0, 1, 0);
+    expectVector(currentCamera().back, 0, 0, 1);
     EXPECT_FLOAT_EQ(glMatrix(GL_MODELVIEW_MATRIX)[14], -2);
     EXPECT_FLOAT_EQ(glMatrix(GL_MODELVIEW_MATRIX)[12], 0);
   }
@@ -72,6 +72,6 @@ TEST(Camera, RotationsUseTheShowsDegreeFactor) {
   requireGlContext();
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
-  EXPECT_EQ(camera.up.z, static_cast<float>(std::sin(3 * 0.0174532925)));
-  EXPECT_EQ(camera.back.z, static_cast<float>(std::cos(3 * 0.0174532925)));
+  EXPECT_EQ(currentCamera().up.z, static_cast<float>(std::sin(3 * 0.0174532925)));
+  EXPECT_EQ(currentCamera().back.z, static_cast<float>(std::cos(3 * 0.0174532925)));
 }

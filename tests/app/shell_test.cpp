@@ -75,6 +75,12 @@ TEST(CommandLine, AcceptsAndRejects) {
       {{"--capture", "a.mp4", "--parts", "4", "--frames-from", "j.nut"}, false, false, 0},
       {{"--capture", "a.mp4", "--part-of", "0", "--frames-from", "j.nut"}, false, false, 0},
       {{"--capture", "a.mp4", "--from", "204000", "--to", "206000"}, false, false, 0},
+      {{"--renderer", "modern", "--window"}, true, true, 0},
+      {{"--still", "5", "a.png", "--renderer", "legacy"}, true, false, 0},
+      {{"--capture", "a.mp4", "--renderer", "modern"}, true, false, 0},
+      {{"--renderer", "Modern"}, false, false, 0},
+      {{"--renderer", "gl3"}, false, false, 0},
+      {{"--renderer"}, false, false, 0},
   };
   for (const Case &c : cases) {
     Options options;
@@ -101,6 +107,10 @@ TEST(CommandLine, AcceptsAndRejects) {
   ASSERT_TRUE(parseCommandLine({"--scale", "0.5"}, options, error));
   EXPECT_FALSE(options.scale.automatic);
   EXPECT_EQ(kScaleSteps[options.scale.step], 0.5);
+  EXPECT_EQ(options.renderer, gfx::Backend::Legacy);
+  Options still;
+  ASSERT_TRUE(parseCommandLine({"--still", "5", "a.png", "--renderer", "modern"}, still, error));
+  EXPECT_EQ(still.renderer, gfx::Backend::Modern);
 }
 
 TEST(FrameRateReadout, TitleOnlyOnceAFullSecondIsGathered) {

@@ -106,9 +106,9 @@ TEST(MeshPack, MaterialsRegisterTheirTexturesAndEndWithAZeroMark) {
   ASSERT_TRUE(registerTexture("A.BMP", 255, kTextureKindPlain));
   loadMeshes(smallMeshEntries());
   EXPECT_EQ(meshTable.meshCount, 2);
-  EXPECT_EQ(textureRegistry.lastIndex, 1);
+  EXPECT_EQ(textureRegistry().lastIndex, 1);
   EXPECT_EQ(findTexture("NEW.JPG"), 1);
-  EXPECT_EQ(textureRegistry.entries[1].alpha, 0);
+  EXPECT_EQ(textureRegistry().entries[1].alpha, 0);
   const Mesh &quad = meshTable.meshes[1];
   ASSERT_EQ(quad.materialCount, 2);
   EXPECT_EQ(quad.materials[2].startFace, 1);

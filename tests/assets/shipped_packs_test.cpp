@@ -5,11 +5,12 @@
 
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
-#include "assets/texture_binding.h"
+#include "assets/texture_pack.h"
 #include "demo/load_assets.h"
 #include "demo/loading_screen.h"
 #include "platform/clock.h"
 #include "platform/gl.h"
+#include "render/texture_binding.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -47,11 +48,11 @@ void newFrame(int64_t ms) {
 
 TEST(ShippedPacks, TextureDirectoryAndRegistry) {
   ASSERT_TRUE(ShippedPacks::loaded);
-  EXPECT_EQ(texturePackEntryCount, 125);
-  EXPECT_STREQ(textureRegistry.entries[0].name, "LOADING1.BMP");
-  EXPECT_STREQ(textureRegistry.entries[124].name, "TEXTL2.BMP");
-  EXPECT_EQ(textureRegistry.entries[0].glName, 2000u);
-  EXPECT_EQ(textureRegistry.entries[124].glName, 2124u);
+  EXPECT_EQ(texturePackEntryCount(), 125);
+  EXPECT_STREQ(textureRegistry().entries[0].name, "LOADING1.BMP");
+  EXPECT_STREQ(textureRegistry().entries[124].name, "TEXTL2.BMP");
+  EXPECT_EQ(textureRegistry().entries[0].glName, 2000u);
+  EXPECT_EQ(textureRegistry().entries[124].glName, 2124u);
   struct Found {
     const char *name;
     int index;
@@ -68,12 +69,12 @@ TEST(ShippedPacks, TextureDirectoryAndRegistry) {
     EXPECT_EQ(textureWidth(findTexture(s.name)), s.width) << s.name;
     EXPECT_EQ(textureHeight(findTexture(s.name)), s.height) << s.name;
   }
-  EXPECT_EQ(textureRegistry.entries[56].alpha, 128);
-  EXPECT_EQ(textureRegistry.entries[66].kind, -266);
-  EXPECT_EQ(textureRegistry.entries[68].alpha, 0);
-  EXPECT_EQ(texturePackEntries[55].frameCount, 32);
-  EXPECT_EQ(texturePackEntries[55].frameCombine, GL_ADD);
-  EXPECT_EQ(animationFrames[70][31], 43);
+  EXPECT_EQ(textureRegistry().entries[56].alpha, 128);
+  EXPECT_EQ(textureRegistry().entries[66].kind, -266);
+  EXPECT_EQ(textureRegistry().entries[68].alpha, 0);
+  EXPECT_EQ(texturePackEntry(55).frameCount, 32);
+  EXPECT_EQ(texturePackEntry(55).frameCombine, 1);
+  EXPECT_EQ(texturePackEntry(70).frameIndices[31], 43);
   EXPECT_EQ(loadingPictures, 1);
 }
 
@@ -100,8 +101,8 @@ TEST(ShippedPacks, DirectoryEndsAtItsDescribedOffset) {
 TEST(ShippedPacks, MeshTableAndMaterials) {
   ASSERT_TRUE(ShippedPacks::loaded);
   EXPECT_EQ(meshTable.meshCount, 27);
-  EXPECT_EQ(textureRegistry.lastIndex, 129);
-  EXPECT_STREQ(textureRegistry.entries[125].name, "TEXTURE2.BMP");
+  EXPECT_EQ(textureRegistry().lastIndex, 129);
+  EXPECT_STREQ(textureRegistry().entries[125].name, "TEXTURE2.BMP");
   EXPECT_EQ(textureWidth(129), 0) << "BUK.JPG has no image";
   EXPECT_EQ(findMesh("PROBA"), 0);
   EXPECT_EQ(findMesh("SNOWSHIP"), 5);
@@ -176,7 +177,7 @@ TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
   bindTexture(findTexture("METALL.BMP"));
   // 1000 div 40 = 25: "CAUST25.BMP" on unit 1, which stays active.
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
-  EXPECT_TRUE(secondTextureUnitOn);
+  EXPECT_TRUE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), static_cast<int>(2000 + findTexture("CAUST25.BMP")));
   EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
   EXPECT_EQ(textureEnvMode(GL_TEXTURE1_ARB), GL_ADD);
@@ -187,7 +188,7 @@ TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
   // A plain entry next: unit 1 off, bound on unit 0.
   bindTexture(findTexture("STAR.BMP"));
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2057);
   EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB));
   EXPECT_TRUE(textureEnabled(GL_TEXTURE0_ARB));
@@ -201,7 +202,7 @@ TEST(TextureBinding, AnimatedEntryAddsItsFrameOnUnitOne) {
 
 TEST(TextureBinding, AFramePeriodOfZeroHoldsFrameZero) {
   ASSERT_TRUE(ShippedPacks::loaded);
-  TexturePackEntry &metal = texturePackEntries[findTexture("METALL.BMP")];
+  TexturePackEntry &metal = texturePackEntry(findTexture("METALL.BMP"));
   const int period = metal.framePeriod;
   metal.framePeriod = 0;
   newFrame(5000);
@@ -219,13 +220,13 @@ TEST(TextureBinding, ResetEndsTheModesButKeepsTheCache) {
   ASSERT_TRUE(glFlag(GL_BLEND));
   resetTextureState();
   EXPECT_FALSE(glFlag(GL_BLEND));
-  EXPECT_EQ(lastBoundTexture, shar);
+  EXPECT_EQ(textureBindCache().lastBound, shar);
   bindTexture(shar);
   EXPECT_FALSE(glFlag(GL_BLEND)) << "the same index is not bound again";
 
   bindTexture(findTexture("METALL.BMP"));
   resetTextureState();
-  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB));
   EXPECT_TRUE(textureEnabled(GL_TEXTURE0_ARB));
@@ -237,7 +238,7 @@ TEST(TextureBinding, AMissingNameBindsNothingAndEndsTheModes) {
   bindTexture(findTexture("METALL.BMP"));
   bindTexture(findTexture("SHAR.BMP"));
   bindTexture(findTexture("NO SUCH.BMP"));
-  EXPECT_EQ(lastBoundTexture, -1);
+  EXPECT_EQ(textureBindCache().lastBound, -1);
   EXPECT_FALSE(glFlag(GL_BLEND));
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 0);
@@ -246,7 +247,7 @@ TEST(TextureBinding, AMissingNameBindsNothingAndEndsTheModes) {
   newFrame(1000);
   bindTexture(findTexture("METALL.BMP"));
   bindTexture(-1);
-  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB));
   EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), 0);
 }

@@ -7,6 +7,7 @@
 #include "assets/texture_pack.h"
 #include "demo/load_assets.h"
 #include "platform/gl.h"
+#include "render/texture_upload.h"
 #include "tests/assets/pack_fixtures.h"
 #include "tests/support/gl_context.h"
 
@@ -26,7 +27,7 @@ int registeredAtLoadingPicture = -2;
 bool secondPictureUploaded = false;
 void watchLoadingPicture() {
   ++loadingPictures;
-  registeredAtLoadingPicture = textureRegistry.lastIndex;
+  registeredAtLoadingPicture = textureRegistry().lastIndex;
   secondPictureUploaded = glIsTexture(2001) == GL_TRUE;
 }
 
@@ -42,16 +43,16 @@ TEST(TexturePack, LoadsEveryBranchOfTheSmallPack) {
   requireGlContext();
   std::string error;
   ASSERT_TRUE(loadPack(smallTextureEntries(), error)) << error;
-  ASSERT_EQ(textureRegistry.lastIndex, 4);
-  EXPECT_EQ(texturePackEntryCount, 5);
+  ASSERT_EQ(textureRegistry().lastIndex, 4);
+  EXPECT_EQ(texturePackEntryCount(), 5);
 
   // Plain, no frames: the field after the alpha flags is read as the mipmap flag.
-  EXPECT_EQ(textureRegistry.entries[0].alpha, 255);
-  EXPECT_EQ(texturePackEntries[0].frameCount, 0);
+  EXPECT_EQ(textureRegistry().entries[0].alpha, 255);
+  EXPECT_EQ(texturePackEntry(0).frameCount, 0);
   EXPECT_EQ(textureWidth(0), 4);
   EXPECT_EQ(textureHeight(0), 2);
   // Frames: period, combine and names read, then the same fields as above.
-  const TexturePackEntry &animated = texturePackEntries[1];
+  const TexturePackEntry &animated = texturePackEntry(1);
   EXPECT_EQ(animated.frameCount, 2);
   EXPECT_EQ(animated.framePeriod, 40);
   EXPECT_EQ(animated.frameCombine, 0);
@@ -59,14 +60,14 @@ TEST(TexturePack, LoadsEveryBranchOfTheSmallPack) {
   EXPECT_EQ(animated.mipmapFlag, 0);
   EXPECT_EQ(textureWidth(1), 2);
   // Constant alpha on a padded 5 x 3 bitmap.
-  EXPECT_EQ(textureRegistry.entries[2].alpha, 128);
-  EXPECT_EQ(texturePackEntries[2].alphaValue, 128);
+  EXPECT_EQ(textureRegistry().entries[2].alpha, 128);
+  EXPECT_EQ(texturePackEntry(2).alphaValue, 128);
   std::vector<uint8_t> c = textureImage(2002, 5, 3);
   EXPECT_EQ(c[3], 128);
   Picture p = patternPicture(5, 3, 100);
   EXPECT_EQ(c[4 * 4 + 0], p.rgb[(2 * 5 + 4) * 3 + 0]) << "texture row 0 is the bitmap's bottom row";
   // Colour key (10, 10, 10): only the picture's top-left pixel, the last texture row.
-  EXPECT_EQ(textureRegistry.entries[3].alpha, 0);
+  EXPECT_EQ(textureRegistry().entries[3].alpha, 0);
   std::vector<uint8_t> d = textureImage(2003, 4, 4);
   EXPECT_EQ(d[(3 * 4 + 0) * 4 + 3], 0);
   EXPECT_EQ(d[(3 * 4 + 1) * 4 + 3], 255);
@@ -102,8 +103,8 @@ TEST(TexturePack, AlphaRulesInTheirOrder) {
     e.greyscaleFlag = c.greyscale;
     std::string error;
     ASSERT_TRUE(loadPack({e}, error)) << c.what << ": " << error;
-    EXPECT_EQ(textureRegistry.entries[0].alpha, c.alpha) << c.what;
-    EXPECT_EQ(textureRegistry.entries[0].kind, c.kind) << c.what;
+    EXPECT_EQ(textureRegistry().entries[0].alpha, c.alpha) << c.what;
+    EXPECT_EQ(textureRegistry().entries[0].kind, c.kind) << c.what;
   }
   // Constant alpha 0 reads with the key fields: the top-left pixel of the
   // pattern is (0, 0, 0), the key.

@@ -13,15 +13,15 @@ TEST(TextureRegistry, FindsExactNamesAndRegistersEachNameOnce) {
   ASSERT_TRUE(registerTexture("A.BMP", 255, kTextureKindPlain));
   ASSERT_TRUE(registerTexture("B.BMP", 128, kTextureKindInverseLuminance));
   ASSERT_TRUE(registerTexture("A.BMP", 0, kTextureKindGreyscale));
-  EXPECT_EQ(textureRegistry.lastIndex, 1);
+  EXPECT_EQ(textureRegistry().lastIndex, 1);
   EXPECT_EQ(findTexture("A.BMP"), 0);
   EXPECT_EQ(findTexture("a.bmp"), -1);
   EXPECT_EQ(findTexture("B.BMP"), 1);
   EXPECT_EQ(findTexture(""), -1);
-  EXPECT_EQ(textureRegistry.entries[0].alpha, 255);
-  EXPECT_EQ(textureRegistry.entries[0].kind, 0);
-  EXPECT_EQ(textureRegistry.entries[1].kind, -266);
-  EXPECT_EQ(textureRegistry.entries[1].glName, 2001u);
+  EXPECT_EQ(textureRegistry().entries[0].alpha, 255);
+  EXPECT_EQ(textureRegistry().entries[0].kind, 0);
+  EXPECT_EQ(textureRegistry().entries[1].kind, -266);
+  EXPECT_EQ(textureRegistry().entries[1].glName, 2001u);
 }
 
 TEST(TextureRegistry, RefusesAFullTableAndOverlongNames) {
@@ -30,7 +30,7 @@ TEST(TextureRegistry, RefusesAFullTableAndOverlongNames) {
   EXPECT_TRUE(registerTexture(std::string(99, 'N').c_str(), 255, kTextureKindPlain));
   for (int i = 1; i < kTextureCapacity; ++i)
     ASSERT_TRUE(registerTexture(("T" + std::to_string(i)).c_str(), 255, kTextureKindPlain));
-  EXPECT_EQ(textureRegistry.lastIndex, 499);
+  EXPECT_EQ(textureRegistry().lastIndex, 499);
   EXPECT_FALSE(registerTexture("ONE.MORE", 255, kTextureKindPlain));
   EXPECT_TRUE(registerTexture("T7", 255, kTextureKindPlain)) << "an existing name is no new entry";
   EXPECT_EQ(textureWidth(500), 0);
@@ -54,20 +54,21 @@ TEST(PixelReaders, BitmapRowsComeBottomUpInRedGreenBlueWithPaddingSkipped) {
   streamBitmap(p);
   readBitmapOpaque();
   EXPECT_EQ(resourceCursor(), resourceSize());
-  ASSERT_EQ(pixelBuffer.width, 5);
-  ASSERT_EQ(pixelBuffer.height, 3);
+  ASSERT_EQ(pixelBuffer().width, 5);
+  ASSERT_EQ(pixelBuffer().height, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x)
       for (int c = 0; c < 3; ++c)
-        ASSERT_EQ(pixelBuffer.bytes[(y * 5 + x) * 3 + c], p.rgb[((2 - y) * 5 + x) * 3 + c]) << x << "," << y;
+        ASSERT_EQ(pixelBuffer().bytes[(y * 5 + x) * 3 + c], p.rgb[((2 - y) * 5 + x) * 3 + c])
+            << x << "," << y;
 }
 
 TEST(PixelReaders, ConstantAlphaAndColourKeyCompareExactBytes) {
   streamBitmap(patternPicture(2, 1, 9));
   readBitmapConstantAlpha(77);
-  EXPECT_EQ(pixelBuffer.bytes[3], 77);
-  EXPECT_EQ(pixelBuffer.bytes[7], 77);
-  EXPECT_EQ(pixelBuffer.bytes[4], 10);  // red of pixel (1, 0)
+  EXPECT_EQ(pixelBuffer().bytes[3], 77);
+  EXPECT_EQ(pixelBuffer().bytes[7], 77);
+  EXPECT_EQ(pixelBuffer().bytes[4], 10);  // red of pixel (1, 0)
 
   struct Case {
     Picture pixel;
@@ -82,8 +83,8 @@ TEST(PixelReaders, ConstantAlphaAndColourKeyCompareExactBytes) {
   for (const Case &c : cases) {
     streamBitmap(c.pixel);
     readBitmapColourKey(c.key[0], c.key[1], c.key[2]);
-    EXPECT_EQ(pixelBuffer.bytes[3], c.alpha);
-    EXPECT_EQ(pixelBuffer.bytes[0], c.pixel.rgb[0]);
+    EXPECT_EQ(pixelBuffer().bytes[3], c.alpha);
+    EXPECT_EQ(pixelBuffer().bytes[0], c.pixel.rgb[0]);
   }
 }
 
@@ -91,10 +92,10 @@ TEST(PixelReaders, InverseLuminanceTurnsEveryPixelBlackWithAlpha) {
   streamBitmap(onePixel(30, 60, 91));
   readBitmapOpaque();
   convertInverseLuminance();
-  EXPECT_EQ(pixelBuffer.bytes[0], 0);
-  EXPECT_EQ(pixelBuffer.bytes[1], 0);
-  EXPECT_EQ(pixelBuffer.bytes[2], 0);
-  EXPECT_EQ(pixelBuffer.bytes[3], 195);
+  EXPECT_EQ(pixelBuffer().bytes[0], 0);
+  EXPECT_EQ(pixelBuffer().bytes[1], 0);
+  EXPECT_EQ(pixelBuffer().bytes[2], 0);
+  EXPECT_EQ(pixelBuffer().bytes[3], 195);
 
   // A 512 x 128 picture: all 65,536 pixels, converted in place.
   Picture p = patternPicture(512, 128, 3);
@@ -104,7 +105,7 @@ TEST(PixelReaders, InverseLuminanceTurnsEveryPixelBlackWithAlpha) {
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 512; ++x) {
       const uint8_t *src = &p.rgb[((127 - y) * 512 + x) * 3];
-      const uint8_t *out = &pixelBuffer.bytes[(y * 512 + x) * 4];
+      const uint8_t *out = &pixelBuffer().bytes[(y * 512 + x) * 4];
       ASSERT_EQ(out[0] | out[1] | out[2], 0);
       ASSERT_EQ(out[3], 255 - (src[0] + src[1] + src[2]) / 3) << x << "," << y;
     }
@@ -151,13 +152,14 @@ TEST(PixelReaders, CompressedPictureDecodesToBlueGreenRed) {
   ASSERT_TRUE(openResource(900));
   readCompressedPicture();
   EXPECT_EQ(resourceCursor(), resourceSize());
-  EXPECT_EQ(pixelBuffer.width, 8);
-  EXPECT_EQ(pixelBuffer.height, 8);
+  EXPECT_EQ(pixelBuffer().width, 8);
+  EXPECT_EQ(pixelBuffer().height, 8);
   // The encoder's first row comes back first, blue byte first: row 0 is
   // red (230, 60, 20), row 7 blue (20, 60, 230), within the codec's loss.
   const int blueFirst[2][3] = {{20, 60, 230}, {230, 60, 20}};
   for (int band = 0; band < 2; ++band)
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixelBuffer.bytes[band * 7 * 8 * 3 + c], blueFirst[band][c], 25);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(pixelBuffer().bytes[band * 7 * 8 * 3 + c], blueFirst[band][c], 25);
 
   // A record whose size fields disagree with its stream is refused.
   std::vector<uint8_t> wrong = e.image;

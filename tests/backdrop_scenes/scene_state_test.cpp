@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/display.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/caustic_backdrop.h"
 #include "demo/scenes/fir_cube_field.h"
@@ -14,6 +13,7 @@
 #include "platform/clock.h"
 #include "render/camera.h"
 #include "render/screen.h"
+#include "render/texture_binding.h"
 #include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
@@ -51,7 +51,7 @@ void registerSolidTextures(const std::vector<std::string> &names, const std::vec
     ASSERT_TRUE(registerTexture(names[i].c_str(), 255, kTextureKindPlain));
     const int index = findTexture(names[i].c_str());
     std::vector<unsigned char> pixels(4 * 4 * 3, static_cast<unsigned char>(greys[i]));
-    glBindTexture(GL_TEXTURE_2D, textureRegistry.entries[index].glName);
+    glBindTexture(GL_TEXTURE_2D, textureRegistry().entries[index].glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
@@ -77,7 +77,7 @@ float perspectiveScale(double fov) { return static_cast<float>(1 / std::tan(fov 
 // The snowfall's modelview: the camera's view with the field's 0.03t turn.
 std::array<GLfloat, 16> snowfallModelview(int t) {
   float view[16];
-  camera.viewMatrix(view);
+  currentCamera().viewMatrix(view);
   glPushMatrix();
   glLoadMatrixf(view);
   glRotatef(0.03 * t, 1, 1, 1);
@@ -140,7 +140,7 @@ TEST(SceneEndState, WhatEachSceneLeavesForTheNext) {
     if (c.modelview == Modelview::Restored)
       expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), baseModelview(), "modelview", 1e-4);
     if (c.modelview == Modelview::Snowfall) {
-      EXPECT_FLOAT_EQ(camera.position.z, 2);
+      EXPECT_FLOAT_EQ(currentCamera().position.z, 2);
       expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), snowfallModelview(c.snowfallTime), "modelview", 1e-4);
     }
   }
@@ -154,11 +154,11 @@ TEST(SceneEndState, FirTreeLeavesItsCameraScalesAndFlakeBlend) {
   EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_COLOR);
   EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE);
   // The camera sinks from y = -1 by 0.0001 per ms and looks up the y axis.
-  EXPECT_FLOAT_EQ(camera.position.y, -1.4f);
-  EXPECT_NEAR(camera.back.y, -1, 1e-6);
+  EXPECT_FLOAT_EQ(currentCamera().position.y, -1.4f);
+  EXPECT_NEAR(currentCamera().back.y, -1, 1e-6);
   // The view, scaled by 1.5 and then 1.2, turned 0.03t about y.
   float view[16];
-  camera.viewMatrix(view);
+  currentCamera().viewMatrix(view);
   glPushMatrix();
   glLoadMatrixf(view);
   glScalef(1.8f, 1.8f, 1.8f);
@@ -183,7 +183,7 @@ TEST(SceneEndState, FirCubeFieldLeavesAdditiveBlendAndTetherColour) {
 TEST(SceneEndState, WaveStrandEndsTexturedAtItsBrightestColour) {
   startFrame();
   glDisable(GL_TEXTURE_2D);
-  drawWaveStrand(1000, GL_LINES);
+  drawWaveStrand(1000, gfx::Primitive::Lines);
   EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
   GLfloat colour[4];
   glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -199,16 +199,16 @@ TEST(BindNamedTexture, MissingNameOrSeriesPastTheRegistryBindsNothing) {
   startFrame();
   registerSolidTextures(causticNames(10), std::vector<int>(10, 100));
   bindNamedTexture(kFirstCaustic, 3);
-  EXPECT_EQ(lastBoundTexture, 3);
+  EXPECT_EQ(textureBindCache().lastBound, 3);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
   bindNamedTexture(kFirstCaustic, 10);  // one past the last entry
   bindNamedTexture(kSixthCaustic, 5);
   bindNamedTexture(kLowerCaseCaustic);
   bindNamedTexture(kFirstCaustic, -1);
-  EXPECT_EQ(lastBoundTexture, 3);
+  EXPECT_EQ(textureBindCache().lastBound, 3);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
   bindNamedTexture(kSixthCaustic, 4);  // the last entry itself
-  EXPECT_EQ(lastBoundTexture, 9);
+  EXPECT_EQ(textureBindCache().lastBound, 9);
 }
 
 TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {

@@ -2,12 +2,14 @@
 // (from memory, so that a run is not bound by file system calls) through the
 // descrambler. The reader must never fail other than by an empty text, and a
 // decoded text that the scrambler can encode must scramble and descramble back
-// to itself.
+// to itself. The decoded text is then translated for the modern renderer as
+// both stages, which must end in a translation or one line of why not.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "render/glsl_dialect.h"
 #include "render/shaders.h"
 #include "tools/shader_scrambler/scramble.h"
 
@@ -29,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bool read = descrambleShaderText(again, static_cast<long>(stored.size()), back.data());
     std::fclose(again);
     if (!read || back != text) std::abort();
+  }
+
+  for (gfx::GlslStage stage : {gfx::GlslStage::Vertex, gfx::GlslStage::Fragment}) {
+    std::string translated, problem;
+    if (gfx::translateGlsl(text, stage, gfx::GlslTarget::Es300, translated, problem)
+            ? translated.compare(0, 16, "#version 300 es\n") != 0
+            : problem.empty() || problem.find('\n') != std::string::npos)
+      std::abort();
   }
   return 0;
 }

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "assets/asset_handles.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "platform/gl.h"
+#include "render/texture_binding.h"
 #include "tools/shader_scrambler/scramble.h"
 
 namespace fs = std::filesystem;
@@ -59,17 +59,15 @@ void leaveScratchShaderFolder() {
 
 void setFixtureTextures(const std::vector<FixtureTexture> &textures) {
   resetTextureRegistry();
-  forgetBoundTexture();
-  textureBlendOn = false;
-  secondTextureUnitOn = false;
+  resetTextureBinding();
   for (const FixtureTexture &t : textures) {
     registerTexture(t.name.c_str(), 255, kTextureKindPlain);
     int index = findTexture(t.name.c_str());
-    TexturePackEntry &record = texturePackEntries[index];
+    TexturePackEntry &record = texturePackEntry(index);
     std::memset(&record, 0, sizeof record);
     record.width = t.width;
     record.height = t.height;
-    glBindTexture(GL_TEXTURE_2D, textureRegistry.entries[index].glName);
+    glBindTexture(GL_TEXTURE_2D, textureRegistry().entries[index].glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
@@ -78,7 +76,7 @@ void setFixtureTextures(const std::vector<FixtureTexture> &textures) {
   resolveAssetHandles();
 }
 
-TexturePackEntry &fixtureRecord(const char *name) { return texturePackEntries[findTexture(name)]; }
+TexturePackEntry &fixtureRecord(const char *name) { return texturePackEntry(findTexture(name)); }
 
 void setFixtureMeshes(const std::vector<FixtureMesh> &meshes) {
   meshTable.meshCount = static_cast<int>(meshes.size());

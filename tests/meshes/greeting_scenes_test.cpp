@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "assets/asset_handles.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/greetings.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
 #include "render/screen.h"
+#include "render/texture_binding.h"
 #include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
 
@@ -115,7 +115,7 @@ class GreetingsScreen : public ::testing::Test {
     resetDrawingState();
     forgetBoundTexture();
     greetingsScene(t);
-    return readPixel(x, screenHeight - 1 - y);
+    return readPixel(x, screenHeight() - 1 - y);
   }
 };
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "assets/mesh_draw.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/lit_mesh.h"
 #include "platform/clock.h"
+#include "render/mesh_draw.h"
+#include "render/texture_binding.h"
 #include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
 
@@ -58,8 +58,8 @@ class MeshDrawing : public ::testing::Test {
     TexturePackEntry &metall = fixtureRecord("METALL.BMP");
     metall.frameCount = 2;
     metall.framePeriod = 40;
-    animationFrames[findTexture("METALL.BMP")][0] = findTexture("CAUST00.BMP");
-    animationFrames[findTexture("METALL.BMP")][1] = findTexture("CAUST01.BMP");
+    metall.frameIndices[0] = findTexture("CAUST00.BMP");
+    metall.frameIndices[1] = findTexture("CAUST01.BMP");
     FixtureMesh culled{"PROBA", screenHalves(), {{"SHIP.BMP", 0}}, 1};
     setFixtureMeshes({{"SINGLE", screenHalves(), {{"SHIP.BMP", 0}}},
                       {"SNOWSHIP", screenHalves(), {{"SHIP.BMP", 0}, {"SHIP2.BMP", 2}}},
@@ -88,7 +88,7 @@ TEST_F(MeshDrawing, OneMaterialIsOneRunWithNoBindAfterIt) {
   glColor3ub(10, 20, 30);
   draw("SINGLE");
   expectHalves({10, 0, 0}, {10, 0, 0});
-  EXPECT_EQ(lastBoundTexture, findTexture("SHIP.BMP"));
+  EXPECT_EQ(textureBindCache().lastBound, findTexture("SHIP.BMP"));
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2000 + findTexture("SHIP.BMP"));
   EXPECT_FALSE(secondUnitEnabled());
   EXPECT_EQ(multiTexCoordCalls, 0);
@@ -107,15 +107,15 @@ TEST_F(MeshDrawing, TwoMaterialsBindEachRunAndLeaveTheSlotAfterTheLastBound) {
   expectHalves({255, 0, 0}, {0, 255, 0});
   // "LOADING1.BMP" (index 0) is bound after the last run; the colour-keyed
   // second material's blending is off again.
-  EXPECT_EQ(lastBoundTexture, 0);
+  EXPECT_EQ(textureBindCache().lastBound, 0);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2000);
   EXPECT_FALSE(glFlag(GL_BLEND));
-  EXPECT_FALSE(textureBlendOn);
+  EXPECT_FALSE(textureBindCache().blendOn);
   // A scene that writes the slot after the last material decides what stays.
   meshTable.meshes[findMesh("SNOWSHIP")].materialTextures[3] = findTexture("SHAR.BMP");
   forgetBoundTexture();
   draw("SNOWSHIP");
-  EXPECT_EQ(lastBoundTexture, findTexture("SHAR.BMP"));
+  EXPECT_EQ(textureBindCache().lastBound, findTexture("SHAR.BMP"));
   EXPECT_TRUE(glFlag(GL_BLEND));
 }
 
@@ -125,9 +125,9 @@ TEST_F(MeshDrawing, AnimatedMaterialSendsCoordinatesForBothUnits) {
   expectHalves({128, 0, 128}, {0, 128, 0});
   EXPECT_EQ(multiTexCoordCalls, 2 * 3 * 2);  // two units x three corners x two triangles
   EXPECT_FALSE(secondUnitEnabled());
-  EXPECT_FALSE(secondTextureUnitOn);
+  EXPECT_FALSE(textureBindCache().secondUnitOn);
   EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-  EXPECT_EQ(lastBoundTexture, 0);
+  EXPECT_EQ(textureBindCache().lastBound, 0);
   EXPECT_FALSE(glFlag(GL_BLEND));
   // 40 ms later the added frame is the next one.
   demoTime = 40;

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "assets/texture_binding.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
 #include "platform/clock.h"
 #include "render/shaders.h"
+#include "render/texture_binding.h"
 #include "tests/meshes/fixture_assets.h"
 #include "tests/support/gl_context.h"
 
@@ -19,14 +19,14 @@ namespace {
 
 std::array<float, 4> uniform4(int slot, const char *name) {
   std::array<float, 4> v{};
-  GLhandleARB program = shaderProgramTable[slot].program;
+  GLhandleARB program = shaderSlot(slot).program;
   glGetUniformfvARB(program, glGetUniformLocationARB(program, name), v.data());
   return v;
 }
 
 int uniformInt(int slot, const char *name) {
   GLint v = -1;
-  GLhandleARB program = shaderProgramTable[slot].program;
+  GLhandleARB program = shaderSlot(slot).program;
   glGetUniformivARB(program, glGetUniformLocationARB(program, name), &v);
   return v;
 }

@@ -55,7 +55,7 @@ class ShaderFolder : public ::testing::Test {
   }
   std::array<GLhandleARB, 5> programs() const {
     std::array<GLhandleARB, 5> p{};
-    for (int i = 0; i < 5; ++i) p[i] = shaderProgramTable[i].program;
+    for (int i = 0; i < 5; ++i) p[i] = shaderSlot(i).program;
     return p;
   }
 };
@@ -115,8 +115,8 @@ TEST(ShaderFiles, UnreadableFilesGiveAnEmptyText) {
 TEST_F(ShaderFolder, AllFiveProgramsCompileAndLink) {
   EXPECT_TRUE(loadShaderPrograms());
   for (GLhandleARB p : programs()) EXPECT_NE(p, 0u);
-  EXPECT_EQ(shaderProgramTable[2].vertexPath, "shaders/bump.vsp");
-  EXPECT_EQ(shaderProgramTable[2].fragmentPath, "shaders/bump.fsp");
+  EXPECT_EQ(shaderSlot(2).vertexPath, "shaders/bump.vsp");
+  EXPECT_EQ(shaderSlot(2).fragmentPath, "shaders/bump.fsp");
 }
 
 TEST_F(ShaderFolder, LoadingStopsAtTheFirstBrokenSlot) {
@@ -158,8 +158,7 @@ TEST_F(ShaderFolder, SettersOnlySetUniformsTheSlotProgramHas) {
   EXPECT_FALSE(setUniformVec4(1, "lightPos", Vector4{9, 9, 9, 9}));
   EXPECT_FALSE(setUniformInt(1, "bumpMap", 1));
   GLfloat read[4] = {};
-  glGetUniformfvARB(shaderProgramTable[0].program,
-                    glGetUniformLocationARB(shaderProgramTable[0].program, "lightPos"), read);
+  glGetUniformfvARB(shaderSlot(0).program, glGetUniformLocationARB(shaderSlot(0).program, "lightPos"), read);
   EXPECT_EQ(read[0], 2);
   EXPECT_EQ(read[1], 1);
   EXPECT_EQ(read[3], 1);

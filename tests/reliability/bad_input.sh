@@ -40,29 +40,37 @@ shaders)
   stills="--still 78500 lit.png --still 155500 bump.png --still 190000 late.png"
   printf 'void main() { gl_Position = notDeclaredAnywhere; }\n' > vertexshader.vsp
   printf 'void main() { gl_FragColor = vec4(1.0) }\n' > clouds.fsp
-  "$scrambler" . vertexshader.vsp clouds.fsp || fail "cannot scramble the broken sources"
+  # Good GLSL 1.10 with a light of the old pipeline, which the modern renderer
+  # has no counterpart for.
+  printf 'void main() { gl_FrontColor = gl_LightSource[0].diffuse; gl_Position = ftransform(); }\n' > lit.vsp
+  "$scrambler" . vertexshader.vsp clouds.fsp lit.vsp || fail "cannot scramble the broken sources"
   half=$(( $(stat -c %s "$release/shaders/vertexshader.vsp") / 2 ))
-  for case_name in good beside_exe no_folder empty binary truncated not_compiling slot1_broken; do
+  for case_name in good beside_exe no_folder empty binary truncated not_compiling slot1_broken \
+                   modern_no_folder modern_not_compiling modern_untranslatable; do
     dir="$work/$case_name"
     mkdir "$dir"
-    case $case_name in no_folder|beside_exe) ;; *) cp -r "$release/shaders" "$dir/shaders" ;; esac
+    case $case_name in *no_folder|beside_exe) ;; *) cp -r "$release/shaders" "$dir/shaders" ;; esac
     target="$dir/shaders/vertexshader.vsp"
     expect="shaders/vertexshader.vsp does not compile: "
     run=$exe
+    renderer=""
+    case $case_name in modern_*) renderer="--renderer modern" ;; esac
     case $case_name in
       good) expect="" ;;
       # The program of the release folder finds the shaders beside itself.
       beside_exe) expect=""; run=$built ;;
-      no_folder) expect="shaders/ not found in the working directory $dir, the executable's folder $work/bin or the data folder /" ;;
+      no_folder|modern_no_folder) expect="shaders/ not found in the working directory $dir, the executable's folder $work/bin or the data folder /" ;;
       empty) : > "$target"; expect="shaders/vertexshader.vsp is missing, empty or unreadable" ;;
       binary) head -c 4096 "$exe" > "$target" ;;
       truncated) head -c "$half" "$release/shaders/vertexshader.vsp" > "$target" ;;
-      not_compiling) cp vertexshader.vsp "$target" ;;
+      not_compiling|modern_not_compiling) cp vertexshader.vsp "$target" ;;
+      modern_untranslatable) cp lit.vsp "$target"
+                             expect="shaders/vertexshader.vsp does not translate: uses gl_LightSource, " ;;
       slot1_broken) cp clouds.fsp "$dir/shaders/clouds.fsp"
                     expect="shaders/clouds.fsp does not compile: " ;;
     esac
     # shellcheck disable=SC2086
-    (cd "$dir" && "$run" $stills 2> err.txt); status=$?
+    (cd "$dir" && "$run" $stills $renderer 2> err.txt); status=$?
     cp "$dir/err.txt" err.txt
     [ $status -eq 0 ] || fail "exit status $status"
     for f in lit bump late; do [ -s "$dir/$f.png" ] || fail "no $f.png"; done
@@ -91,6 +99,12 @@ shaders)
   same slot1_broken/bump.png no_folder/bump.png || fail "slot 1 broken: the tube kept its shader"
   for c in no_folder empty binary truncated not_compiling slot1_broken; do
     same "$c/late.png" good/late.png || fail "$c: a scene without shaders changed"
+  done
+  # The modern renderer: a file that does not translate or compile is a
+  # broken file like any other.
+  for c in modern_not_compiling modern_untranslatable; do
+    same "$c/lit.png" modern_no_folder/lit.png || fail "$c: the lit mesh differs from no shaders"
+    same "$c/bump.png" modern_no_folder/bump.png || fail "$c: the tube differs from no shaders"
   done
   echo "ok: broken shaders draw the fixed-function picture, the rest of the show is unchanged" ;;
 

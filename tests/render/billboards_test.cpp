@@ -30,16 +30,16 @@ TEST_F(BillboardTest, PitchedCameraGivesAScreenFacingBasis) {
   beginBillboards();
   const float c = static_cast<float>(std::cos(3 * kDegToRad));
   const float s = static_cast<float>(std::sin(3 * kDegToRad));
-  expectVector(billboardLook, 0, -s, c);
-  expectVector(billboardRight, -1, 0, 0);
-  expectVector(billboardUp, 0, -c, -s);
+  expectVector(billboardBasis().look, 0, -s, c);
+  expectVector(billboardBasis().right, -1, 0, 0);
+  expectVector(billboardBasis().up, 0, -c, -s);
 }
 
 TEST_F(BillboardTest, LookingAlongZCollapsesTheBasisOntoZ) {
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   beginBillboards();
-  expectVector(billboardRight, 0, 0, 1);
-  expectVector(billboardUp, 0, 0, 1);
+  expectVector(billboardBasis().right, 0, 0, 1);
+  expectVector(billboardBasis().up, 0, 0, 1);
 }
 
 TEST_F(BillboardTest, LookVectorIsTheThirdRowScaledByTheModel) {
@@ -50,9 +50,9 @@ TEST_F(BillboardTest, LookVectorIsTheThirdRowScaledByTheModel) {
   // The rotation takes object y to eye z; the scale stays in the row.
   expectVector(look, 0, 2, 0);
   beginBillboards();
-  expectVector(billboardLook, 0, 1, 0);
-  expectVector(billboardRight, 1, 0, 0);
-  expectVector(billboardUp, 0, 0, -1);
+  expectVector(billboardBasis().look, 0, 1, 0);
+  expectVector(billboardBasis().right, 1, 0, 0);
+  expectVector(billboardBasis().up, 0, 0, -1);
 }
 
 // Screen position of an object-space point under the current matrices.
@@ -73,9 +73,9 @@ bool litAt(const Vector3 &p) {
 }
 
 Vector3 along(const Vector3 &c, float size, float r, float u) {
-  return {c.x + size * (r * billboardRight.x + u * billboardUp.x),
-          c.y + size * (r * billboardRight.y + u * billboardUp.y),
-          c.z + size * (r * billboardRight.z + u * billboardUp.z)};
+  return {c.x + size * (r * billboardBasis().right.x + u * billboardBasis().up.x),
+          c.y + size * (r * billboardBasis().right.y + u * billboardBasis().up.y),
+          c.z + size * (r * billboardBasis().right.z + u * billboardBasis().up.z)};
 }
 
 TEST_F(BillboardTest, EachQuadIsADiamondWithItsCornersOnTheAxes) {
@@ -85,7 +85,7 @@ TEST_F(BillboardTest, EachQuadIsADiamondWithItsCornersOnTheAxes) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_TEXTURE_2D);
   glColor3ub(255, 255, 255);
-  setPerspective(0, screenWidth, screenHeight);
+  setPerspective(0, screenWidth(), screenHeight());
   setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
   pitchCamera(3);
   beginBillboards();

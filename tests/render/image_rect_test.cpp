@@ -6,10 +6,10 @@
 #include "render/image_rect.h"
 
 #include "app/display.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "render/camera.h"
 #include "render/screen.h"
+#include "render/texture_binding.h"
 #include "tests/render/texture_fixture.h"
 #include "tests/support/gl_context.h"
 
@@ -101,7 +101,7 @@ TEST_F(ImageRectTest, BoundRectangleUsesTheCallersTextureAndEndsTheBind) {
   bindTexture(index);
   drawBoundImageRect(0, 0, 0, 0, 127, 127, index);
   EXPECT_EQ(screenPixel(5, 5), (Texel{255, 0, 0}));
-  EXPECT_EQ(lastBoundTexture, index);
+  EXPECT_EQ(textureBindCache().lastBound, index);
 }
 
 TEST_F(ImageRectTest, AnUnknownNameOrAnIndexWithoutImageDrawsNothing) {

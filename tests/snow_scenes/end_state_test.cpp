@@ -10,13 +10,13 @@
 
 #include "app/display.h"
 #include "assets/asset_handles.h"
-#include "assets/texture_binding.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/caustic_tunnels.h"
 #include "demo/scenes/scenes.h"
 #include "platform/clock.h"
 #include "render/camera.h"
 #include "render/screen.h"
+#include "render/texture_binding.h"
 #include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
@@ -47,7 +47,7 @@ void registerSceneTextures(bool withSparks) {
 }
 
 GLuint glNameOf(const char *name, int offset = 0) {
-  return textureRegistry.entries[findTexture(name) + offset].glName;
+  return textureRegistry().entries[findTexture(name) + offset].glName;
 }
 
 Matrix matrixAfter(const std::function<void()> &set) {
@@ -83,7 +83,7 @@ class SnowSceneEndState : public ::testing::Test {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glPushMatrix();
-    setPerspective(0, screenWidth, screenHeight);
+    setPerspective(0, screenWidth(), screenHeight());
     glColor3ub(255, 255, 255);
     glDepthMask(GL_TRUE);
     forgetBoundTexture();
@@ -216,7 +216,7 @@ TEST_F(SnowSceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCa
     void (*scene)(int);
     GLint unitOneMode;
   };
-  const Matrix wide = projectionOf([] { setPerspective(90, screenWidth, screenHeight); });
+  const Matrix wide = projectionOf([] { setPerspective(90, screenWidth(), screenHeight()); });
   for (const Case &c :
        {Case{"caustic", causticTunnelScene, GL_ADD}, Case{"snow", snowTunnelScene, GL_MODULATE}}) {
     glEnable(GL_BLEND);
@@ -225,10 +225,11 @@ TEST_F(SnowSceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCa
     expectMatrixNear(glMatrix(GL_PROJECTION_MATRIX), wide, c.name);
     // At t = 0 the camera is pitched by 3 + 6 degrees, with no yaw or roll.
     const float pitch = 9 * static_cast<float>(kDegToRad);
-    EXPECT_NEAR(camera.back.y, -std::sin(pitch), 1e-5) << c.name;
-    EXPECT_NEAR(camera.back.z, std::cos(pitch), 1e-5) << c.name;
-    EXPECT_NEAR(camera.right.x, 1, 1e-6) << c.name;
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([] { camera.loadViewMatrix(); }), c.name);
+    EXPECT_NEAR(currentCamera().back.y, -std::sin(pitch), 1e-5) << c.name;
+    EXPECT_NEAR(currentCamera().back.z, std::cos(pitch), 1e-5) << c.name;
+    EXPECT_NEAR(currentCamera().right.x, 1, 1e-6) << c.name;
+    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([] { currentCamera().loadViewMatrix(); }),
+                     c.name);
     EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB) << c.name;
     EXPECT_TRUE(textureEnabled(GL_TEXTURE0_ARB)) << c.name;
     EXPECT_EQ(textureEnvMode(GL_TEXTURE0_ARB), GL_MODULATE) << c.name;
@@ -293,12 +294,12 @@ TEST_F(SnowSceneEndState, SnowflakeRingFollowsDemoTimeNotItsOwnTime) {
   // cameras, and the same demo time with two t gives one.
   demoTime = 40000;
   snowflakeRingScene(1000, 10000);
-  const Vector3 first = camera.back;
+  const Vector3 first = currentCamera().back;
   snowflakeRingScene(9000, 10000);
-  EXPECT_FLOAT_EQ(camera.back.y, first.y);
+  EXPECT_FLOAT_EQ(currentCamera().back.y, first.y);
   demoTime = 41000;
   snowflakeRingScene(1000, 10000);
-  EXPECT_GT(std::fabs(camera.back.y - first.y), 1e-3);
+  EXPECT_GT(std::fabs(currentCamera().back.y - first.y), 1e-3);
 }
 
 TEST_F(SnowSceneEndState, SnowflakeRingAnimatesByDemoTimeDividedBy80) {
@@ -320,7 +321,7 @@ TEST_F(SnowSceneEndState, SnowflakeRingAnimatesByDemoTimeDividedBy80) {
 }
 
 TEST_F(SnowSceneEndState, SpinningFlakesEndInPerspectiveWithTheSnowfallCamera) {
-  const Matrix perspective = projectionOf([] { setPerspective(0, screenWidth, screenHeight); });
+  const Matrix perspective = projectionOf([] { setPerspective(0, screenWidth(), screenHeight()); });
   for (auto scene : {furFlakesScene, glintFlakesScene}) {
     glLoadIdentity();
     setOrthoScreen();
@@ -347,7 +348,7 @@ TEST_F(SnowSceneEndState, MissingTexturesBindNothing) {
   for (auto scene : {furFlakesScene, firSheetsScene, causticSheetsScene}) scene(1000);
   snowflakeRingScene(1000, 10000);
   snowSheetsIntroScene(2000);
-  EXPECT_EQ(lastBoundTexture, -1);
+  EXPECT_EQ(textureBindCache().lastBound, -1);
   EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 4321);
 }
 

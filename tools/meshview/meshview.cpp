@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/show_session.h"
-#include "assets/mesh_draw.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
 #include "platform/gl.h"
 #include "platform/png_file.h"
 #include "platform/safe_file.h"
+#include "render/mesh_draw.h"
 #include "render/shaders.h"
 
 namespace {

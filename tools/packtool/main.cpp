@@ -74,13 +74,14 @@ Gathered gathered;
 // The pixel buffer of an entry as RGBA, top row first. A bitmap's rows are
 // held bottom-up, a compressed picture's top row first.
 std::vector<uint8_t> bufferAsRgba(int entry, PixelLayout layout) {
-  const int w = pixelBuffer.width, h = pixelBuffer.height;
-  const bool bottomUp = !isCompressedName(texturePackNames[entry]);
+  const int w = pixelBuffer().width, h = pixelBuffer().height;
+  const bool bottomUp = !isCompressedName(texturePackName(entry));
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
   const int bytes = layout == PixelLayout::Rgba ? 4 : 3;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const uint8_t *p = pixelBuffer.bytes + (static_cast<size_t>(bottomUp ? h - 1 - y : y) * w + x) * bytes;
+      const uint8_t *p =
+          pixelBuffer().bytes + (static_cast<size_t>(bottomUp ? h - 1 - y : y) * w + x) * bytes;
       uint8_t *q = &rgba[(static_cast<size_t>(y) * w + x) * 4];
       q[0] = layout == PixelLayout::Bgr ? p[2] : p[0];
       q[1] = p[1];
@@ -108,8 +109,8 @@ std::string flagsOf(const TexturePackEntry &e) {
 }
 
 void listTexture(int entry, int, PixelLayout) {
-  const TexturePackEntry &e = texturePackEntries[entry];
-  const char *name = texturePackNames[entry];
+  const TexturePackEntry &e = texturePackEntry(entry);
+  const char *name = texturePackName(entry);
   char line[256];
   std::snprintf(line, sizeof line, "%3d  %-14s %-10s %4d x %-4d ", entry, name,
                 isCompressedName(name) ? "compressed" : "bitmap", e.width, e.height);
@@ -117,10 +118,10 @@ void listTexture(int entry, int, PixelLayout) {
 }
 
 void keepWanted(int entry, int, PixelLayout layout) {
-  if (gathered.found || gathered.wantedName != texturePackNames[entry]) return;
+  if (gathered.found || gathered.wantedName != texturePackName(entry)) return;
   gathered.found = true;
-  gathered.wanted.width = pixelBuffer.width;
-  gathered.wanted.height = pixelBuffer.height;
+  gathered.wanted.width = pixelBuffer().width;
+  gathered.wanted.height = pixelBuffer().height;
   gathered.wanted.channels = 4;
   gathered.wanted.data = bufferAsRgba(entry, layout);
 }
@@ -194,10 +195,10 @@ void startSheet() {
 void addToSheet(int entry, int, PixelLayout layout) {
   PngPicture &sheet = gathered.sheet;
   std::vector<uint8_t> rgba = bufferAsRgba(entry, layout);
-  const int w = pixelBuffer.width, h = pixelBuffer.height;
+  const int w = pixelBuffer().width, h = pixelBuffer().height;
   const int scale = std::max((w + kCell - 1) / kCell, (h + kCell - 1) / kCell);
   const int left = (entry % kColumns) * (kCell + kGap), top = (entry / kColumns) * kRowPitch;
-  const TextMask label = renderText(texturePackNames[entry], Typeface::SansBold, 11, 1);
+  const TextMask label = renderText(texturePackName(entry), Typeface::SansBold, 11, 1);
   for (int y = 0; y < kLabel; ++y)
     for (int x = 0; x < kCell; ++x) {
       const float c = label.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
@@ -324,7 +325,7 @@ int run(int argc, char **argv) {
   } else if (command == "sheet") {
     startSheet();
     textures = readTextures(bytes, addToSheet);
-    gathered.sheet.height = ((texturePackEntryCount + kColumns - 1) / kColumns) * kRowPitch;
+    gathered.sheet.height = ((texturePackEntryCount() + kColumns - 1) / kColumns) * kRowPitch;
     if (textures.loaded && !writePng(out, gathered.sheet, error)) return failure(error);
   } else {
     gathered.wantedName = argv[3];

@@ -1,11 +1,10 @@
-// Mesh drawing in immediate mode: one triangle run per material, texture
-// coordinates for both units on runs whose bind switched the animated second
-// unit on, for unit 0 alone otherwise.
-#include "assets/mesh_draw.h"
+// Mesh drawing: one triangle run per material, texture coordinates for both
+// units on runs whose bind switched the animated second unit on, for unit 0
+// alone otherwise.
+#include "render/mesh_draw.h"
 
-#include "platform/gl.h"
-
-#include "assets/texture_binding.h"
+#include "render/gfx.h"
+#include "render/texture_binding.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ struct MorphTarget {
 };
 
 void sendRun(const Mesh &mesh, FaceRun run, MorphTarget morph, bool twoUnits) {
-  glBegin(GL_TRIANGLES);
+  gfx::begin(gfx::Primitive::Triangles);
   // Table slots are 1-based: file triangle f is slot f + 1.
   for (int slot = run.first + 1; slot <= run.end; ++slot) {
     for (int corner = 0; corner < 3; ++corner) {
@@ -26,66 +25,60 @@ void sendRun(const Mesh &mesh, FaceRun run, MorphTarget morph, bool twoUnits) {
       float u = mesh.texCoords[v][0];
       float t = mesh.texCoords[v][1];
       if (twoUnits) {
-        glMultiTexCoord2fARB(GL_TEXTURE0_ARB, u, t);
-        glMultiTexCoord2fARB(GL_TEXTURE1_ARB, u, t);
+        gfx::texCoord(0, u, t);
+        gfx::texCoord(1, u, t);
       } else {
-        glTexCoord2f(u, t);
+        gfx::texCoord(u, t);
       }
       const Vector3 &n = mesh.normals[v];
-      glNormal3f(n.x, n.y, n.z);
+      gfx::normal(n.x, n.y, n.z);
       const Vector3 &a = mesh.positions[v];
       if (morph.mesh) {
         const Vector3 &b = morph.mesh->positions[v];
         float keep = 1 - morph.weight;
-        glVertex3f(keep * a.x + morph.weight * b.x, keep * a.y + morph.weight * b.y,
-                   keep * a.z + morph.weight * b.z);
+        gfx::vertex(keep * a.x + morph.weight * b.x, keep * a.y + morph.weight * b.y,
+                    keep * a.z + morph.weight * b.z);
       } else {
-        glVertex3f(a.x, a.y, a.z);
+        gfx::vertex(a.x, a.y, a.z);
       }
     }
   }
-  glEnd();
+  gfx::end();
 }
 
 void drawRuns(const Mesh &mesh, MorphTarget morph, float x, float y, float z, float rx, float ry, float rz,
               float scale) {
-  glPushMatrix();
-  glTranslatef(x, y, z);
-  glScalef(scale, scale, scale);
-  if (rx != 0) glRotatef(rx, 1, 0, 0);
-  if (ry != 0) glRotatef(ry, 0, 1, 0);
-  if (rz != 0) glRotatef(rz, 0, 0, 1);
+  gfx::pushMatrix();
+  gfx::translate(x, y, z);
+  gfx::scale(scale, scale, scale);
+  if (rx != 0) gfx::rotate(rx, 1, 0, 0);
+  if (ry != 0) gfx::rotate(ry, 0, 1, 0);
+  if (rz != 0) gfx::rotate(rz, 0, 0, 1);
   const bool culled = mesh.cullFlag == 1;
   if (culled) {
-    glFrontFace(GL_CW);
-    glEnable(GL_CULL_FACE);
+    gfx::frontFace(gfx::Winding::Clockwise);
+    gfx::enable(gfx::Capability::CullFace);
   }
-  glEnable(GL_TEXTURE_2D);
+  gfx::enable(gfx::Capability::Texture2D);
   bindTexture(mesh.materialTextures[1]);
   for (int j = 1; j <= mesh.materialCount; ++j) {
-    const bool twoUnits = secondTextureUnitOn;
+    const bool twoUnits = textureBindCache().secondUnitOn;
     sendRun(mesh, materialFaceRun(mesh, j), morph, twoUnits);
     if (mesh.materialCount >= 2) {
       // After the last run this binds the slot past the last material: what
       // stays bound when the call returns.
       bindTexture(mesh.materialTextures[j + 1]);
-      if (!twoUnits) glEnable(GL_TEXTURE_2D);
+      if (!twoUnits) gfx::enable(gfx::Capability::Texture2D);
     }
   }
-  glPopMatrix();
+  gfx::popMatrix();
 }
 
 // Unit 1 off and unit 0 on again; culling off when the mesh turned it on (the
 // front face stays clockwise).
 void finishDraw(const Mesh &mesh) {
-  if (secondTextureUnitOn) {
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnable(GL_TEXTURE_2D);
-    secondTextureUnitOn = false;
-  }
-  if (mesh.cullFlag == 1) glDisable(GL_CULL_FACE);
+  endSecondTextureUnit();
+  if (mesh.cullFlag == 1) gfx::disable(gfx::Capability::CullFace);
 }
 
 }  // namespace
@@ -100,7 +93,7 @@ void drawMesh(int index, float x, float y, float z, float rx, float ry, float rz
   if (!loadedMesh(index)) return;
   const Mesh &mesh = meshTable.meshes[index];
   drawRuns(mesh, {nullptr, 0}, x, y, z, rx, ry, rz, scale);
-  glColor3ub(255, 255, 255);
+  gfx::colour(255, 255, 255);
   finishDraw(mesh);
 }
 

@@ -1,9 +1,9 @@
 // Mesh drawing: one mesh of the mesh table at a position, three rotations and
-// a uniform scale, one glBegin/glEnd run per material with that material's
-// texture bound; and the morph between two meshes of one topology. Lighting,
-// shaders and colour are the caller's. Needs the mesh table, the texture
-// binding (its second-unit flag decides whether a run sends texture
-// coordinates for one unit or two) and GLEW's multitexture entry points.
+// a uniform scale, one triangle run per material with that material's texture
+// bound; and the morph between two meshes of one topology. Lighting, shaders
+// and colour are the caller's. Needs the mesh table, the texture binding (its
+// second-unit flag decides whether a run sends texture coordinates for one
+// unit or two) and the drawing interface.
 #pragma once
 
 #include "assets/mesh_pack.h"

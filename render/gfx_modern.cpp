@@ -1,0 +1,790 @@
+// The modern back end: OpenGL 3.3 core, using only what OpenGL ES 3.0 and
+// WebGL 2 have as well (one vertex array, buffers streamed each draw, index
+// lists, texture swizzles, GLSL from one source with a version line for each).
+//
+// It keeps what the fixed pipeline kept: the current colour, texture
+// coordinates and normal, the three matrix stacks (one texture matrix a
+// unit), the two texture units' enables and combinations, the active unit.
+// Vertices are gathered between begin and end and drawn in one call when a
+// state that changes the drawing changes, or when the picture is needed.
+// Quads become two triangles each as Mesa's fixed pipeline makes them, so
+// a quad whose corners are not in one plane folds the same way: a run of
+// quads with no state change between them is one draw there, taken in
+// segments of 4096 vertices; a segment with a vertex outside the view volume
+// goes through the clipper, which makes (0, 1, 3) and (1, 2, 3), and any
+// other segment is made (0, 1, 2) and (0, 2, 3).
+//
+// Without a shader program of the show, a vertex is taken to clip space on
+// the processor (the model-view-projection product as the fixed pipeline
+// forms it, and the texture matrices), so one draw can hold vertices of many
+// matrices; a small program for each pair of unit combinations colours it.
+// With one of the show's programs, vertices stay in object space and the
+// matrices go to the program as uniforms, so a matrix change ends a draw.
+#include "platform/gl.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "render/gfx_gl_common.h"
+#include "render/gfx_matrix.h"
+#include "render/glsl_dialect.h"
+#include "render/mipmap_levels.h"
+
+namespace gfx {
+namespace {
+
+constexpr int kUnits = 2;
+constexpr GlslTarget kTarget = GlslTarget::Desktop330;
+
+struct Vertex {
+  float position[4];
+  float colour[4];
+  float texCoords[kUnits][3];  // s, t, q (r is 0: the textures are flat)
+  float normal[3];
+};
+
+// A matrix stack with the fixed pipeline's depth: a push past it or a pop
+// of its last entry does nothing.
+struct Stack {
+  std::vector<Matrix4> entries;
+  size_t depth;
+  explicit Stack(size_t maxDepth) : entries(1), depth(maxDepth) {}
+  Matrix4 &top() { return entries.back(); }
+};
+
+// What the fixed pipeline saves with all its attribute bits, as far as the
+// show sets it.
+struct DrawState {
+  bool blend = false, depthTest = false, cullFace = false, scissorTest = false;
+  bool texture2D[kUnits] = {false, false};
+  TextureEnv env[kUnits] = {TextureEnv::Modulate, TextureEnv::Modulate};
+  GLenum blendSource = GL_ONE, blendDestination = GL_ZERO;
+  bool depthWrite = true;
+  Winding front = Winding::CounterClockwise;
+  Shading shading = Shading::Smooth;
+  int activeUnit = 0;
+  uint32_t bound[kUnits] = {0, 0};
+  Program program = 0;
+  MatrixStack mode = MatrixStack::Modelview;
+  float colour[4] = {1, 1, 1, 1};
+  float texCoords[kUnits][2] = {{0, 0}, {0, 0}};
+  float normal[3] = {0, 0, 1};
+  GLint viewport[4] = {0, 0, 0, 0};
+  GLint scissorBox[4] = {0, 0, 0, 0};
+  GLfloat clearColour[4] = {0, 0, 0, 0};
+};
+
+// How a unit takes part in the fixed pipeline's colour.
+enum class UnitMode { Off, Modulate, Add };
+
+struct Texture {
+  GLuint object = 0;
+  bool hasImage = false;
+};
+
+// The uniforms a program of the show reads, found once.
+struct ShowProgram {
+  GLint modelView = -1, projection = -1, modelViewProjection = -1, normalMatrix = -1;
+};
+
+const char *const kFixedVertexSource =
+    "in vec4 vorlanth_Vertex;\n"
+    "in vec4 vorlanth_Color;\n"
+    "in vec3 vorlanth_MultiTexCoord0;\n"
+    "in vec3 vorlanth_MultiTexCoord1;\n"
+    "out vec4 colour;\n"
+    "out vec3 texCoord0;\n"
+    "out vec3 texCoord1;\n"
+    "void main() {\n"
+    "  gl_Position = vorlanth_Vertex;\n"
+    "  colour = clamp(vorlanth_Color, 0.0, 1.0);\n"
+    "  texCoord0 = vorlanth_MultiTexCoord0;\n"
+    "  texCoord1 = vorlanth_MultiTexCoord1;\n"
+    "}\n";
+
+// The fragment stage of one pair of unit modes: each unit combines the
+// colour so far with its texel; a sum is clamped as the fixed pipeline does.
+// The texel is looked up projectively, s and t over the interpolated q, as
+// the fixed pipeline looks it up.
+std::string fixedFragmentSource(const UnitMode modes[kUnits]) {
+  std::string s =
+      "uniform sampler2D unit0;\n"
+      "uniform sampler2D unit1;\n"
+      "in vec4 colour;\n"
+      "in vec3 texCoord0;\n"
+      "in vec3 texCoord1;\n"
+      "out vec4 fragment;\n"
+      "void main() {\n"
+      "  vec4 c = colour;\n";
+  for (int u = 0; u < kUnits; ++u) {
+    const std::string texel = "textureProj(unit" + std::to_string(u) + ", texCoord" + std::to_string(u) + ")";
+    if (modes[u] == UnitMode::Modulate) s += "  c *= " + texel + ";\n";
+    if (modes[u] == UnitMode::Add)
+      s += "  { vec4 t = " + texel + "; c = vec4(min(c.rgb + t.rgb, vec3(1.0)), c.a * t.a); }\n";
+  }
+  return s + "  fragment = c;\n}\n";
+}
+
+std::string shaderLog(GLuint object, bool program) {
+  GLint length = 0;
+  if (program)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
+  GLsizei written = 0;
+  if (program)
+    glGetProgramInfoLog(object, length, &written, log.data());
+  else
+    glGetShaderInfoLog(object, length, &written, log.data());
+  log.resize(static_cast<size_t>(written > 0 ? written : 0));
+  return log;
+}
+
+// Compiles and links two stages with the attributes at the back end's
+// locations; the program, or 0 with the failed step in `build`.
+GLuint compileAndLink(const std::string sources[2], ProgramBuild &build) {
+  const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+  GLuint shaders[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    shaders[i] = glCreateShader(kinds[i]);
+    const char *text = sources[i].c_str();
+    glShaderSource(shaders[i], 1, &text, nullptr);
+    glCompileShader(shaders[i]);
+    GLint status = 0;
+    glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &status);
+    if (status != GL_TRUE) {
+      build.failedStep = BuildStep::Compile;
+      build.failedStage = i;
+      build.log = shaderLog(shaders[i], false);
+      for (GLuint s : shaders)
+        if (s) glDeleteShader(s);
+      return 0;
+    }
+  }
+  const GLuint program = glCreateProgram();
+  for (GLuint s : shaders) glAttachShader(program, s);
+  for (int location = 0; location < 5; ++location)
+    glBindAttribLocation(program, static_cast<GLuint>(location), kGlslAttributeNames[location]);
+  glLinkProgram(program);
+  for (GLuint s : shaders) glDeleteShader(s);
+  GLint status = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &status);
+  if (status == GL_TRUE) return program;
+  build.failedStep = BuildStep::Link;
+  build.log = shaderLog(program, true);
+  glDeleteProgram(program);
+  return 0;
+}
+
+// The bytes into the bound buffer of `target`, which keeps its storage from
+// draw to draw and grows when they do not fit: a new storage for every draw
+// would cost the driver fresh memory each time.
+void streamInto(GLenum target, size_t &capacity, const void *data, size_t bytes) {
+  if (bytes > capacity) {
+    capacity = std::max(bytes, 2 * capacity);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+GLenum primitiveIndicesOf(Primitive p) { return p == Primitive::Lines ? GL_LINES : GL_TRIANGLES; }
+int verticesPer(Primitive p) { return p == Primitive::Quads ? 4 : p == Primitive::Triangles ? 3 : 2; }
+
+constexpr size_t kQuadSegment = 4096;
+
+// Outside the view volume, by the clipper's own comparisons.
+bool outsideViewVolume(const float p[4]) {
+  return -p[0] + p[3] < 0 || p[0] + p[3] < 0 || -p[1] + p[3] < 0 || p[1] + p[3] < 0 || -p[2] + p[3] < 0 ||
+         p[2] + p[3] < 0;
+}
+
+class ModernBackend final : public GlBackend {
+ public:
+  bool start(std::string &error);
+  ~ModernBackend() override;
+
+  void begin(Primitive primitive) override;
+  void end() override;
+  void colour(uint8_t r, uint8_t g, uint8_t b) override { colour(r, g, b, 255); }
+  void colour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override {
+    const float c[4] = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    std::memcpy(state_.colour, c, sizeof c);
+  }
+  void colourFloat(float r, float g, float b) override {
+    const float c[4] = {r, g, b, 1};
+    std::memcpy(state_.colour, c, sizeof c);
+  }
+  void texCoord(float s, float t) override { texCoord(0, s, t); }
+  void texCoord(int unit, float s, float t) override {
+    state_.texCoords[unit & 1][0] = s;
+    state_.texCoords[unit & 1][1] = t;
+  }
+  void normal(float x, float y, float z) override {
+    state_.normal[0] = x;
+    state_.normal[1] = y;
+    state_.normal[2] = z;
+  }
+  void vertex(float x, float y) override { vertex(x, y, 0); }
+  void vertex(float x, float y, float z) override;
+
+  void matrixMode(MatrixStack stack) override { state_.mode = stack; }
+  void pushMatrix() override {
+    Stack &s = stack();
+    if (s.entries.size() < s.depth) s.entries.push_back(s.top());
+  }
+  void popMatrix() override {
+    Stack &s = stack();
+    if (s.entries.size() < 2) return;
+    matrixChanging();
+    s.entries.pop_back();
+  }
+  void loadIdentity() override {
+    matrixChanging();
+    stack().top() = Matrix4{};
+  }
+  void loadMatrix(const float m[16]) override {
+    matrixChanging();
+    std::memcpy(stack().top().m, m, sizeof stack().top().m);
+  }
+  void translate(float x, float y, float z) override {
+    matrixChanging();
+    matrix::translate(stack().top(), x, y, z);
+  }
+  void rotate(float degrees, float x, float y, float z) override {
+    matrixChanging();
+    matrix::rotate(stack().top(), degrees, x, y, z);
+  }
+  void scale(float x, float y, float z) override {
+    matrixChanging();
+    matrix::scale(stack().top(), x, y, z);
+  }
+  void perspective(double fovyDegrees, double aspect, double zNear, double zFar) override {
+    matrixChanging();
+    matrix::perspective(stack().top(), fovyDegrees, aspect, zNear, zFar);
+  }
+  void ortho(double left, double right, double bottom, double top, double zNear, double zFar) override {
+    matrixChanging();
+    matrix::ortho(stack().top(), left, right, bottom, top, zNear, zFar);
+  }
+  void ortho2D(double left, double right, double bottom, double top) override {
+    ortho(left, right, bottom, top, -1, 1);
+  }
+  void lookAt(const double eye[3], const double centre[3], const double up[3]) override {
+    matrixChanging();
+    matrix::lookAt(stack().top(), eye, centre, up);
+  }
+  void currentMatrix(MatrixStack which, float m[16]) override {
+    std::memcpy(m, stackOf(which).top().m, sizeof(float) * 16);
+  }
+
+  void setEnabled(Capability capability, bool on) override;
+  void blendFunc(BlendFactor source, BlendFactor destination) override {
+    setBlendFunc(glBlendFactor(source), glBlendFactor(destination));
+  }
+  void depthMask(bool write) override {
+    if (state_.depthWrite == write) return;
+    flush();
+    state_.depthWrite = write;
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+  }
+  void frontFace(Winding front) override {
+    if (state_.front == front) return;
+    flush();
+    state_.front = front;
+    glFrontFace(front == Winding::Clockwise ? GL_CW : GL_CCW);
+  }
+  // Flat shading is set only around the readout, whose quads each have one
+  // colour: interpolating it changes nothing, so it is kept, not applied.
+  void shadeModel(Shading shading) override { state_.shading = shading; }
+  // No smoothing is ever on: there is nothing to hint.
+  void preferNicestSmoothing() override {}
+  // The capabilities the show never turns on are never on here.
+  void resetCapabilities() override {
+    for (Capability c : {Capability::DepthTest, Capability::CullFace, Capability::ScissorTest})
+      setEnabled(c, false);
+  }
+  void pushAllState() override;
+  void popAllState() override;
+
+  void clearDefaults() override {
+    flush();
+    glClearDepth(1.0);
+  }
+  void flush() override;
+
+  void activeTexture(int unit) override {
+    unit &= 1;
+    if (state_.activeUnit == unit) return;
+    endQuadRun();
+    state_.activeUnit = unit;
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+  }
+  void textureEnv(TextureEnv env) override {
+    if (state_.env[state_.activeUnit] == env) return;
+    flush();
+    state_.env[state_.activeUnit] = env;
+  }
+  void bindTexture(uint32_t name) override {
+    if (state_.bound[state_.activeUnit] == name) return;
+    flush();
+    state_.bound[state_.activeUnit] = name;
+    glBindTexture(GL_TEXTURE_2D, texture(name).object);
+  }
+  void uploadTexture(uint32_t name, const TextureImage &image) override;
+
+  bool hasShaderPrograms() override { return true; }
+  ProgramBuild buildProgram(const std::string &vertexSource, const std::string &fragmentSource) override;
+  void useProgram(Program program) override {
+    if (state_.program == program) return;
+    flush();
+    state_.program = program;
+    if (program) bindGlProgram(program);
+  }
+  int uniformLocation(Program program, const char *name) override {
+    return showPrograms_.count(program) ? glGetUniformLocation(program, name) : -1;
+  }
+  // A uniform is set on the current program of the show; with none current
+  // there is nothing to set, as in the fixed pipeline.
+  void uniform(int location, const float value[4]) override {
+    if (!state_.program) return;
+    flush();
+    glUniform4fv(location, 1, value);
+  }
+  void uniform(int location, int value) override {
+    if (!state_.program) return;
+    flush();
+    glUniform1i(location, value);
+  }
+
+ private:
+  Stack &stackOf(MatrixStack which) {
+    switch (which) {
+      case MatrixStack::Modelview: return modelview_;
+      case MatrixStack::Projection: return projection_;
+      case MatrixStack::Texture: break;
+    }
+    return textureStacks_[state_.activeUnit];
+  }
+  Stack &stack() { return stackOf(state_.mode); }
+  // Vertices already gathered keep the matrices they were made with; under
+  // a program of the show the matrices are uniforms, so those are drawn first.
+  void matrixChanging() {
+    endQuadRun();
+    if (state_.program) flush();
+    productKnown_ = false;
+    if (state_.mode == MatrixStack::Texture) textureIdentityKnown_[state_.activeUnit] = false;
+  }
+  bool textureIdentity(int unit) {
+    if (!textureIdentityKnown_[unit]) {
+      textureIdentity_[unit] =
+          std::memcmp(textureStacks_[unit].top().m, Matrix4{}.m, sizeof(Matrix4::m)) == 0;
+      textureIdentityKnown_[unit] = true;
+    }
+    return textureIdentity_[unit];
+  }
+  const Matrix4 &modelViewProjection() {
+    if (!productKnown_) {
+      product_ = matrix::product(projection_.top(), modelview_.top());
+      productKnown_ = true;
+    }
+    return product_;
+  }
+  void closeQuadSegment(size_t end);
+  void endQuadRun() {
+    if (quadRun_) closeQuadSegment(vertices_.size());
+    quadRun_ = false;
+  }
+  void setBlendFunc(GLenum source, GLenum destination);
+  void setFlag(bool &flag, bool on, GLenum capability);
+  Texture &texture(uint32_t name);
+  bool unitTextures(int unit) {
+    if (!state_.texture2D[unit]) return false;
+    auto found = textures_.find(state_.bound[unit]);
+    return found != textures_.end() && found->second.hasImage;
+  }
+  void bindGlProgram(GLuint program) {
+    if (glProgram_ == program) return;
+    glProgram_ = program;
+    glUseProgram(program);
+  }
+  GLuint fixedProgram();
+  void setShowProgramMatrices();
+
+  DrawState state_;
+  Stack modelview_{32}, projection_{32};
+  Stack textureStacks_[kUnits] = {Stack{10}, Stack{10}};
+  std::vector<DrawState> saved_;
+  // The model-view-projection product, formed again after a matrix changes.
+  Matrix4 product_;
+  bool productKnown_ = false;
+  // Whether each unit's texture matrix is the identity, once known.
+  bool textureIdentity_[kUnits] = {true, true};
+  bool textureIdentityKnown_[kUnits] = {true, true};
+
+  // What is gathered: the vertices and the index list of complete primitives.
+  std::vector<Vertex> vertices_;
+  std::vector<GLuint> indices_;
+  Primitive primitive_ = Primitive::Triangles;
+  GLenum batchIndices_ = GL_TRIANGLES;
+  bool inside_ = false;
+  size_t primitiveStart_ = 0;
+  // The run of quads under way: the segment being gathered, and whether a
+  // vertex of it is outside the view volume.
+  bool quadRun_ = false;
+  size_t segmentStart_ = 0;
+  bool segmentClipped_ = false;
+
+  GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  size_t vertexCapacity_ = 0, indexCapacity_ = 0;
+  GLuint glProgram_ = 0;
+  std::map<std::pair<UnitMode, UnitMode>, GLuint> fixedPrograms_;
+  std::unordered_map<Program, ShowProgram> showPrograms_;
+  std::unordered_map<uint32_t, Texture> textures_;
+};
+
+bool ModernBackend::start(std::string &error) {
+  if (!GLEW_VERSION_3_3) {
+    const GLubyte *version = glGetString(GL_VERSION);
+    error = std::string("the OpenGL context is ") +
+            (version ? reinterpret_cast<const char *>(version) : "unknown") + ", not 3.3 or later";
+    return false;
+  }
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glGenBuffers(1, &indexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  struct Attribute {
+    int location, size;
+    size_t offset;
+  };
+  const Attribute attributes[] = {
+      {kGlslPositionLocation, 4, offsetof(Vertex, position)},
+      {kGlslColourLocation, 4, offsetof(Vertex, colour)},
+      {kGlslTexCoord0Location, 3, offsetof(Vertex, texCoords)},
+      {kGlslTexCoord1Location, 3, offsetof(Vertex, texCoords) + 3 * sizeof(float)},
+      {kGlslNormalLocation, 3, offsetof(Vertex, normal)},
+  };
+  for (const Attribute &a : attributes) {
+    glEnableVertexAttribArray(static_cast<GLuint>(a.location));
+    glVertexAttribPointer(static_cast<GLuint>(a.location), a.size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void *>(a.offset));
+  }
+  // The fixed pipeline's start: depth test off, blending (one, zero), depth
+  // writes on, counter-clockwise fronts, unit 0 active.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  glActiveTexture(GL_TEXTURE0);
+  return true;
+}
+
+ModernBackend::~ModernBackend() {
+  glBindVertexArray(0);
+  glUseProgram(0);
+  for (auto &p : fixedPrograms_) glDeleteProgram(p.second);
+  for (auto &p : showPrograms_) glDeleteProgram(p.first);
+  for (auto &t : textures_) glDeleteTextures(1, &t.second.object);
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+  glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void ModernBackend::begin(Primitive primitive) {
+  if (inside_) return;
+  if (primitive != Primitive::Quads) endQuadRun();
+  const GLenum indices = primitiveIndicesOf(primitive);
+  if (!indices_.empty() && indices != batchIndices_) flush();
+  batchIndices_ = indices;
+  if (primitive == Primitive::Quads && !quadRun_) {
+    quadRun_ = true;
+    segmentStart_ = vertices_.size();
+    segmentClipped_ = false;
+  }
+  primitive_ = primitive;
+  primitiveStart_ = vertices_.size();
+  inside_ = true;
+}
+
+void ModernBackend::end() {
+  if (!inside_) return;
+  inside_ = false;
+  // The vertices of an unfinished primitive are dropped, as GL drops them.
+  const size_t count = vertices_.size() - primitiveStart_;
+  vertices_.resize(vertices_.size() - count % static_cast<size_t>(verticesPer(primitive_)));
+}
+
+void ModernBackend::vertex(float x, float y, float z) {
+  if (!inside_) return;
+  Vertex &v = vertices_.emplace_back();
+  std::memcpy(v.colour, state_.colour, sizeof v.colour);
+  std::memcpy(v.normal, state_.normal, sizeof v.normal);
+  for (int u = 0; u < kUnits; ++u) {
+    const float *st = state_.texCoords[u];
+    // Through the identity (and to a program of the show, which applies no
+    // texture matrix) the coordinates go as they came.
+    if (state_.program || textureIdentity(u)) {
+      const float same[3] = {st[0], st[1], 1};
+      std::memcpy(v.texCoords[u], same, sizeof same);
+    } else {
+      float stq[4];
+      matrix::transformPoint(textureStacks_[u].top(), st[0], st[1], 0, stq);
+      const float kept[3] = {stq[0], stq[1], stq[3]};
+      std::memcpy(v.texCoords[u], kept, sizeof kept);
+    }
+  }
+  if (state_.program) {
+    const float object[4] = {x, y, z, 1};
+    std::memcpy(v.position, object, sizeof object);
+  } else {
+    matrix::transformPoint(modelViewProjection(), x, y, z, v.position);
+  }
+  if (primitive_ == Primitive::Quads) {
+    float clip[4];
+    if (state_.program) matrix::transformPoint(modelViewProjection(), x, y, z, clip);
+    if (!segmentClipped_ && outsideViewVolume(state_.program ? clip : v.position)) segmentClipped_ = true;
+    if (vertices_.size() - segmentStart_ == kQuadSegment) closeQuadSegment(vertices_.size());
+    return;
+  }
+  const size_t count = vertices_.size() - primitiveStart_;
+  const int per = verticesPer(primitive_);
+  if (count % static_cast<size_t>(per) != 0) return;
+  const auto first = static_cast<GLuint>(vertices_.size() - static_cast<size_t>(per));
+  for (int i = 0; i < per; ++i) indices_.push_back(first + static_cast<GLuint>(i));
+}
+
+void ModernBackend::closeQuadSegment(size_t end) {
+  static const GLuint kThroughClipper[6] = {0, 1, 3, 1, 2, 3};
+  static const GLuint kDirect[6] = {0, 1, 2, 0, 2, 3};
+  const GLuint *split = segmentClipped_ ? kThroughClipper : kDirect;
+  for (size_t first = segmentStart_; first + 4 <= end; first += 4)
+    for (int i = 0; i < 6; ++i) indices_.push_back(static_cast<GLuint>(first) + split[i]);
+  segmentStart_ = end;
+  segmentClipped_ = false;
+}
+
+void ModernBackend::setFlag(bool &flag, bool on, GLenum capability) {
+  if (flag == on) return;
+  flush();
+  flag = on;
+  if (on)
+    glEnable(capability);
+  else
+    glDisable(capability);
+}
+
+void ModernBackend::setEnabled(Capability capability, bool on) {
+  switch (capability) {
+    case Capability::Blend: setFlag(state_.blend, on, GL_BLEND); return;
+    case Capability::DepthTest: setFlag(state_.depthTest, on, GL_DEPTH_TEST); return;
+    case Capability::CullFace: setFlag(state_.cullFace, on, GL_CULL_FACE); return;
+    case Capability::ScissorTest: setFlag(state_.scissorTest, on, GL_SCISSOR_TEST); return;
+    case Capability::Texture2D: break;
+  }
+  bool &texturing = state_.texture2D[state_.activeUnit];
+  if (texturing == on) return;
+  flush();
+  texturing = on;
+}
+
+void ModernBackend::setBlendFunc(GLenum source, GLenum destination) {
+  if (state_.blendSource == source && state_.blendDestination == destination) return;
+  flush();
+  state_.blendSource = source;
+  state_.blendDestination = destination;
+  glBlendFunc(source, destination);
+}
+
+void ModernBackend::pushAllState() {
+  flush();
+  glGetIntegerv(GL_VIEWPORT, state_.viewport);
+  glGetIntegerv(GL_SCISSOR_BOX, state_.scissorBox);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, state_.clearColour);
+  saved_.push_back(state_);
+  useProgram(0);
+}
+
+void ModernBackend::popAllState() {
+  if (saved_.empty()) return;
+  flush();
+  const DrawState s = saved_.back();
+  saved_.pop_back();
+  setFlag(state_.blend, s.blend, GL_BLEND);
+  setFlag(state_.depthTest, s.depthTest, GL_DEPTH_TEST);
+  setFlag(state_.cullFace, s.cullFace, GL_CULL_FACE);
+  setFlag(state_.scissorTest, s.scissorTest, GL_SCISSOR_TEST);
+  setBlendFunc(s.blendSource, s.blendDestination);
+  depthMask(s.depthWrite);
+  frontFace(s.front);
+  for (int u = 0; u < kUnits; ++u) {
+    activeTexture(u);
+    bindTexture(s.bound[u]);
+  }
+  activeTexture(s.activeUnit);
+  useProgram(s.program);
+  glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+  glScissor(s.scissorBox[0], s.scissorBox[1], s.scissorBox[2], s.scissorBox[3]);
+  glClearColor(s.clearColour[0], s.clearColour[1], s.clearColour[2], s.clearColour[3]);
+  // What is the back end's own comes back whole.
+  state_ = s;
+}
+
+Texture &ModernBackend::texture(uint32_t name) {
+  Texture &t = textures_[name];
+  if (name != 0 && t.object == 0) glGenTextures(1, &t.object);
+  return t;
+}
+
+void ModernBackend::uploadTexture(uint32_t name, const TextureImage &image) {
+  flush();
+  state_.bound[state_.activeUnit] = name;
+  Texture &t = texture(name);
+  glBindTexture(GL_TEXTURE_2D, t.object);
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const GLint filter = image.filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  !image.mipmaps         ? filter
+                  : filter == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST
+                                         : GL_LINEAR_MIPMAP_LINEAR);
+  // Blue-green-red pictures are turned red first here: OpenGL ES has no such
+  // format. An alpha picture is one red channel read as (1, 1, 1, red),
+  // which modulates as the fixed pipeline's alpha textures do.
+  int channels = 3;
+  GLint internal = GL_RGB8;
+  GLenum format = GL_RGB;
+  GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+  if (image.format == PixelFormat::Rgba) {
+    channels = 4;
+    internal = GL_RGBA8;
+    format = GL_RGBA;
+  } else if (image.format == PixelFormat::Alpha) {
+    channels = 1;
+    internal = GL_R8;
+    format = GL_RED;
+    swizzle[0] = swizzle[1] = swizzle[2] = GL_ONE;
+    swizzle[3] = GL_RED;
+  }
+  for (int i = 0; i < 4; ++i)
+    glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(GL_TEXTURE_SWIZZLE_R + i), swizzle[i]);
+  MipmapLevel level;
+  level.width = image.width;
+  level.height = image.height;
+  level.pixels.assign(image.pixels, image.pixels + static_cast<size_t>(image.width) *
+                                                       static_cast<size_t>(image.height) *
+                                                       static_cast<size_t>(channels));
+  if (image.format == PixelFormat::Bgr)
+    for (size_t i = 0; i + 2 < level.pixels.size(); i += 3) std::swap(level.pixels[i], level.pixels[i + 2]);
+  for (GLint n = 0;; ++n) {
+    glTexImage2D(GL_TEXTURE_2D, n, internal, level.width, level.height, 0, format, GL_UNSIGNED_BYTE,
+                 level.pixels.data());
+    if (!image.mipmaps || (level.width == 1 && level.height == 1)) break;
+    level = halvedLevel(level, channels);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, image.mipmaps ? 1000 : 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  t.hasImage = true;
+}
+
+ProgramBuild ModernBackend::buildProgram(const std::string &vertexSource, const std::string &fragmentSource) {
+  ProgramBuild build;
+  std::string sources[2];
+  const std::string *inputs[2] = {&vertexSource, &fragmentSource};
+  for (int i = 0; i < 2; ++i) {
+    std::string problem;
+    // The text up to a zero byte, as the legacy back end hands it over.
+    if (!translateGlsl(inputs[i]->c_str(), i == 0 ? GlslStage::Vertex : GlslStage::Fragment, kTarget,
+                       sources[i], problem)) {
+      build.failedStep = BuildStep::Translate;
+      build.failedStage = i;
+      build.log = problem;
+      return build;
+    }
+  }
+  const GLuint program = compileAndLink(sources, build);
+  if (!program) return build;
+  ShowProgram &p = showPrograms_[program];
+  p.modelView = glGetUniformLocation(program, kGlslModelView);
+  p.projection = glGetUniformLocation(program, kGlslProjection);
+  p.modelViewProjection = glGetUniformLocation(program, kGlslModelViewProjection);
+  p.normalMatrix = glGetUniformLocation(program, kGlslNormalMatrix);
+  build.program = program;
+  return build;
+}
+
+GLuint ModernBackend::fixedProgram() {
+  UnitMode modes[kUnits];
+  for (int u = 0; u < kUnits; ++u)
+    modes[u] = !unitTextures(u)                        ? UnitMode::Off
+               : state_.env[u] == TextureEnv::Modulate ? UnitMode::Modulate
+                                                       : UnitMode::Add;
+  GLuint &program = fixedPrograms_[{modes[0], modes[1]}];
+  if (program) return program;
+  const std::string sources[2] = {
+      std::string(glslVersion(kTarget)) + glslPrecision(kTarget) + kFixedVertexSource,
+      std::string(glslVersion(kTarget)) + glslPrecision(kTarget) + fixedFragmentSource(modes)};
+  ProgramBuild build;
+  program = compileAndLink(sources, build);
+  if (program) {
+    bindGlProgram(program);
+    glUniform1i(glGetUniformLocation(program, "unit0"), 0);
+    glUniform1i(glGetUniformLocation(program, "unit1"), 1);
+  }
+  return program;
+}
+
+void ModernBackend::setShowProgramMatrices() {
+  const ShowProgram &p = showPrograms_[state_.program];
+  const Matrix4 &mv = modelview_.top();
+  if (p.modelView >= 0) glUniformMatrix4fv(p.modelView, 1, GL_FALSE, mv.m);
+  if (p.projection >= 0) glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection_.top().m);
+  if (p.modelViewProjection >= 0) {
+    const Matrix4 mvp = matrix::product(projection_.top(), mv);
+    glUniformMatrix4fv(p.modelViewProjection, 1, GL_FALSE, mvp.m);
+  }
+  if (p.normalMatrix >= 0) {
+    float n[9];
+    matrix::normalMatrix(mv, n);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, n);
+  }
+}
+
+void ModernBackend::flush() {
+  // Between begin and end GL takes no state change, so nothing comes here
+  // that would need the primitive under way drawn.
+  if (inside_) return;
+  endQuadRun();
+  if (indices_.empty()) {
+    vertices_.clear();
+    return;
+  }
+  if (state_.program) {
+    bindGlProgram(state_.program);
+    setShowProgramMatrices();
+  } else {
+    bindGlProgram(fixedProgram());
+  }
+  streamInto(GL_ARRAY_BUFFER, vertexCapacity_, vertices_.data(), vertices_.size() * sizeof(Vertex));
+  streamInto(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices_.data(), indices_.size() * sizeof(GLuint));
+  glDrawElements(batchIndices_, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+  indices_.clear();
+  vertices_.clear();
+}
+
+}  // namespace
+
+std::unique_ptr<BackendImpl> makeModernBackend(std::string &error) {
+  auto backend = std::make_unique<ModernBackend>();
+  if (!backend->start(error)) return nullptr;
+  return backend;
+}
+
+}  // namespace gfx

@@ -51,6 +51,9 @@ void windowProc(const PlatformEvent &event) {
   switch (event.kind) {
     case PlatformEventKind::Close: tearDown(); break;
     case PlatformEventKind::Resize: resizeViewport(event.a, event.b); break;
+    case PlatformEventKind::Visibility:
+      if (session.startupDone) playerVisible(event.a != 0);
+      break;
     case PlatformEventKind::Character:
       if ((event.a & 0xFF) == 27) {
         platformPostClose();
@@ -160,6 +163,11 @@ void drawShowFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
   playTimelineFrame();
   session.frameTarget = nullptr;
   handleEvents();
+}
+
+void drawStillFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
+  if (ms >= 16) drawShowFrameAt(ms - 16, nullptr);
+  drawShowFrameAt(ms, pixels);
 }
 
 void drawUnseenShowFrameAt(int64_t ms) {

@@ -21,8 +21,7 @@ bool drawStill(const StillRequest &still, int width, int height, gfx::Backend re
   bool drawn = openShow(show, error);
   int w = 0, h = 0;
   if (drawn) {
-    if (still.ms >= 16) drawShowFrameAt(still.ms - 16, nullptr);
-    drawShowFrameAt(still.ms, &pixels);
+    drawStillFrameAt(still.ms, &pixels);
     showSurfaceSize(w, h);
   }
   closeShow();

@@ -85,7 +85,13 @@ void GlBackend::magnifyLinear() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-bool GlBackend::hasRenderTargets() { return GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object; }
+bool GlBackend::hasRenderTargets() {
+#ifdef __EMSCRIPTEN__
+  return true;  // WebGL 2 has framebuffer objects, and no GLEW to ask
+#else
+  return GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object;
+#endif
+}
 
 uint32_t GlBackend::renderTarget(uint32_t target, int width, int height) {
   flush();

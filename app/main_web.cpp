@@ -26,6 +26,7 @@ struct WebShow {
 };
 WebShow web;
 
+// clang-format off
 EM_JS(void, tellPage, (const char *state, const char *detail), {
   if (Module['onVorlanth']) Module['onVorlanth'](UTF8ToString(state), UTF8ToString(detail));
 });
@@ -38,6 +39,8 @@ EM_JS(void, handStillToPage, (const uint8_t *pixels, int width, int height), {
     pixels : HEAPU8.slice(pixels, pixels + width * height * 4)
   };
 });
+
+// clang-format on
 
 bool readPack(const char *name, int id, std::vector<uint8_t> &bytes, std::string &error) {
   FILE *file = std::fopen(name, "rb");

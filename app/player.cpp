@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include "app/display.h"
@@ -31,8 +30,6 @@ struct PlayerState {
   int framesPerSecond = 0;
   // A move since the last frame: that frame's time says nothing of the show's cost.
   bool moved = false;
-  // Paused by the page being hidden, not by the viewer.
-  bool pausedWhileHidden = false;
 };
 PlayerState player;
 
@@ -110,25 +107,13 @@ void playerKey(int code, int modifiers, bool repeat) {
   }
   if (repeat) return;
   switch (code) {
-    case ' ':
-      player.pausedWhileHidden = false;
-      player.paused ? resume() : pause();
-      break;
+    case ' ': player.paused ? resume() : pause(); break;
     case '\t': player.readoutOn = !player.readoutOn; break;
     case '\r':
       if (modifiers & kModifierAlt) toggleFullscreen(player.settings.fullscreenKind);
       break;
     case 'f': toggleFullscreen(player.settings.fullscreenKind); break;
     default: break;
-  }
-}
-
-void playerVisible(bool shown) {
-  if (!shown && !player.paused) {
-    pause();
-    player.pausedWhileHidden = true;
-  } else if (shown && std::exchange(player.pausedWhileHidden, false) && player.paused) {
-    resume();
   }
 }
 

@@ -21,9 +21,6 @@ void startPlayer(const PlayerSettings &settings);
 // One key press: a character code or a PlatformKey, with PlatformModifier
 // bits. A held key's repeats move and step, but switch nothing.
 void playerKey(int code, int modifiers, bool repeat);
-// A page hidden in a background tab holds the show and its music; shown
-// again, it goes on where it was (unless the viewer had paused it).
-void playerVisible(bool shown);
 // After every frame: the loop past the end, the readout's frame rate.
 void playerFrameDone();
 bool playerPaused();

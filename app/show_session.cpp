@@ -51,9 +51,6 @@ void windowProc(const PlatformEvent &event) {
   switch (event.kind) {
     case PlatformEventKind::Close: tearDown(); break;
     case PlatformEventKind::Resize: resizeViewport(event.a, event.b); break;
-    case PlatformEventKind::Visibility:
-      if (session.startupDone) playerVisible(event.a != 0);
-      break;
     case PlatformEventKind::Character:
       if ((event.a & 0xFF) == 27) {
         platformPostClose();

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The JavaScript below keeps its own layout.
+// clang-format off
+
 // Starts the track at `ms` (looped, as the desktop's), from the moment the
 // context will sound next: the output's latency is skipped, so what is heard
 // when the output clock reads t is the track at t.
@@ -43,12 +46,17 @@ EM_JS(int, webMusicOpen, (), {
   if (!audio || !Module['vorlanthMusic'] || audio.state != 'running') return 0;
   Module['vorlanthPlayback'] = {source : null, startedAt : 0};
   // The time the speakers are at: the last output stamp, carried on by the
-  // page's clock since it was taken.
-  Module['vorlanthAudioClock'] = () = > {
+  // page's clock since it was taken. It stands still while the context is
+  // suspended (a hidden page).
+  let last = 0;
+  Module['vorlanthAudioClock'] = () => {
+    if (audio.state != 'running') return last;
     const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : {};
     if (stamp.performanceTime > 0)
-      return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-    return audio.currentTime - (audio.baseLatency || 0) - (audio.outputLatency || 0);
+      last = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+    else
+      last = audio.currentTime - (audio.baseLatency || 0) - (audio.outputLatency || 0);
+    return last;
   };
   return 1;
 });
@@ -63,6 +71,8 @@ EM_JS(double, webMusicPositionMs, (), {
   if (!state || !state.source) return -1;
   return ((audio.currentTime - state.startedAt) % state.source.buffer.duration) * 1000;
 });
+
+// clang-format on
 
 struct WebMusic {
   bool open = false;

@@ -22,9 +22,8 @@ struct DisplayModeInfo {
 
 // What the event pump hands the window procedure. A key that stands for a
 // character arrives as Character with that code; the navigation keys, which
-// have none, arrive as Key. Visibility is a browser's page hidden in a
-// background tab or shown again.
-enum class PlatformEventKind { Resize, Character, Key, Close, Visibility };
+// have none, arrive as Key.
+enum class PlatformEventKind { Resize, Character, Key, Close };
 
 enum PlatformKey : int { kKeyLeft = 256, kKeyRight, kKeyPageUp, kKeyPageDown, kKeyHome };
 // Modifier bits of a key event.
@@ -32,7 +31,7 @@ enum PlatformModifier : int { kModifierShift = 1, kModifierAlt = 2 };
 
 struct PlatformEvent {
   PlatformEventKind kind;
-  int a = 0;  // Resize: drawable width; Character: code; Key: PlatformKey; Visibility: 1 shown
+  int a = 0;  // Resize: drawable width; Character: code; Key: PlatformKey
   int b = 0;  // Resize: drawable height; Character, Key: modifiers
   int c = 0;  // Character, Key: 1 for a repeat of a held key
 };

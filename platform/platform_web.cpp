@@ -1,10 +1,9 @@
 // The browser behind the platform interface of platform.h, through
 // Emscripten's html5.h: the page's canvas as the window, a WebGL 2 context on
-// it, the keys, the canvas's size, fullscreen and the page's visibility as
-// events, and the clock's counter (the audio clock while the music plays,
-// the page's clock otherwise). The page (web/vorlanth.js) gives the canvas
-// and the fullscreen request; nothing here blocks, as a browser's frame must
-// return.
+// it, the keys and the canvas's size as events, fullscreen, and the clock's
+// counter (the audio clock while the music plays, the page's clock
+// otherwise). The page (web/page.js) gives the canvas and the stage that
+// goes fullscreen; nothing here blocks, as a browser's frame must return.
 #include "platform/platform.h"
 
 #include <emscripten/emscripten.h>
@@ -25,6 +24,9 @@ struct WebPlatform {
   std::string title;
   std::deque<PlatformEvent> events;
   bool closePosted = false;
+  // The page's time spent hidden, and when it was hidden last (-1: shown).
+  double hiddenMs = 0;
+  double hiddenSince = -1;
 };
 WebPlatform web;
 
@@ -88,29 +90,41 @@ EM_BOOL onFullscreen(int, const EmscriptenFullscreenChangeEvent *, void *) {
   return EM_FALSE;
 }
 
+// A hidden page draws no frames and the page suspends its sound; the time
+// it stays hidden is taken out of the page's clock as well (the audio clock
+// stands still by itself), so the show comes back where it was.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent *change, void *) {
-  web.events.push_back({PlatformEventKind::Visibility, change->hidden ? 0 : 1});
+  const double now = emscripten_get_now();
+  if (change->hidden) {
+    web.hiddenSince = now;
+  } else if (web.hiddenSince >= 0) {
+    web.hiddenMs += now - web.hiddenSince;
+    web.hiddenSince = -1;
+  }
   return EM_FALSE;
 }
 
+// clang-format off
 // The page's fullscreen: the stage that holds the canvas and the page's
 // lines, so that they stay over the picture.
 EM_JS(void, webRequestFullscreen, (), {
   const stage = document.getElementById('stage') || Module['canvas'];
-  if (stage.requestFullscreen) stage.requestFullscreen().catch(() = > {});
+  if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
 });
 EM_JS(void, webLeaveFullscreen, (), {
-  if (document.fullscreenElement) document.exitFullscreen().catch(() = > {});
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
 });
 EM_JS(int, webIsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 
 // Microseconds: while the music plays (platform/music_web.cpp), the audio
 // context's output clock, so that the picture follows what is heard;
-// otherwise the page's own clock.
-EM_JS(double, webCounterMicroseconds, (), {
+// otherwise the page's own clock less the time it was hidden.
+EM_JS(double, webCounterMicroseconds, (double hiddenMs), {
   const clock = Module['vorlanthAudioClock'];
-  return clock ? clock() * 1e6 : performance.now() * 1e3;
+  return clock ? clock() * 1e6 : (performance.now() - hiddenMs) * 1e3;
 });
+
+// clang-format on
 
 }  // namespace
 
@@ -219,7 +233,7 @@ void platformShowErrorDialog(const char *) {}
 // The page puts the data in the working directory.
 std::string platformExecutableFolder() { return ""; }
 
-int64_t platformCounter() { return static_cast<int64_t>(webCounterMicroseconds()); }
+int64_t platformCounter() { return static_cast<int64_t>(webCounterMicroseconds(web.hiddenMs)); }
 int64_t platformCounterFrequency() { return 1000000; }
 
 bool platformPollEvent(PlatformEvent &event) {

@@ -188,6 +188,14 @@
     else document.getElementById('stage').requestFullscreen().catch(() => {});
   });
 
+  // A hidden page holds its sound at once; the show itself is held (and put
+  // back where it was) by the program when its frames come again.
+  document.addEventListener('visibilitychange', () => {
+    if (!page.audio || !page.started) return;
+    if (document.hidden) page.audio.suspend();
+    else page.audio.resume();
+  });
+
   downloadData().then(async (data) => {
     const music = data.find((entry) => entry.name === 'music.mp3');
     if (music && still === null) await decodeMusic(music.bytes);

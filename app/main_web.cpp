@@ -86,11 +86,13 @@ int drawStill(int64_t ms) {
 
 }  // namespace
 
-// For the page and its tests: the time of the frame on the canvas, the
-// clock now, and whether the show is held.
+// For the page, its tests and its benchmark: the time of the frame on the
+// canvas, the clock now, and whether the show is held.
 extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthShowMs() { return static_cast<double>(demoTime); }
 extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthClockMs() { return static_cast<double>(elapsedMs()); }
 extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthPaused() { return playerPaused() ? 1 : 0; }
+// The player's move to `ms`, with the music (the benchmark's way to a window).
+extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthMoveTo(double ms) { playerMoveTo(static_cast<int64_t>(ms)); }
 
 int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

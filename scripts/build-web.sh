@@ -9,8 +9,9 @@
 # 2. the program is built with Emscripten into DIR/web-build (vorlanth.js and
 #    vorlanth.wasm; no threads, WebGL 2);
 # 3. DIR/web/ gets the page (web/ of the source tree), the program, the data
-#    and files.json (every data file and its size, for the progress bar and
-#    the check of what arrived); the zip holds that folder.
+#    (the packs gzipped) and files.json (every data file, the file that
+#    carries it and their sizes, for the progress bar and the check of what
+#    arrived); the zip holds that folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$top/build/main
@@ -54,14 +55,24 @@ cp "$top"/web/index.html "$top"/web/page.js "$top"/web/page.css "$build"/release
   "$build"/release/vorlanth.wasm "$next/"
 cp "$native"/data/meshes.pack "$native"/data/textures.pack "$native"/release/music.mp3 "$next/"
 cp "$native"/release/shaders/* "$next/shaders/"
+# The packs travel gzipped (the page unpacks them): a server that compresses
+# nothing still sends half.
+gzip -9n "$next"/meshes.pack "$next"/textures.pack
 (
   cd "$next"
   first=1
   printf '['
-  for file in meshes.pack textures.pack music.mp3 shaders/*; do
+  for name in meshes.pack textures.pack music.mp3 shaders/*; do
+    file=$name size=
+    if [ -f "$name.gz" ]; then
+      file=$name.gz
+      size=$(stat -c %s "$native/data/$name")
+    else
+      size=$(stat -c %s "$name")
+    fi
     [ $first -eq 1 ] || printf ','
     first=0
-    printf '\n  {"name": "%s", "size": %d}' "$file" "$(stat -c %s "$file")"
+    printf '\n  {"name": "%s", "file": "%s", "bytes": %d, "size": %d}' "$name" "$file" "$(stat -c %s "$file")" "$size"
   done
   printf '\n]\n'
 ) >"$next/files.json"

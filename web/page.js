@@ -48,28 +48,35 @@
     return args;
   }
 
-  // One file, its progress counted into `progress`; checked against the list's size.
+  // One file, its progress counted into `progress`, checked against the
+  // list's size. A pack comes gzipped (`file` ends in .gz) and is unpacked
+  // here, whatever the server does; gzip's own check finds a damaged one.
   async function download(entry, progress) {
     let response;
     try {
-      response = await fetch(entry.name);
+      response = await fetch(entry.file);
     } catch (e) {
-      throw new Error(`${entry.name}: ${e.message}`);
+      throw new Error(`${entry.file}: ${e.message}`);
     }
-    if (!response.ok) throw new Error(`${entry.name}: ${response.status} ${response.statusText}`);
+    if (!response.ok) throw new Error(`${entry.file}: ${response.status} ${response.statusText}`);
     const reader = response.body.getReader();
-    const bytes = new Uint8Array(entry.size);
-    let at = 0;
+    const chunks = [];
     for (;;) {
       const {done, value} = await reader.read();
       if (done) break;
-      if (at + value.length > bytes.length) throw new Error(`damaged:${entry.name} is longer than ${entry.size} bytes`);
-      bytes.set(value, at);
-      at += value.length;
+      chunks.push(value);
       progress(value.length);
     }
-    if (at !== entry.size) throw new Error(`damaged:${entry.name} has ${at} bytes, not ${entry.size}`);
-    return bytes;
+    let blob = new Blob(chunks);
+    if (entry.file !== entry.name) {
+      try {
+        blob = await new Response(blob.stream().pipeThrough(new DecompressionStream('gzip'))).blob();
+      } catch (e) {
+        throw new Error(`damaged:${entry.file} does not unpack`);
+      }
+    }
+    if (blob.size !== entry.size) throw new Error(`damaged:${entry.name} has ${blob.size} bytes, not ${entry.size}`);
+    return new Uint8Array(await blob.arrayBuffer());
   }
 
   async function downloadData() {
@@ -81,11 +88,11 @@
     } catch (e) {
       throw new Error(e.message.startsWith('files.json') ? e.message : `files.json: ${e.message}`);
     }
-    const total = list.reduce((sum, entry) => sum + entry.size, 0);
+    const total = list.reduce((sum, entry) => sum + entry.bytes, 0);
     let received = 0;
     const progress = (n) => {
       received += n;
-      bar.style.width = `${(100 * received / Math.max(1, total)).toFixed(1)}%`;
+      bar.style.width = `${Math.min(100, 100 * received / Math.max(1, total)).toFixed(1)}%`;
     };
     return Promise.all(list.map(async (entry) => ({name: entry.name, bytes: await download(entry, progress)})));
   }
@@ -159,7 +166,7 @@
   function programLine(text) {
     console.warn(text);
     const warning = /^vorlanth: warning: (.*)$/.exec(text);
-    if (warning) say(`${warning[1].charAt(0).toUpperCase()}${warning[1].slice(1)}.`);
+    if (warning) say(`Warning: ${warning[1]}.`);
   }
 
   if (!document.createElement('canvas').getContext('webgl2')) {

@@ -19,10 +19,12 @@
 // Exit 77 (skipped, one line) where Chromium or Emscripten is not installed.
 'use strict';
 
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const {execFileSync} = require('child_process');
 
 const [caseName, , build, desktopExe] = process.argv.slice(2);
@@ -70,7 +72,10 @@ function serve(faults = {}) {
     }
     let bytes = fs.readFileSync(file);
     if (faults[name] === 'short') bytes = bytes.subarray(0, bytes.length >> 1);
-    if (faults[name] === 'garbage') bytes = require('crypto').randomBytes(bytes.length);
+    // A gzipped pack's garbage is gzipped too: it unpacks, to nonsense.
+    if (faults[name] === 'garbage')
+      bytes = name.endsWith('.gz') ? zlib.gzipSync(crypto.randomBytes(zlib.gunzipSync(bytes).length))
+                                   : crypto.randomBytes(bytes.length);
     response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
     response.end(bytes);
   });
@@ -268,14 +273,18 @@ const cases = {
     };
     const table = [
       {what: 'no WebGL 2', setUp: noWebGl2, expect: /^This browser gives no WebGL 2.*hardware acceleration/},
-      {what: 'a missing pack', faults: {'textures.pack': 'missing'},
-       expect: /^The show's data could not be downloaded \(textures\.pack: 404/},
-      {what: 'a short pack', faults: {'meshes.pack': 'short'}, expect: /^The show's data arrived damaged \(meshes\.pack/},
-      {what: 'a damaged pack', faults: {'textures.pack': 'garbage'}, click: true, expect: /^The show cannot start: .+\.$/},
+      {what: 'a missing pack', faults: {'textures.pack.gz': 'missing'},
+       expect: /^The show's data could not be downloaded \(textures\.pack\.gz: 404/},
+      {what: 'a short pack', faults: {'meshes.pack.gz': 'short'},
+       expect: /^The show's data arrived damaged \(meshes\.pack\.gz does not unpack\)/},
+      {what: 'a short music file', faults: {'music.mp3': 'short'},
+       expect: /^The show's data arrived damaged \(music\.mp3 has \d+ bytes, not \d+\)/},
+      {what: 'a damaged pack', faults: {'textures.pack.gz': 'garbage'}, click: true,
+       expect: /^The show cannot start: texture pack .+\.$/},
       {what: 'music that does not decode', faults: {'music.mp3': 'garbage'}, click: true, plays: true,
        expect: /^The music could not be decoded .*; the show plays silent\.$/},
       {what: 'a broken shader', faults: {'shaders/bump.fsp': 'garbage'}, click: true, plays: true,
-       expect: /shader.*draw without shaders\.$/},
+       expect: /^Warning: shaders\/bump\.fsp .*; the shader scenes draw without shaders\.$/},
     ];
     await withBrowser(async (browser) => {
       for (const row of table) {

@@ -1,5 +1,5 @@
 // The page in headless Chromium (through puppeteer-core), served from
-// BUILD/web by a small server of its own that can also break one file:
+// BUILD/web by a small server (page_server.js) that can also break one file:
 //   node web_test.js CASE TOP BUILD VORLANTH_EXE
 // CASE is one of
 //   stills    ?still=MS at times across the show (the lit ship and the
@@ -19,13 +19,11 @@
 // Exit 77 (skipped, one line) where Chromium or Emscripten is not installed.
 'use strict';
 
-const crypto = require('crypto');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
 const {execFileSync} = require('child_process');
+const pageServer = require('./page_server.js');
 
 const [caseName, , build, desktopExe] = process.argv.slice(2);
 
@@ -46,9 +44,7 @@ for (const [tool, pkg] of [['chromium', 'chromium'], ['emcc', 'emscripten']]) {
   }
 }
 
-const modules = path.join(build, 'web-tests', 'node_modules');
-const puppeteer = require(path.join(modules, 'puppeteer-core'));
-const {PNG} = require(path.join(modules, 'pngjs'));
+const {PNG} = require(path.join(build, 'web-tests', 'node_modules', 'pngjs'));
 const webFolder = path.join(build, 'web');
 
 function fail(message) {
@@ -57,47 +53,15 @@ function fail(message) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The folder on 127.0.0.1, with `faults` (file name to 'missing', 'short':
-// half its bytes, or 'garbage': as many random bytes).
-function serve(faults = {}) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                 '.json': 'application/json'};
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname.slice(1)) || 'index.html';
-    const file = path.resolve(webFolder, name);
-    if (!file.startsWith(webFolder + path.sep) || faults[name] === 'missing' || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    let bytes = fs.readFileSync(file);
-    if (faults[name] === 'short') bytes = bytes.subarray(0, bytes.length >> 1);
-    // A gzipped pack's garbage is gzipped too: it unpacks, to nonsense.
-    if (faults[name] === 'garbage')
-      bytes = name.endsWith('.gz') ? zlib.gzipSync(crypto.randomBytes(zlib.gunzipSync(bytes).length))
-                                   : crypto.randomBytes(bytes.length);
-    response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-    response.end(bytes);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// WebGL through ANGLE on SwiftShader (what a browser without a GPU has), or
-// on Mesa's OpenGL ES (gl-egl: llvmpipe here). The stills are compared on
-// Mesa, the rasterizer of the desktop's stills: SwiftShader places the pixels
-// of lines otherwise (the star lattice, the ship's strands), which puts its
-// 99.9th percentile at 48 to 127 in the scenes that draw lines.
-// VORLANTH_WEB_ANGLE chooses for every case.
+const serve = (faults) => pageServer.serve(webFolder, faults);
+// The stills are compared on Mesa, the rasterizer of the desktop's stills:
+// SwiftShader places the pixels of lines otherwise (the star lattice, the
+// ship's strands), which puts its 99.9th percentile at 48 to 127 in the
+// scenes that draw lines. VORLANTH_WEB_ANGLE chooses for every case.
 const angle = process.env.VORLANTH_WEB_ANGLE || (caseName === 'stills' ? 'gl-egl' : 'swiftshader');
-const angleArguments = angle === 'swiftshader' ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']
-                                               : [`--use-angle=${angle}`, '--ignore-gpu-blocklist'];
 
 async function withBrowser(body) {
-  const browser = await puppeteer.launch({
-    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
-    headless: true,
-    args: [...angleArguments, '--no-sandbox', '--mute-audio'],
-  });
+  const browser = await pageServer.launchBrowser(angle, build);
   try {
     return await body(browser);
   } finally {
@@ -219,16 +183,22 @@ const cases = {
       const moved = after.clock - before.clock - (after.wall - before.wall);
       if (Math.abs(moved - 5000) > 60) fail(`Right moved the clock by ${moved.toFixed(0)} ms, not 5000`);
 
-      const hiding = await clocks(page);
+      // The clock as the page is hidden and as it is shown again, read in
+      // the page at the moments themselves.
+      await page.evaluate(() => document.addEventListener('visibilitychange', () => {
+        window[document.hidden ? 'hiddenAt' : 'shownAt'] = vorlanth.clockMs();
+      }));
       const other = await browser.newPage();
       await other.bringToFront();
       await sleep(2000);
       if (await page.evaluate(() => document.visibilityState) !== 'hidden') fail('the tab behind is not hidden');
       await page.bringToFront();
       await frames(page);
+      const {hiddenAt, shownAt} = await page.evaluate(() => ({hiddenAt: window.hiddenAt, shownAt: window.shownAt}));
+      if (Math.abs(shownAt - hiddenAt) > 100) fail(`hidden at ${hiddenAt} ms, the show came back at ${shownAt} ms`);
       const back = await clocks(page);
-      if (back.paused || Math.abs(back.clock - hiding.clock) > 250)
-        fail(`after the hidden tab the clock is at ${back.clock}, it was at ${hiding.clock}`);
+      await sleep(500);
+      if ((await clocks(page)).clock - back.clock < 300) fail('the show did not go on after the hidden tab');
       console.log('ok: Space holds and resumes, Right moves 5 s, a hidden tab comes back where it was');
     });
     server.close();

@@ -16,13 +16,21 @@ const [top, build, secondsText, angle = 'swiftshader'] = process.argv.slice(2);
 const seconds = Number(secondsText || 2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The scene windows: start, end and the scenes of each row of kSceneWindows.
+// The scene windows: start, end and scenes of each row of kSceneWindows,
+// rows of the same window merged (as bench/live_scale shows them).
 function sceneWindows() {
   const source = fs.readFileSync(path.join(top, 'demo', 'show_schedule.h'), 'utf8');
-  const table = source.slice(source.indexOf('kSceneWindows'));
+  const table = source.slice(source.indexOf('kSceneWindows'), source.indexOf('};', source.indexOf('kSceneWindows')));
+  const starts = [...table.matchAll(/\{(\d+),\s*(\d+),\s*(?:true|false),/g)];
   const rows = [];
-  for (const row of table.matchAll(/\{(\d+), (\d+), (?:true|false),\s*\{([^]*?)\}\}\}/g))
-    rows.push({start: +row[1], end: +row[2], scenes: [...new Set([...row[3].matchAll(/\{"(\w+)"/g)].map((m) => m[1]))]});
+  starts.forEach((m, i) => {
+    const text = table.slice(m.index, i + 1 < starts.length ? starts[i + 1].index : undefined);
+    const scenes = [...text.matchAll(/\{"(\w+)"/g)].map((n) => n[1]);
+    const last = rows[rows.length - 1];
+    if (last && last.start === +m[1] && last.end === +m[2]) last.scenes.push(...scenes);
+    else rows.push({start: +m[1], end: +m[2], scenes});
+  });
+  rows.forEach((row) => (row.scenes = [...new Set(row.scenes)]));
   return rows;
 }
 

@@ -174,6 +174,11 @@ void drawShowFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
   handleEvents();
 }
 
+void drawStillFrameAt(int64_t ms, std::vector<uint8_t> *pixels) {
+  if (ms >= 16) drawShowFrameAt(ms - 16, nullptr);
+  drawShowFrameAt(ms, pixels);
+}
+
 void drawUnseenShowFrameAt(int64_t ms) {
   // No scene uses the scissor test: an empty box stops every pixel and
   // changes nothing else the frame sees.

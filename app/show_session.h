@@ -62,6 +62,9 @@ bool stepShow();
 // Offscreen: the frame at `ms` exactly as the live show would draw it then;
 // `pixels`, when given, receives it as RGBA, bottom row first.
 void drawShowFrameAt(int64_t ms, std::vector<uint8_t> *pixels);
+// A still at `ms` on a new session: the frame 16 ms before it first, for what
+// a frame takes from the one before it, then the frame into `pixels`.
+void drawStillFrameAt(int64_t ms, std::vector<uint8_t> *pixels);
 // Every GL call of the frame at `ms` and no pixel: what the frame leaves for
 // the next ones, at the cost of its vertices only.
 void drawUnseenShowFrameAt(int64_t ms);

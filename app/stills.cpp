@@ -21,8 +21,7 @@ bool drawStillPicture(int64_t ms, int width, int height, gfx::Backend renderer, 
   bool drawn = openShow(show, error);
   int w = 0, h = 0;
   if (drawn) {
-    if (ms >= 16) drawShowFrameAt(ms - 16, nullptr);
-    drawShowFrameAt(ms, &pixels);
+    drawStillFrameAt(ms, &pixels);
     showSurfaceSize(w, h);
   }
   closeShow();

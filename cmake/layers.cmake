@@ -14,13 +14,19 @@
 # includes a higher layer's header does not compile. math/ (the vector type
 # that meshes and the camera are made of) is header-only, below everything.
 
-# The files that belong to one system only (*_posix.cpp, *_windows.cpp, the X11
-# part of the platform): only the target system's own are built.
-if(WIN32)
-  set(VORLANTH_OTHER_SYSTEM_FILES "_posix\\.cpp$|/platform/platform_x11\\.cpp$")
+# The files that belong to one system only (*_posix.cpp, *_windows.cpp,
+# *_web.cpp, the X11 part of the platform): only the target system's own are
+# built. The browser has its own window, clock and music in place of SDL's,
+# and no fixed pipeline for the legacy drawing.
+if(EMSCRIPTEN)
+  set(VORLANTH_OTHER_SYSTEM_FILES
+      "_windows\\.cpp$|/platform/(platform|platform_x11|music|music_buffers)\\.cpp$|/render/gfx_legacy\\.cpp$")
+  set(VORLANTH_SAFE_FILE_SOURCE safe_file.cpp)
+elseif(WIN32)
+  set(VORLANTH_OTHER_SYSTEM_FILES "_posix\\.cpp$|_web\\.cpp$|/platform/platform_x11\\.cpp$")
   set(VORLANTH_SAFE_FILE_SOURCE safe_file_windows.cpp)
 else()
-  set(VORLANTH_OTHER_SYSTEM_FILES "_windows\\.cpp$")
+  set(VORLANTH_OTHER_SYSTEM_FILES "_windows\\.cpp$|_web\\.cpp$")
   set(VORLANTH_SAFE_FILE_SOURCE safe_file.cpp)
 endif()
 
@@ -45,7 +51,11 @@ function(vorlanth_add_shared_libraries)
   add_library(vorlanth_safe_file STATIC ${PROJECT_SOURCE_DIR}/platform/${VORLANTH_SAFE_FILE_SOURCE}
               ${PROJECT_SOURCE_DIR}/platform/safe_file_shared.cpp)
   target_include_directories(vorlanth_safe_file PUBLIC ${platform_root})
-  # PNG files: stills, and the tools that import and export pictures.
+  # PNG files: stills, and the tools that import and export pictures (not in
+  # the browser, which writes no file).
+  if(EMSCRIPTEN)
+    return()
+  endif()
   add_library(vorlanth_png STATIC ${PROJECT_SOURCE_DIR}/platform/png_file.cpp)
   target_include_directories(vorlanth_png PUBLIC ${platform_root})
   target_link_libraries(vorlanth_png PUBLIC PNG::PNG vorlanth_safe_file)
@@ -60,7 +70,7 @@ function(vorlanth_add_layers suffix)
   foreach(layer platform assets render demo app)
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${layer}/*.cpp
          ${PROJECT_SOURCE_DIR}/${layer}/scenes/*.cpp)
-    list(FILTER sources EXCLUDE REGEX "/platform/(png_file|safe_file[a-z_]*)\\.cpp$|/app/main\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "/platform/(png_file|safe_file[a-z_]*)\\.cpp$|/app/main[a-z_]*\\.cpp$")
     list(FILTER sources EXCLUDE REGEX "${VORLANTH_OTHER_SYSTEM_FILES}")
     set(target vorlanth_${layer}${suffix})
     add_library(${target} STATIC ${sources})
@@ -75,9 +85,13 @@ function(vorlanth_add_layers suffix)
   endforeach()
 
   target_compile_definitions(vorlanth_platform${suffix} PUBLIC ${VORLANTH_CORE_DEFINITIONS})
-  target_link_libraries(vorlanth_platform${suffix} PUBLIC
-    vorlanth_math vorlanth_safe_file vorlanth_png
-    PkgConfig::SDL2 PkgConfig::SDL2_MIXER GLEW::GLEW PkgConfig::GLU OpenGL::GL ${CMAKE_DL_LIBS})
+  if(EMSCRIPTEN)
+    target_link_libraries(vorlanth_platform${suffix} PUBLIC vorlanth_math vorlanth_safe_file)
+  else()
+    target_link_libraries(vorlanth_platform${suffix} PUBLIC
+      vorlanth_math vorlanth_safe_file vorlanth_png
+      PkgConfig::SDL2 PkgConfig::SDL2_MIXER GLEW::GLEW PkgConfig::GLU OpenGL::GL ${CMAKE_DL_LIBS})
+  endif()
   target_link_libraries(vorlanth_assets${suffix} PUBLIC ${arg_CODEC})
   # The capture's colour conversion is written for the vectoriser.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/app/yuv_frame.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -38,9 +38,16 @@ const char *backendName(Backend backend) { return backend == Backend::Modern ? "
 
 bool setup(const Description &description, std::string &error) {
   shutdown();
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 has every entry point linked in, and no fixed pipeline: a
+  // browser always draws with the modern back end.
+  const Backend kind = Backend::Modern;
+  std::unique_ptr<BackendImpl> backend = makeModernBackend(error);
+#else
+  const Backend kind = description.backend;
   // A core context lists its extensions one by one; GLEW is told to load
   // every entry point its version promises.
-  glewExperimental = description.backend == Backend::Modern ? GL_TRUE : GL_FALSE;
+  glewExperimental = kind == Backend::Modern ? GL_TRUE : GL_FALSE;
   const GLenum loaded = glewInit();
   // Without GLX (the offscreen EGL context) GLEW reports that it found no GLX
   // display although it loaded every entry point.
@@ -53,9 +60,10 @@ bool setup(const Description &description, std::string &error) {
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }
   std::unique_ptr<BackendImpl> backend =
-      description.backend == Backend::Modern ? makeModernBackend(error) : makeLegacyBackend(error);
+      kind == Backend::Modern ? makeModernBackend(error) : makeLegacyBackend(error);
+#endif
   if (!backend) return false;
-  context.kind = description.backend;
+  context.kind = kind;
   context.backend = std::move(backend);
   context.render = RenderContext{};
   context.render.screenWidth = description.width;

@@ -98,7 +98,13 @@ void GlBackend::magnifyLinear() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-bool GlBackend::hasRenderTargets() { return GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object; }
+bool GlBackend::hasRenderTargets() {
+#ifdef __EMSCRIPTEN__
+  return true;  // WebGL 2 has framebuffer objects, and no GLEW to ask
+#else
+  return GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object;
+#endif
+}
 
 const GlBackend::Target *GlBackend::findTarget(uint32_t target) const {
   for (const Target &t : targets_)

@@ -38,7 +38,14 @@ namespace gfx {
 namespace {
 
 constexpr int kUnits = 2;
+#ifdef __EMSCRIPTEN__
+// WebGL 2: GLSL ES 3.00, and no texture swizzles.
+constexpr GlslTarget kTarget = GlslTarget::Es300;
+constexpr bool kSwizzles = false;
+#else
 constexpr GlslTarget kTarget = GlslTarget::Desktop330;
+constexpr bool kSwizzles = true;
+#endif
 
 struct Vertex {
   float position[4];
@@ -448,7 +455,8 @@ class ModernBackend final : public GlBackend {
 };
 
 bool ModernBackend::start(std::string &error) {
-  if (!GLEW_VERSION_3_3) {
+  // A WebGL 2 context is OpenGL ES 3.0, which has all that is used here.
+  if (kTarget == GlslTarget::Desktop330 && !GLEW_VERSION_3_3) {
     const GLubyte *version = glGetString(GL_VERSION);
     error = std::string("the OpenGL context is ") +
             (version ? reinterpret_cast<const char *>(version) : "unknown") + ", not 3.3 or later";
@@ -657,12 +665,15 @@ void ModernBackend::uploadTexture(uint32_t name, const TextureImage &image) {
                                          : GL_LINEAR_MIPMAP_LINEAR);
   // Blue-green-red pictures are turned red first here: OpenGL ES has no such
   // format. An alpha picture is one red channel read as (1, 1, 1, red),
-  // which modulates as the fixed pipeline's alpha textures do.
+  // which modulates as the fixed pipeline's alpha textures do; without
+  // swizzles (WebGL 2) it is stored so, four bytes a texel.
+  const size_t texels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   int channels = 3;
   GLint internal = GL_RGB8;
   GLenum format = GL_RGB;
   GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-  if (image.format == PixelFormat::Rgba) {
+  const bool expandAlpha = image.format == PixelFormat::Alpha && !kSwizzles;
+  if (image.format == PixelFormat::Rgba || expandAlpha) {
     channels = 4;
     internal = GL_RGBA8;
     format = GL_RGBA;
@@ -673,14 +684,18 @@ void ModernBackend::uploadTexture(uint32_t name, const TextureImage &image) {
     swizzle[0] = swizzle[1] = swizzle[2] = GL_ONE;
     swizzle[3] = GL_RED;
   }
-  for (int i = 0; i < 4; ++i)
-    glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(GL_TEXTURE_SWIZZLE_R + i), swizzle[i]);
+  if (kSwizzles)
+    for (int i = 0; i < 4; ++i)
+      glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(GL_TEXTURE_SWIZZLE_R + i), swizzle[i]);
   MipmapLevel level;
   level.width = image.width;
   level.height = image.height;
-  level.pixels.assign(image.pixels, image.pixels + static_cast<size_t>(image.width) *
-                                                       static_cast<size_t>(image.height) *
-                                                       static_cast<size_t>(channels));
+  if (expandAlpha) {
+    level.pixels.assign(texels * 4, 255);
+    for (size_t i = 0; i < texels; ++i) level.pixels[i * 4 + 3] = image.pixels[i];
+  } else {
+    level.pixels.assign(image.pixels, image.pixels + texels * static_cast<size_t>(channels));
+  }
   if (image.format == PixelFormat::Bgr)
     for (size_t i = 0; i + 2 < level.pixels.size(); i += 3) std::swap(level.pixels[i], level.pixels[i + 2]);
   for (GLint n = 0;; ++n) {

@@ -1,0 +1,123 @@
+// The browser's entry point. The page (web/vorlanth.js) downloads the packs,
+// the music and the shaders into the working directory, decodes the music,
+// and runs main with the address's options as a command line (--start,
+// --loop, --scale, or --still MS for one frame). The live show is then
+// stepped once per animation frame; a still is drawn once and handed to the
+// page. What happens is told to the page through Module.onVorlanth(state,
+// detail); one-line errors go to standard error, which the page shows.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/player.h"
+#include "app/show_session.h"
+#include "assets/resource_stream.h"
+#include "platform/clock.h"
+#include "render/scaled_frame.h"
+
+namespace {
+
+struct WebShow {
+  std::vector<uint8_t> meshPack, texturePack;
+  std::vector<uint8_t> still;
+};
+WebShow web;
+
+// clang-format off
+EM_JS(void, tellPage, (const char *state, const char *detail), {
+  if (Module['onVorlanth']) Module['onVorlanth'](UTF8ToString(state), UTF8ToString(detail));
+});
+
+// The still's pixels (RGBA, bottom row first) for the page to read.
+EM_JS(void, handStillToPage, (const uint8_t *pixels, int width, int height), {
+  Module['vorlanthStill'] = {
+    width : width,
+    height : height,
+    pixels : HEAPU8.slice(pixels, pixels + width * height * 4)
+  };
+});
+
+// clang-format on
+
+bool readPack(const char *name, int id, std::vector<uint8_t> &bytes, std::string &error) {
+  FILE *file = std::fopen(name, "rb");
+  if (!file) {
+    error = std::string("the data did not arrive: ") + name + " is missing";
+    return false;
+  }
+  uint8_t buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(file);
+  setResourceOverride(id, bytes.data(), bytes.size());
+  return true;
+}
+
+int fail(const std::string &error) {
+  std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+  tellPage("failed", error.c_str());
+  return 1;
+}
+
+void liveFrame() {
+  if (stepShow()) return;
+  emscripten_cancel_main_loop();
+  closeShow();
+  tellPage("ended", "");
+}
+
+int drawStill(int64_t ms) {
+  std::string error;
+  ShowDescription show{WindowKind::Offscreen, kPictureWidth, kPictureHeight};
+  show.renderer = gfx::Backend::Modern;
+  if (!openShow(show, error)) {
+    closeShow();
+    return fail(error);
+  }
+  drawStillFrameAt(ms, &web.still);
+  handStillToPage(web.still.data(), kPictureWidth, kPictureHeight);
+  // The session stays open: the canvas keeps the still.
+  tellPage("still", std::to_string(ms).c_str());
+  return 0;
+}
+
+}  // namespace
+
+// For the page, its tests and its benchmark: the time of the frame on the
+// canvas, the clock now, and whether the show is held.
+extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthShowMs() { return static_cast<double>(demoTime); }
+extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthClockMs() { return static_cast<double>(elapsedMs()); }
+extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthPaused() { return playerPaused() ? 1 : 0; }
+// The player's move to `ms`, with the music (the benchmark's way to a window).
+extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthMoveTo(double ms) { playerMoveTo(static_cast<int64_t>(ms)); }
+
+int main(int argc, char **argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
+  std::string error;
+  if (!parseCommandLine(args, options, error)) return fail(error);
+  if (!readPack("meshes.pack", kMeshPackResource, web.meshPack, error) ||
+      !readPack("textures.pack", kTexturePackResource, web.texturePack, error))
+    return fail(error);
+  if (!options.stills.empty()) return drawStill(options.stills.front().ms);
+
+  startPlayer({options.loop, WindowKind::Desktop});
+  startScaledFrames(options.scale);
+  ShowDescription show;
+  // The canvas fills the page; F and a double click make the page fullscreen.
+  show.kind = WindowKind::Windowed;
+  show.music = true;
+  show.startMs = options.startMs;
+  show.renderer = gfx::Backend::Modern;
+  if (!openShow(show, error)) {
+    closeShow();
+    return fail(error);
+  }
+  tellPage("playing", "");
+  // Once per animation frame; main returns and the page lives on.
+  emscripten_set_main_loop(liveFrame, 0, false);
+  return 0;
+}

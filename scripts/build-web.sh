@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the show for a browser into DIR/web/ (DIR is build/main by default)
+# and the archive DIR/vorlanth-VERSION-web.zip, a folder to put on any static
+# web server:
+#   scripts/build-web.sh [--native DIR]
+#
+# 1. the data (packs, music, shaders) is made by the native tools of a native
+#    build tree (DIR: reused when it exists, made otherwise);
+# 2. the program is built with Emscripten into DIR/web-build (vorlanth.js and
+#    vorlanth.wasm; no threads, WebGL 2);
+# 3. DIR/web/ gets the page (web/ of the source tree), the program, the data
+#    (the packs gzipped) and files.json (every data file, the file that
+#    carries it and their sizes, for the progress bar and the check of what
+#    arrived); the zip holds that folder.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+native=$top/build/main
+while [ $# -gt 0 ]; do
+  case $1 in
+    --native) native=$(realpath -m "$2"); shift 2 ;;
+    *) echo "usage: $0 [--native DIR]" >&2; exit 2 ;;
+  esac
+done
+say() { echo "build-web: $*" >&2; }
+for tool in emcc emcmake node cmake zip; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    say "$tool is missing; run scripts/setup.sh test (it installs Emscripten, Node.js and zip)"
+    exit 1
+  fi
+done
+# Debian's Emscripten finds the acorn module of node-acorn only through NODE_PATH.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+jobs=${VORLANTH_JOBS:-$(nproc)}
+began=$SECONDS
+
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  say "configuring a native build in $native for the data"
+  cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_TESTS=OFF -DVORLANTH_BENCH=OFF >/dev/null
+fi
+cmake --build "$native" -j"$jobs" --target vorlanth_pack_files music vorlanth_shaders
+data_done=$SECONDS
+
+build=$native/web-build
+emcmake cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLANTH_TESTS=OFF -DVORLANTH_BENCH=OFF \
+  -DVORLANTH_HOST_BUILD="$native" -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j"$jobs" --target vorlanth
+version=$(sed -n 's/^project(vorlanth VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+
+# The folder is laid out beside its final place and then put there whole.
+out=$native/web
+next=$native/web.next
+rm -rf "$next"
+mkdir -p "$next/shaders"
+cp "$top"/web/index.html "$top"/web/page.js "$top"/web/page.css "$build"/release/vorlanth.js \
+  "$build"/release/vorlanth.wasm "$next/"
+cp "$native"/data/meshes.pack "$native"/data/textures.pack "$native"/release/music.mp3 "$next/"
+cp "$native"/release/shaders/* "$next/shaders/"
+# The packs travel gzipped (the page unpacks them): a server that compresses
+# nothing still sends half.
+gzip -9n "$next"/meshes.pack "$next"/textures.pack
+(
+  cd "$next"
+  first=1
+  printf '['
+  for name in meshes.pack textures.pack music.mp3 shaders/*; do
+    file=$name size=
+    if [ -f "$name.gz" ]; then
+      file=$name.gz
+      size=$(stat -c %s "$native/data/$name")
+    else
+      size=$(stat -c %s "$name")
+    fi
+    [ $first -eq 1 ] || printf ','
+    first=0
+    printf '\n  {"name": "%s", "file": "%s", "bytes": %d, "size": %d}' "$name" "$file" "$(stat -c %s "$file")" "$size"
+  done
+  printf '\n]\n'
+) >"$next/files.json"
+rm -rf "$out"
+mv "$next" "$out"
+
+zipfile=$native/vorlanth-$version-web.zip
+rm -f "$zipfile.next"
+(cd "$native" && mv web "vorlanth-$version-web" && zip -qrX "$zipfile.next" "vorlanth-$version-web";
+ status=$?; mv "vorlanth-$version-web" web; exit $status)
+mv "$zipfile.next" "$zipfile"
+say "data $((data_done - began)) s, program and folder $((SECONDS - data_done)) s"
+say "the page: $out/ (scripts/serve-web.sh serves it); the archive: $zipfile"

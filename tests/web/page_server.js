@@ -1,0 +1,53 @@
+// What the page's tests and its benchmark share: the page's folder served on
+// 127.0.0.1 (with one file broken on request), and headless Chromium with
+// WebGL 2 through ANGLE. Needs the npm packages of package-lock.json in
+// BUILD/web-tests (the web_build test installs them).
+'use strict';
+
+const crypto = require('crypto');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const {execFileSync} = require('child_process');
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+               '.json': 'application/json'};
+
+// `folder` on 127.0.0.1 at a free port, with `faults` (file name to
+// 'missing', 'short': half its bytes, or 'garbage': as many random bytes).
+function serve(folder, faults = {}) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname.slice(1)) || 'index.html';
+    const file = path.resolve(folder, name);
+    if (!file.startsWith(folder + path.sep) || faults[name] === 'missing' || !fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    let bytes = fs.readFileSync(file);
+    if (faults[name] === 'short') bytes = bytes.subarray(0, bytes.length >> 1);
+    // A gzipped pack's garbage is gzipped too: it unpacks, to nonsense.
+    if (faults[name] === 'garbage')
+      bytes = name.endsWith('.gz') ? zlib.gzipSync(crypto.randomBytes(zlib.gunzipSync(bytes).length))
+                                   : crypto.randomBytes(bytes.length);
+    response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
+    response.end(bytes);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Headless Chromium with WebGL through ANGLE on SwiftShader (what a browser
+// without a GPU has) or on Mesa's OpenGL ES (`gl-egl`: llvmpipe here).
+function launchBrowser(angle, build) {
+  const puppeteer = require(path.join(build, 'web-tests', 'node_modules', 'puppeteer-core'));
+  const angleArguments = angle === 'swiftshader' ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']
+                                                 : [`--use-angle=${angle}`, '--ignore-gpu-blocklist'];
+  return puppeteer.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
+    headless: true,
+    args: [...angleArguments, '--no-sandbox', '--mute-audio'],
+  });
+}
+
+module.exports = {serve, launchBrowser};

@@ -1,0 +1,302 @@
+// The page in headless Chromium (through puppeteer-core), served from
+// BUILD/web by a small server (page_server.js) that can also break one file:
+//   node web_test.js CASE TOP BUILD VORLANTH_EXE
+// CASE is one of
+//   stills    ?still=MS at times across the show (the lit ship and the
+//             shader scenes among them) against the desktop's --still of the
+//             same times: mean absolute difference at most 1 level a
+//             channel, 99.9th percentile at most 16
+//   keys      Space holds the picture (two screenshots the same) and
+//             resumes; Right moves the clock 5 s; a hidden tab comes back
+//             where it was
+//   sound     after the click the audio context runs, and the track's place
+//             at the speakers follows the show's clock within one frame,
+//             also after a move
+//   failures  no WebGL 2, a file that does not download, one that arrives
+//             short, a damaged pack, music that does not decode, a broken
+//             shader: each its sentence on the page, never a bare canvas
+//   console   a minute of play without an error in the browser's console
+// Exit 77 (skipped, one line) where Chromium or Emscripten is not installed.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const pageServer = require('./page_server.js');
+
+const [caseName, , build, desktopExe] = process.argv.slice(2);
+
+function onPath(name) {
+  return (process.env.PATH || '').split(':').some((dir) => {
+    try {
+      fs.accessSync(path.join(dir, name), fs.constants.X_OK);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  });
+}
+for (const [tool, pkg] of [['chromium', 'chromium'], ['emcc', 'emscripten']]) {
+  if (!onPath(tool)) {
+    console.log(`skipped: ${tool} (Debian's ${pkg}) is not installed`);
+    process.exit(77);
+  }
+}
+
+const {PNG} = require(path.join(build, 'web-tests', 'node_modules', 'pngjs'));
+const webFolder = path.join(build, 'web');
+
+function fail(message) {
+  console.log(`FAIL [${caseName}]: ${message}`);
+  process.exit(1);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const serve = (faults) => pageServer.serve(webFolder, faults);
+// The stills are compared on Mesa, the rasterizer of the desktop's stills:
+// SwiftShader places the pixels of lines otherwise (the star lattice, the
+// ship's strands), which puts its 99.9th percentile at 48 to 127 in the
+// scenes that draw lines. VORLANTH_WEB_ANGLE chooses for every case.
+const angle = process.env.VORLANTH_WEB_ANGLE || (caseName === 'stills' ? 'gl-egl' : 'swiftshader');
+
+async function withBrowser(body) {
+  const browser = await pageServer.launchBrowser(angle, build);
+  try {
+    return await body(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+// A page on the served folder; its console errors and uncaught exceptions
+// are gathered in `errors`.
+async function openPage(browser, server, query, setUp) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.setViewport({width: 1024, height: 768});
+  if (setUp) await page.evaluateOnNewDocument(setUp);
+  await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
+  return {page, errors};
+}
+
+const pageLines = (page) => page.evaluate(() => [...document.querySelectorAll('#lines li')].map((l) => l.textContent));
+
+// Clicks the start screen once the data is in and waits for the first frame.
+async function startShow(page) {
+  await page.waitForFunction(() => document.body.classList.contains('loaded') || document.body.dataset.state === 'failed',
+                             {timeout: 120000});
+  await page.click('#start');
+  await page.waitForFunction(() => window.vorlanth.page.times.firstFrame || document.body.dataset.state === 'failed',
+                             {timeout: 120000});
+  const state = await page.evaluate(() => document.body.dataset.state);
+  if (state !== 'playing') fail(`the show did not start: ${(await pageLines(page)).join(' ')}`);
+}
+
+// After the next two animation frames: a key has been handled.
+const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const clocks = (page) => page.evaluate(() => ({clock: vorlanth.clockMs(), heard: vorlanth.heardMs(), wall: performance.now(),
+                                                 paused: vorlanth.paused(), audio: vorlanth.page.audio.state}));
+
+const cases = {
+  async stills() {
+    const times = [600, 11000, 26500, 45000, 70000, 78500, 100000, 128000, 140000, 182000, 190000, 198500, 203000];
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlanth-web-'));
+    const differing = [];
+    try {
+      const args = times.flatMap((ms) => ['--still', `${ms}`, path.join(work, `${ms}.png`)]);
+      execFileSync(desktopExe, args, {stdio: ['ignore', 'ignore', 'inherit']});
+      const server = await serve();
+      await withBrowser(async (browser) => {
+        for (const ms of times) {
+          const {page} = await openPage(browser, server, `?still=${ms}`);
+          await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000});
+          const still = await page.evaluate(() => {
+            const s = Module.vorlanthStill;
+            if (!s) return null;
+            let text = '';
+            for (let i = 0; i < s.pixels.length; i += 32768) text += String.fromCharCode(...s.pixels.subarray(i, i + 32768));
+            return {width: s.width, height: s.height, pixels: btoa(text)};
+          }).catch((e) => fail(`no still at ${ms}: ${e.message}`));
+          if (!still) fail(`no still at ${ms}: ${(await pageLines(page)).join(' ')}`);
+          const web = Buffer.from(still.pixels, 'base64');
+          const desktop = PNG.sync.read(fs.readFileSync(path.join(work, `${ms}.png`)));
+          if (desktop.width !== still.width || desktop.height !== still.height)
+            fail(`${ms}: the page's still is ${still.width}x${still.height}, the desktop's ${desktop.width}x${desktop.height}`);
+          // The page's rows come bottom first, the PNG's top first.
+          const differences = new Uint32Array(256);
+          let sum = 0;
+          for (let y = 0; y < still.height; ++y)
+            for (let x = 0; x < still.width; ++x)
+              for (let c = 0; c < 3; ++c) {
+                const a = web[((still.height - 1 - y) * still.width + x) * 4 + c];
+                const b = desktop.data[(y * still.width + x) * 4 + c];
+                const d = Math.abs(a - b);
+                differences[d] += 1;
+                sum += d;
+              }
+          const count = still.width * still.height * 3;
+          let percentile = 0;
+          for (let seen = 0; percentile < 256 && (seen += differences[percentile]) < count * 0.999; ++percentile) {}
+          const mean = sum / count;
+          console.log(`${ms} ms: mean ${mean.toFixed(3)}, 99.9th percentile ${percentile}`);
+          if (mean > 1 || percentile > 16) differing.push(ms);
+          await page.close();
+        }
+      });
+      server.close();
+    } finally {
+      fs.rmSync(work, {recursive: true, force: true});
+    }
+    if (differing.length) fail(`the stills at ${differing.join(', ')} ms differ from the desktop's`);
+    console.log(`ok: ${times.length} stills match the desktop's`);
+  },
+
+  async keys() {
+    const server = await serve();
+    await withBrowser(async (browser) => {
+      const {page} = await openPage(browser, server, '?t=30000');
+      await startShow(page);
+      await page.keyboard.press('Space');
+      await frames(page);
+      if (!(await clocks(page)).paused) fail('Space did not pause');
+      const canvas = await page.$('#canvas');
+      const first = await canvas.screenshot();
+      await sleep(700);
+      const second = await canvas.screenshot();
+      if (!Buffer.from(first).equals(Buffer.from(second))) fail('the held picture changed');
+      await page.keyboard.press('Space');
+      await frames(page);
+      const resumed = await clocks(page);
+      await sleep(700);
+      const later = await clocks(page);
+      if (resumed.paused || later.clock - resumed.clock < 400) fail(`Space did not resume (${resumed.clock} then ${later.clock})`);
+
+      const before = await clocks(page);
+      await page.keyboard.press('ArrowRight');
+      await frames(page);
+      const after = await clocks(page);
+      const moved = after.clock - before.clock - (after.wall - before.wall);
+      if (Math.abs(moved - 5000) > 60) fail(`Right moved the clock by ${moved.toFixed(0)} ms, not 5000`);
+
+      // The clock as the page is hidden and as it is shown again, read in
+      // the page at the moments themselves.
+      await page.evaluate(() => document.addEventListener('visibilitychange', () => {
+        window[document.hidden ? 'hiddenAt' : 'shownAt'] = vorlanth.clockMs();
+      }));
+      const other = await browser.newPage();
+      await other.bringToFront();
+      await sleep(2000);
+      if (await page.evaluate(() => document.visibilityState) !== 'hidden') fail('the tab behind is not hidden');
+      await page.bringToFront();
+      await frames(page);
+      const {hiddenAt, shownAt} = await page.evaluate(() => ({hiddenAt: window.hiddenAt, shownAt: window.shownAt}));
+      if (Math.abs(shownAt - hiddenAt) > 100) fail(`hidden at ${hiddenAt} ms, the show came back at ${shownAt} ms`);
+      const back = await clocks(page);
+      await sleep(500);
+      if ((await clocks(page)).clock - back.clock < 300) fail('the show did not go on after the hidden tab');
+      console.log('ok: Space holds and resumes, Right moves 5 s, a hidden tab comes back where it was');
+    });
+    server.close();
+  },
+
+  async sound() {
+    const server = await serve();
+    await withBrowser(async (browser) => {
+      const {page} = await openPage(browser, server, '?t=100000');
+      await startShow(page);
+      const check = async (when) => {
+        for (let i = 0; i < 8; ++i) {
+          const c = await clocks(page);
+          if (c.audio !== 'running') fail(`the audio context is ${c.audio} ${when}`);
+          if (Math.abs(c.heard - c.clock) > 17) fail(`${when}: the music is at ${c.heard.toFixed(1)} ms, the show at ${c.clock} ms`);
+          await sleep(250);
+        }
+      };
+      const start = await clocks(page);
+      await check('after the click');
+      const end = await clocks(page);
+      const rate = (end.heard - start.heard) / (end.wall - start.wall);
+      if (Math.abs(rate - 1) > 0.02) fail(`the music runs at ${rate.toFixed(3)} of real time`);
+      await page.keyboard.press('ArrowRight');
+      await frames(page);
+      await check('after Right');
+      await page.keyboard.press('Space');
+      await page.keyboard.press('Space');
+      await frames(page);
+      await check('after a pause');
+      console.log('ok: the audio context runs and its track follows the show within one frame');
+    });
+    server.close();
+  },
+
+  async failures() {
+    const noWebGl2 = () => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+        return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+      };
+    };
+    const table = [
+      {what: 'no WebGL 2', setUp: noWebGl2, expect: /^This browser gives no WebGL 2.*hardware acceleration/},
+      {what: 'a missing pack', faults: {'textures.pack.gz': 'missing'},
+       expect: /^The show's data could not be downloaded \(textures\.pack\.gz: 404/},
+      {what: 'a short pack', faults: {'meshes.pack.gz': 'short'},
+       expect: /^The show's data arrived damaged \(meshes\.pack\.gz does not unpack\)/},
+      {what: 'a short music file', faults: {'music.mp3': 'short'},
+       expect: /^The show's data arrived damaged \(music\.mp3 has \d+ bytes, not \d+\)/},
+      {what: 'a damaged pack', faults: {'textures.pack.gz': 'garbage'}, click: true,
+       expect: /^The show cannot start: texture pack .+\.$/},
+      {what: 'music that does not decode', faults: {'music.mp3': 'garbage'}, click: true, plays: true,
+       expect: /^The music could not be decoded .*; the show plays silent\.$/},
+      {what: 'a broken shader', faults: {'shaders/bump.fsp': 'garbage'}, click: true, plays: true,
+       expect: /^Warning: shaders\/bump\.fsp .*; the shader scenes draw without shaders\.$/},
+    ];
+    await withBrowser(async (browser) => {
+      for (const row of table) {
+        const faulty = await serve(row.faults);
+        const {page} = await openPage(browser, faulty, '', row.setUp);
+        if (row.click) {
+          await page.waitForFunction(() => document.body.classList.contains('loaded'), {timeout: 120000});
+          await page.click('#start');
+        }
+        await page.waitForFunction(
+            (plays) => plays ? window.vorlanth.page.times.firstFrame : document.body.dataset.state === 'failed',
+            {timeout: 120000}, !!row.plays);
+        // Some lines come a frame after the start.
+        await sleep(500);
+        const lines = await pageLines(page);
+        if (lines.filter((l) => row.expect.test(l)).length !== 1)
+          fail(`${row.what}: the page says ${JSON.stringify(lines)}`);
+        const startVisible = await page.evaluate(() => getComputedStyle(document.getElementById('start')).display !== 'none');
+        if (!row.plays && !startVisible) fail(`${row.what}: the page shows a bare canvas`);
+        console.log(`${row.what}: ${lines.join(' ')}`);
+        await page.close();
+        faulty.close();
+      }
+    });
+    console.log(`ok: ${table.length} failures, each its sentence on the page`);
+  },
+
+  async console() {
+    const server = await serve();
+    await withBrowser(async (browser) => {
+      const {page, errors} = await openPage(browser, server, '?t=60000');
+      await startShow(page);
+      await sleep(60000);
+      const state = await page.evaluate(() => document.body.dataset.state);
+      if (state !== 'playing') fail(`the show is ${state} after a minute`);
+      if (errors.length) fail(`errors in the console: ${errors.join(' | ')}`);
+      console.log('ok: a minute of play without an error in the console');
+    });
+    server.close();
+  },
+};
+
+if (!cases[caseName]) fail(`no case ${caseName}`);
+if (!fs.existsSync(path.join(webFolder, 'index.html'))) fail(`no page in ${webFolder}; scripts/build-web.sh makes it`);
+cases[caseName]().catch((e) => fail(e.stack || e.message));

@@ -52,7 +52,7 @@ next=$native/web.next
 rm -rf "$next"
 mkdir -p "$next/shaders"
 cp "$top"/web/index.html "$top"/web/page.js "$top"/web/page.css "$build"/release/vorlanth.js \
-  "$build"/release/vorlanth.wasm "$next/"
+  "$build"/release/vorlanth.wasm "$top"/LICENSE "$top"/NOTICE "$next/"
 cp "$native"/data/meshes.pack "$native"/data/textures.pack "$native"/release/music.mp3 "$next/"
 cp "$native"/release/shaders/* "$next/shaders/"
 # The packs travel gzipped (the page unpacks them): a server that compresses

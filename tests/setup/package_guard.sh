@@ -119,11 +119,13 @@ awk '{ print $2 }' "$work/uses" | sort -u -o "$work/programs"
 
 # The Debian package that holds each program, from one dpkg query. Under
 # usrmerge dpkg may know the file under /bin or /usr/bin, through an
-# alternatives link or not, so each program has several candidate paths.
+# alternatives link or not, so each program has several candidate paths. A
+# program of another origin earlier on PATH (a pyenv's python3) leaves the
+# system's own, which a fresh machine finds.
 while read -r cmd; do
   path=$(type -P "$cmd"); real=$(readlink -f "$path")
   for p in "$path" "$real" "${path/#\/usr\/bin/\/bin}" "${real/#\/usr\/bin/\/bin}" \
-           "${path/#\/usr\/sbin/\/sbin}" "${real/#\/usr\/sbin/\/sbin}"; do
+           "${path/#\/usr\/sbin/\/sbin}" "${real/#\/usr\/sbin/\/sbin}" "/usr/bin/$cmd" "/bin/$cmd"; do
     echo "$cmd $p"
   done
 done < "$work/programs" > "$work/candidates"

@@ -14,9 +14,14 @@ case ${1:-test} in
 esac
 mapfile -t wanted < <(sed -e 's/#.*//' "${lists[@]}" | tr ' ' '\n' | grep -v '^$')
 
+# What the installed packages provide counts as installed: a Node.js from
+# another archive carries npm and conflicts with Debian's.
+provided=" $(dpkg-query -W -f='${Status}\t${Provides}\n' 2>/dev/null |
+  awk -F'\t' '$1 == "install ok installed" { print $2 }' | tr ',' '\n' | awk '{ print $1 }' | tr '\n' ' ') "
 missing=()
 for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed'; then
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed' &&
+    [[ $provided != *" $p "* ]]; then
     missing+=("$p")
   fi
 done

@@ -83,12 +83,12 @@ WebMusic music;
 
 }  // namespace
 
-void startMusic(const char *fileName) {
+void startMusic(const DataFile &file) {
   music = WebMusic{};
   if (!webMusicOpen()) {
     std::fprintf(stderr,
                  "vorlanth: cannot play %s (not decoded, or no sound allowed); the show runs silent\n",
-                 fileName);
+                 file.name.c_str());
     return;
   }
   music.open = true;

@@ -98,6 +98,28 @@ void GlBackend::magnifyLinear() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+namespace {
+
+// A target stores its rows top first through clip control (OpenGL 4.5 or its
+// extension); WebGL 2 has none, and no GLEW to ask.
+bool hasClipControl() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return GLEW_VERSION_4_5 || GLEW_ARB_clip_control;
+#endif
+}
+
+void setClipOrigin(bool topRowFirst) {
+#ifdef __EMSCRIPTEN__
+  (void)topRowFirst;
+#else
+  glClipControl(topRowFirst ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+#endif
+}
+
+}  // namespace
+
 bool GlBackend::hasRenderTargets() {
 #ifdef __EMSCRIPTEN__
   return true;  // WebGL 2 has framebuffer objects, and no GLEW to ask
@@ -138,7 +160,7 @@ uint32_t GlBackend::renderTarget(uint32_t target, int width, int height, bool to
   Target &t = *found;
   t.height = height;
   // Without clip control the rows are stored bottom first whatever was asked.
-  t.topRowFirst = topRowFirst && (GLEW_VERSION_4_5 || GLEW_ARB_clip_control);
+  t.topRowFirst = topRowFirst && hasClipControl();
   // The window's own precision, so that a picture drawn here is the one the
   // window would hold: its depth bits (16 for the offscreen surface) decide
   // which of two close surfaces wins.
@@ -165,15 +187,14 @@ uint32_t GlBackend::renderTarget(uint32_t target, int width, int height, bool to
 void GlBackend::bindRenderTarget(uint32_t target) {
   flush();
   glBindFramebuffer(GL_FRAMEBUFFER, target);
-  if (topRowFirst(target) != topRowFirst(boundTarget_))
-    glClipControl(topRowFirst(target) ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  if (topRowFirst(target) != topRowFirst(boundTarget_)) setClipOrigin(topRowFirst(target));
   boundTarget_ = target;
 }
 
 void GlBackend::blitToWindow(uint32_t target, int width, int height, const Rect &into, bool clearAround) {
   flush();
   const bool mirrored = topRowFirst(target);
-  if (topRowFirst(boundTarget_)) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  if (topRowFirst(boundTarget_)) setClipOrigin(false);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The bars beside a letterboxed picture are the window's own pixels.

@@ -11,7 +11,7 @@ cp "$top/scripts/setup.sh" "$work/scripts/"
 echo "coreutils vorlanth-no-such-package" > "$work/scripts/packages-play.txt"
 echo "" > "$work/scripts/packages-test.txt"
 # A PATH with what setup.sh uses but no sudo.
-for cmd in bash env id dirname sed tr grep dpkg-query; do ln -s "$(type -P $cmd)" "$work/bin/$cmd"; done
+for cmd in bash env id dirname sed tr grep awk dpkg-query; do ln -s "$(type -P $cmd)" "$work/bin/$cmd"; done
 chmod -R a+rX "$work"
 
 as_user=()

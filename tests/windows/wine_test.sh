@@ -58,10 +58,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-# Runs a command under its own Xvfb. Wine's own processes (the desktop) are
-# ended before the X server, which they would otherwise outlive by a line
-# on standard error.
+# Runs a command under its own Xvfb. A Wine server that a run without a
+# display left behind (it lingers for seconds) would give the new program
+# its desktop, which has no X server: it is ended first. Wine's own
+# processes (the desktop) are ended before the X server, which they would
+# otherwise outlive by a line on standard error.
 on_display() {
+  wineserver -k 2>/dev/null
+  wineserver -w
   xvfb-run -a -s "-screen 0 1024x768x24" \
     bash -c '"$@"; status=$?; wineserver -k; wineserver -w; exit $status' on_display "$@"
 }

@@ -14,30 +14,16 @@
 #    arrived); the zip holds that folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-native=$top/build/main
-while [ $# -gt 0 ]; do
-  case $1 in
-    --native) native=$(realpath -m "$2"); shift 2 ;;
-    *) echo "usage: $0 [--native DIR]" >&2; exit 2 ;;
-  esac
-done
 say() { echo "build-web: $*" >&2; }
-for tool in emcc emcmake node cmake zip; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    say "$tool is missing; run scripts/setup.sh test (it installs Emscripten, Node.js and zip)"
-    exit 1
-  fi
-done
+source "$top/scripts/lib/cross-build.sh"
+native_tree_argument "$@"
+require_tools "it installs Emscripten, Node.js and zip" emcc emcmake node cmake zip
 # Debian's Emscripten finds the acorn module of node-acorn only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 jobs=${VORLANTH_JOBS:-$(nproc)}
 began=$SECONDS
 
-if [ ! -f "$native/CMakeCache.txt" ]; then
-  say "configuring a native build in $native for the data"
-  cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_TESTS=OFF -DVORLANTH_BENCH=OFF >/dev/null
-fi
-cmake --build "$native" -j"$jobs" --target vorlanth_pack_files music vorlanth_shaders
+build_native_data "$jobs" vorlanth_pack_files music vorlanth_shaders
 data_done=$SECONDS
 
 build=$native/web-build

@@ -17,13 +17,9 @@
 # program again (seconds). VORLANTH_WINDOWS_BUILD moves that folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-native=$top/build/main
-while [ $# -gt 0 ]; do
-  case $1 in
-    --native) native=$(realpath -m "$2"); shift 2 ;;
-    *) echo "usage: $0 [--native DIR]" >&2; exit 2 ;;
-  esac
-done
+say() { echo "build-windows: $*" >&2; }
+source "$top/scripts/lib/cross-build.sh"
+native_tree_argument "$@"
 out=${VORLANTH_WINDOWS_BUILD:-$native/windows}
 sources=$out/sources
 prefix=$out/libraries
@@ -32,14 +28,9 @@ toolchain=$top/packaging/windows/toolchain-mingw64.cmake
 host=x86_64-w64-mingw32
 jobs=$(nproc)
 began=$SECONDS
-say() { echo "build-windows: $*" >&2; }
 
-for tool in $host-gcc-posix $host-g++-posix $host-windres icotool dpkg-source cmake make pkg-config; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    say "$tool is missing; run scripts/setup.sh test (it installs MinGW-w64 and the tools)"
-    exit 1
-  fi
-done
+require_tools "it installs MinGW-w64 and the tools" $host-gcc-posix $host-g++-posix $host-windres icotool \
+  dpkg-source cmake make pkg-config
 mkdir -p "$sources" "$prefix" "$work"
 
 # --- The source packages ------------------------------------------------------
@@ -192,11 +183,7 @@ done
 libraries_done=$SECONDS
 
 # --- The data, made natively --------------------------------------------------
-if [ ! -f "$native/CMakeCache.txt" ]; then
-  say "configuring a native build in $native for the data"
-  cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_TESTS=OFF -DVORLANTH_BENCH=OFF >/dev/null
-fi
-cmake --build "$native" -j"$jobs" --target vorlanth_pack_files music vorlanth_shaders vorlanth_install_files
+build_native_data "$jobs" vorlanth_pack_files music vorlanth_shaders vorlanth_install_files
 data_done=$SECONDS
 
 # --- The program and the zip ----------------------------------------------------

@@ -48,10 +48,19 @@ bool readPack(const char *name, int id, std::vector<uint8_t> &bytes, std::string
     error = std::string("the data did not arrive: ") + name + " is missing";
     return false;
   }
-  uint8_t buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-    bytes.insert(bytes.end(), buffer, buffer + n);
+  // One read into memory of the pack's size: growing a vector piece by piece
+  // copies the pack over and over, and fresh memory is slow to touch.
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+    bytes.resize(static_cast<size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) size = -1;
+  }
   std::fclose(file);
+  if (size < 0) {
+    error = std::string("the data did not arrive: ") + name + " cannot be read";
+    return false;
+  }
   setResourceOverride(id, bytes.data(), bytes.size());
   return true;
 }

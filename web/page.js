@@ -115,7 +115,8 @@
     for (const {name, bytes} of page.data) {
       const folder = name.includes('/') ? name.slice(0, name.lastIndexOf('/')) : '';
       if (folder && !fs.analyzePath(folder).exists) fs.mkdir(folder);
-      fs.writeFile(name, bytes);
+      // The file takes the downloaded bytes as they are, without a copy.
+      fs.writeFile(name, bytes, {canOwn: true});
     }
     page.data = null;
     if (page.music && page.audio && page.audio.state === 'running') {
@@ -172,6 +173,17 @@
   if (!document.createElement('canvas').getContext('webgl2')) {
     fail('This browser gives no WebGL 2, which the show needs: turn on hardware acceleration in its ' +
          'settings, or open the page in a current Firefox, Chrome or Safari.');
+    return;
+  }
+
+  // The program is built for WebAssembly's SIMD (the picture decoder runs
+  // twice as fast with it); a module of one SIMD instruction tells whether
+  // this browser has it.
+  const simd = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0,
+                               253, 15, 253, 98, 11]);
+  if (!WebAssembly.validate(simd)) {
+    fail('This browser\'s WebAssembly has no SIMD, which the show needs: update the browser, or open the page in ' +
+         'a current Firefox, Chrome or Safari.');
     return;
   }
 

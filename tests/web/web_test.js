@@ -12,9 +12,10 @@
 //   sound     after the click the audio context runs, and the track's place
 //             at the speakers follows the show's clock within one frame,
 //             also after a move
-//   failures  no WebGL 2, a file that does not download, one that arrives
-//             short, a damaged pack, music that does not decode, a broken
-//             shader: each its sentence on the page, never a bare canvas
+//   failures  no WebGL 2, no WebAssembly SIMD, a file that does not
+//             download, one that arrives short, a damaged pack, music that
+//             does not decode, a broken shader: each its sentence on the
+//             page, never a bare canvas
 //   console   a minute of play without an error in the browser's console
 // Exit 77 (skipped, one line) where Chromium or Emscripten is not installed.
 'use strict';
@@ -241,8 +242,13 @@ const cases = {
         return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
       };
     };
+    const noSimd = () => {
+      const real = WebAssembly.validate;
+      WebAssembly.validate = (bytes) => !new Uint8Array(bytes).includes(253) && real(bytes);
+    };
     const table = [
       {what: 'no WebGL 2', setUp: noWebGl2, expect: /^This browser gives no WebGL 2.*hardware acceleration/},
+      {what: 'no WebAssembly SIMD', setUp: noSimd, expect: /^This browser's WebAssembly has no SIMD.*update the browser/},
       {what: 'a missing pack', faults: {'textures.pack.gz': 'missing'},
        expect: /^The show's data could not be downloaded \(textures\.pack\.gz: 404/},
       {what: 'a short pack', faults: {'meshes.pack.gz': 'short'},

@@ -55,14 +55,11 @@ function fail(message) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const serve = (faults) => pageServer.serve(webFolder, faults);
-// The stills are compared on Mesa, the rasterizer of the desktop's stills:
-// SwiftShader places the pixels of lines otherwise (the star lattice, the
-// ship's strands), which puts its 99.9th percentile at 48 to 127 in the
-// scenes that draw lines. VORLANTH_WEB_ANGLE chooses for every case.
-const angle = process.env.VORLANTH_WEB_ANGLE || (caseName === 'stills' ? 'gl-egl' : 'swiftshader');
-
-async function withBrowser(body) {
-  const browser = await pageServer.launchBrowser(angle, build);
+// Chromium's WebGL runs on ANGLE over SwiftShader (what a browser without a
+// GPU has) unless VORLANTH_WEB_ANGLE names another (gl-egl: Mesa's llvmpipe).
+const angle = process.env.VORLANTH_WEB_ANGLE || 'swiftshader';
+async function withBrowser(body, rasterizer = angle) {
+  const browser = await pageServer.launchBrowser(rasterizer, build);
   try {
     return await body(browser);
   } finally {
@@ -103,58 +100,74 @@ const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimation
 const clocks = (page) => page.evaluate(() => ({clock: vorlanth.clockMs(), heard: vorlanth.heardMs(), wall: performance.now(),
                                                  paused: vorlanth.paused(), audio: vorlanth.page.audio.state}));
 
+// The page's still at `ms` against the desktop's PNG: the mean absolute
+// difference per channel and its 99.9th percentile, in levels.
+async function compareStill(browser, server, ms, desktopFile) {
+  const {page} = await openPage(browser, server, `?still=${ms}`);
+  await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000});
+  const still = await page.evaluate(() => {
+    const s = Module.vorlanthStill;
+    if (!s) return null;
+    let text = '';
+    for (let i = 0; i < s.pixels.length; i += 32768) text += String.fromCharCode(...s.pixels.subarray(i, i + 32768));
+    return {width: s.width, height: s.height, pixels: btoa(text)};
+  }).catch((e) => fail(`no still at ${ms}: ${e.message}`));
+  if (!still) fail(`no still at ${ms}: ${(await pageLines(page)).join(' ')}`);
+  await page.close();
+  const web = Buffer.from(still.pixels, 'base64');
+  const desktop = PNG.sync.read(fs.readFileSync(desktopFile));
+  if (desktop.width !== still.width || desktop.height !== still.height)
+    fail(`${ms}: the page's still is ${still.width}x${still.height}, the desktop's ${desktop.width}x${desktop.height}`);
+  // The page's rows come bottom first, the PNG's top first.
+  const differences = new Uint32Array(256);
+  let sum = 0;
+  for (let y = 0; y < still.height; ++y)
+    for (let x = 0; x < still.width; ++x)
+      for (let c = 0; c < 3; ++c) {
+        const d = Math.abs(web[((still.height - 1 - y) * still.width + x) * 4 + c] - desktop.data[(y * still.width + x) * 4 + c]);
+        differences[d] += 1;
+        sum += d;
+      }
+  const count = still.width * still.height * 3;
+  let percentile = 0;
+  for (let seen = 0; percentile < 256 && (seen += differences[percentile]) < count * 0.999; ++percentile) {}
+  return {mean: sum / count, percentile};
+}
+
 const cases = {
+  // On Mesa (gl-egl), the desktop's own rasterizer, every still meets the
+  // goal. SwiftShader decides single pixels of the smallest things otherwise:
+  // one-pixel lines step a row earlier or later and lines cut by the
+  // screen's edge take another slope, sparks smaller than a pixel light
+  // another pixel or none. Where those are many (the star lattice, the spark
+  // stream, the ship's strands) its 99.9th percentile is 48 to 127 while the
+  // mean stays under 1, so there the percentile is not held to the goal.
   async stills() {
     const times = [600, 11000, 26500, 45000, 70000, 78500, 100000, 128000, 140000, 182000, 190000, 198500, 203000];
+    const lineScenes = new Set([11000, 70000, 78500]);
+    const rasterizers = process.env.VORLANTH_WEB_ANGLE ? [angle] : ['gl-egl', 'swiftshader'];
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlanth-web-'));
     const differing = [];
     try {
       const args = times.flatMap((ms) => ['--still', `${ms}`, path.join(work, `${ms}.png`)]);
       execFileSync(desktopExe, args, {stdio: ['ignore', 'ignore', 'inherit']});
       const server = await serve();
-      await withBrowser(async (browser) => {
-        for (const ms of times) {
-          const {page} = await openPage(browser, server, `?still=${ms}`);
-          await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000});
-          const still = await page.evaluate(() => {
-            const s = Module.vorlanthStill;
-            if (!s) return null;
-            let text = '';
-            for (let i = 0; i < s.pixels.length; i += 32768) text += String.fromCharCode(...s.pixels.subarray(i, i + 32768));
-            return {width: s.width, height: s.height, pixels: btoa(text)};
-          }).catch((e) => fail(`no still at ${ms}: ${e.message}`));
-          if (!still) fail(`no still at ${ms}: ${(await pageLines(page)).join(' ')}`);
-          const web = Buffer.from(still.pixels, 'base64');
-          const desktop = PNG.sync.read(fs.readFileSync(path.join(work, `${ms}.png`)));
-          if (desktop.width !== still.width || desktop.height !== still.height)
-            fail(`${ms}: the page's still is ${still.width}x${still.height}, the desktop's ${desktop.width}x${desktop.height}`);
-          // The page's rows come bottom first, the PNG's top first.
-          const differences = new Uint32Array(256);
-          let sum = 0;
-          for (let y = 0; y < still.height; ++y)
-            for (let x = 0; x < still.width; ++x)
-              for (let c = 0; c < 3; ++c) {
-                const a = web[((still.height - 1 - y) * still.width + x) * 4 + c];
-                const b = desktop.data[(y * still.width + x) * 4 + c];
-                const d = Math.abs(a - b);
-                differences[d] += 1;
-                sum += d;
-              }
-          const count = still.width * still.height * 3;
-          let percentile = 0;
-          for (let seen = 0; percentile < 256 && (seen += differences[percentile]) < count * 0.999; ++percentile) {}
-          const mean = sum / count;
-          console.log(`${ms} ms: mean ${mean.toFixed(3)}, 99.9th percentile ${percentile}`);
-          if (mean > 1 || percentile > 16) differing.push(ms);
-          await page.close();
-        }
-      });
+      for (const rasterizer of rasterizers) {
+        await withBrowser(async (browser) => {
+          for (const ms of times) {
+            const {mean, percentile} = await compareStill(browser, server, ms, path.join(work, `${ms}.png`));
+            console.log(`${rasterizer}, ${ms} ms: mean ${mean.toFixed(3)}, 99.9th percentile ${percentile}`);
+            const percentileHeld = rasterizer !== 'swiftshader' || !lineScenes.has(ms);
+            if (mean > 1 || (percentileHeld && percentile > 16)) differing.push(`${ms} (${rasterizer})`);
+          }
+        }, rasterizer);
+      }
       server.close();
     } finally {
       fs.rmSync(work, {recursive: true, force: true});
     }
     if (differing.length) fail(`the stills at ${differing.join(', ')} ms differ from the desktop's`);
-    console.log(`ok: ${times.length} stills match the desktop's`);
+    console.log(`ok: ${times.length} stills match the desktop's on ${rasterizers.join(' and ')}`);
   },
 
   async keys() {

@@ -71,10 +71,10 @@ async function play(page, fromMs, ms) {
   const browser = await launchBrowser(angle, build);
   const windows = sceneWindows();
   const results = {};
-  let times;
+  const starts = [];
   for (const scale of ['auto', '1']) {
     const show = await openShow(browser, server, scale);
-    if (scale === 'auto') times = show.times;
+    starts.push(show.times.firstFrame - Math.max(show.times.click, show.times.data));
     results[scale] = [];
     for (const w of windows) {
       const length = Math.min(seconds * 1000, w.end - w.start);
@@ -98,8 +98,8 @@ async function play(page, fromMs, ms) {
   const data = files.reduce((sum, entry) => sum + entry.bytes, 0);
   console.log(`transferred without server compression: ${((page + data) / 1e6).toFixed(2)} MB ` +
               `(data ${(data / 1e6).toFixed(2)} MB, page and program ${(page / 1e6).toFixed(2)} MB)`);
-  const fromClick = times.firstFrame - Math.max(times.click, times.data);
-  console.log(`from the click (data already in) to the first frame: ${(fromClick / 1000).toFixed(2)} s`);
+  console.log(`from the click (data already in) to the first frame: ${
+      starts.map((ms) => `${(ms / 1000).toFixed(2)} s`).join(' and ')} (the two pages)`);
 })().catch((e) => {
   console.error(e.stack || e.message);
   process.exit(1);

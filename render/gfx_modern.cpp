@@ -87,6 +87,7 @@ struct DrawState {
 
 // How a unit takes part in the fixed pipeline's colour.
 enum class UnitMode { Off, Modulate, Add };
+using FixedModes = std::pair<UnitMode, UnitMode>;
 
 struct Texture {
   GLuint object = 0;
@@ -331,11 +332,9 @@ class ModernBackend final : public GlBackend {
     state_.activeUnit = unit;
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
   }
-  void textureEnv(TextureEnv env) override {
-    if (state_.env[state_.activeUnit] == env) return;
-    flush();
-    state_.env[state_.activeUnit] = env;
-  }
+  // Texturing on or off and the environments only choose the fixed program,
+  // which is chosen again when the next primitive begins (fixedModes).
+  void textureEnv(TextureEnv env) override { state_.env[state_.activeUnit] = env; }
   void bindTexture(uint32_t name) override {
     if (state_.bound[state_.activeUnit] == name) return;
     flush();
@@ -419,7 +418,9 @@ class ModernBackend final : public GlBackend {
     glProgram_ = program;
     glUseProgram(program);
   }
-  GLuint fixedProgram();
+  // The fixed program's modes that the current state asks for.
+  FixedModes fixedModes();
+  GLuint fixedProgram(FixedModes modes);
   void setShowProgramMatrices();
 
   DrawState state_;
@@ -449,7 +450,12 @@ class ModernBackend final : public GlBackend {
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   size_t vertexCapacity_ = 0, indexCapacity_ = 0;
   GLuint glProgram_ = 0;
-  std::map<std::pair<UnitMode, UnitMode>, GLuint> fixedPrograms_;
+  // The fixed program's modes of the vertices gathered: a primitive begun
+  // under other modes draws them first. Texturing is turned off and on
+  // around each of hundreds of strands with nothing drawn in between, so
+  // deciding at the next primitive keeps such runs in one draw.
+  FixedModes batchModes_{UnitMode::Off, UnitMode::Off};
+  std::map<FixedModes, GLuint> fixedPrograms_;
   std::unordered_map<Program, ShowProgram> showPrograms_;
   std::unordered_map<uint32_t, Texture> textures_;
 };
@@ -508,8 +514,10 @@ void ModernBackend::begin(Primitive primitive) {
   if (inside_) return;
   if (primitive != Primitive::Quads) endQuadRun();
   const GLenum indices = primitiveIndicesOf(primitive);
-  if (!indices_.empty() && indices != batchIndices_) flush();
+  const FixedModes modes = state_.program ? batchModes_ : fixedModes();
+  if (!vertices_.empty() && (indices != batchIndices_ || modes != batchModes_)) flush();
   batchIndices_ = indices;
+  batchModes_ = modes;
   if (primitive == Primitive::Quads && !quadRun_) {
     quadRun_ = true;
     segmentStart_ = vertices_.size();
@@ -595,10 +603,7 @@ void ModernBackend::setEnabled(Capability capability, bool on) {
     case Capability::ScissorTest: setFlag(state_.scissorTest, on, GL_SCISSOR_TEST); return;
     case Capability::Texture2D: break;
   }
-  bool &texturing = state_.texture2D[state_.activeUnit];
-  if (texturing == on) return;
-  flush();
-  texturing = on;
+  state_.texture2D[state_.activeUnit] = on;
 }
 
 void ModernBackend::setBlendFunc(GLenum source, GLenum destination) {
@@ -735,14 +740,19 @@ ProgramBuild ModernBackend::buildProgram(const std::string &vertexSource, const 
   return build;
 }
 
-GLuint ModernBackend::fixedProgram() {
+FixedModes ModernBackend::fixedModes() {
   UnitMode modes[kUnits];
   for (int u = 0; u < kUnits; ++u)
     modes[u] = !unitTextures(u)                        ? UnitMode::Off
                : state_.env[u] == TextureEnv::Modulate ? UnitMode::Modulate
                                                        : UnitMode::Add;
-  GLuint &program = fixedPrograms_[{modes[0], modes[1]}];
+  return {modes[0], modes[1]};
+}
+
+GLuint ModernBackend::fixedProgram(FixedModes wanted) {
+  GLuint &program = fixedPrograms_[wanted];
   if (program) return program;
+  const UnitMode modes[kUnits] = {wanted.first, wanted.second};
   const std::string sources[2] = {
       std::string(glslVersion(kTarget)) + glslPrecision(kTarget) + kFixedVertexSource,
       std::string(glslVersion(kTarget)) + glslPrecision(kTarget) + fixedFragmentSource(modes)};
@@ -785,7 +795,7 @@ void ModernBackend::flush() {
     bindGlProgram(state_.program);
     setShowProgramMatrices();
   } else {
-    bindGlProgram(fixedProgram());
+    bindGlProgram(fixedProgram(batchModes_));
   }
   streamInto(GL_ARRAY_BUFFER, vertexCapacity_, vertices_.data(), vertices_.size() * sizeof(Vertex));
   streamInto(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices_.data(), indices_.size() * sizeof(GLuint));

@@ -54,7 +54,7 @@ void systemConnectConsole();
 // The SDL video drivers that mean a real display, in the order to try them,
 // and how the failure to find one reads.
 const char *systemDisplayDrivers();
-const char *systemNoDisplayMessage();
+std::string systemNoDisplayMessage();
 // True where SDL's offscreen driver gives a GL context; elsewhere stills and
 // captures draw into a hidden window.
 bool systemHasOffscreenDriver();

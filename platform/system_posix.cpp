@@ -146,7 +146,13 @@ const char *systemDisplayDrivers() {
   return std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
 }
 
-const char *systemNoDisplayMessage() { return "no X11, Wayland or KMSDRM display found"; }
+// A display that is named but does not answer is told apart from none at all.
+std::string systemNoDisplayMessage() {
+  const char *x11 = std::getenv("DISPLAY");
+  if (x11 && *x11)
+    return std::string("the X11 display ") + x11 + " did not answer; no Wayland or KMSDRM display found";
+  return "no X11, Wayland or KMSDRM display found";
+}
 
 bool systemHasOffscreenDriver() { return true; }
 

@@ -201,7 +201,7 @@ bool systemPathExists(const std::string &path) {
 
 const char *systemDisplayDrivers() { return "windows"; }
 
-const char *systemNoDisplayMessage() { return "no Windows display found"; }
+std::string systemNoDisplayMessage() { return "no Windows display found"; }
 
 // SDL's offscreen driver needs EGL, which Windows does not have.
 bool systemHasOffscreenDriver() { return false; }

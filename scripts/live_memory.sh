@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 export work
 
 cd "$(dirname "$exe")"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$top/scripts/lib/virtual-display.sh" 1024x768x24 bash -c '
   exe=$0 start=$1 max_growth=$2
   began=$(date +%s.%N)
   "$exe" --window --start "$start" 2> "$work/err.txt" &

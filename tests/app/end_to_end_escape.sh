@@ -5,8 +5,9 @@
 set -u
 exe=$1
 export show_window=$(cd "$(dirname "$0")/../support" && pwd)/show_window.sh
+virtual_display=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)/virtual-display.sh
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 cd "$workdir"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'source "$show_window" && escape_test 20 5 "$0" --window' "$exe"
+"$virtual_display" 1024x768x24 bash -c 'source "$show_window" && escape_test 20 5 "$0" --window' "$exe"

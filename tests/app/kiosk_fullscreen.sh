@@ -14,6 +14,7 @@ kind=$2
 exe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 compare=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
 show_window=$(cd "$(dirname "$0")/../support" && pwd)/show_window.sh
+virtual_display=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)/virtual-display.sh
 usage="usage: kiosk_fullscreen.sh none|openbox|ended default|desktop VORLANTH GRAB_COMPARE"
 case $wm in none | openbox | ended) ;; *) echo "$usage"; exit 2 ;; esac
 case $kind in
@@ -80,7 +81,6 @@ echo PASS
 BODY
 )
 export exe compare work wm kind_option show_window
-# Without -noreset Xvfb starts afresh whenever its last client leaves (the
-# killed window manager's property would go with it), and a program that
-# connects just then finds no display.
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash -c "$body"
+# The virtual display does not start afresh when its last client leaves: the
+# killed window manager's property stays.
+"$virtual_display" 1920x1080x24 bash -c "$body"

@@ -7,20 +7,21 @@
 #   modern_renderer.sh EXE
 set -u
 exe=$1
+virtual_display=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)/virtual-display.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 fail() { echo "FAIL: $*"; cat err.txt 2>/dev/null; exit 1; }
 lines() { grep -c . "$1"; }
 
-xvfb-run -a -s "-screen 0 1024x768x24" env SDL_AUDIODRIVER=dummy \
+"$virtual_display" 1024x768x24 env SDL_AUDIODRIVER=dummy \
   timeout 60 "$exe" --window --renderer modern --start 203500 2> err.txt
 status=$?
 [ $status -eq 0 ] || fail "the live show ended with status $status"
 [ "$(lines err.txt)" -eq 0 ] || fail "the live show printed something"
 echo "ok: the live show on a core context played to its end"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$exe" --still 78500 modern.png --renderer modern 2> err.txt ||
+"$virtual_display" 1024x768x24 "$exe" --still 78500 modern.png --renderer modern 2> err.txt ||
   fail "the modern still failed"
 "$exe" --still 78500 legacy.png 2>> err.txt || fail "the legacy still failed"
 cmp -s modern.png legacy.png || fail "the modern still is not the legacy one"

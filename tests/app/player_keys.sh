@@ -12,6 +12,7 @@ case_name=$1
 exe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 compare=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 show_window=$(cd "$(dirname "$0")/../support" && pwd)/show_window.sh
+virtual_display=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)/virtual-display.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The release folder: the shaders are read from the working directory, and
@@ -22,7 +23,7 @@ export SDL_AUDIODRIVER=dummy
 screen=1024x768
 [ "$case_name" = desktop ] && screen=1920x1080
 
-# The body runs inside xvfb-run; the functions below are its vocabulary.
+# The body runs on the virtual display; the functions below are its vocabulary.
 body=$(cat <<'BODY'
 set -u
 source "$show_window"
@@ -132,4 +133,4 @@ esac
 BODY
 )
 export exe compare work case_name screen show_window
-xvfb-run -a -s "-screen 0 ${screen}x24" bash -c "$body"
+"$virtual_display" "${screen}x24" bash -c "$body"

@@ -22,6 +22,7 @@ built=$(readlink -f "$2")
 release=$(readlink -f "$3")
 scrambler=$(readlink -f "$4")
 show_window=$(cd "$(dirname "$0")/../support" && pwd)/show_window.sh
+virtual_display=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)/virtual-display.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -119,7 +120,7 @@ music)
   # A damaged download: 64 KB of the music, then 1 GB of zeros (sparse).
   head -c 65536 "$release/music.mp3" > zeros.mp3 && truncate -s +1G zeros.mp3
   export show_window
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$virtual_display" 1024x768x24 bash -c '
     source "$show_window"
     exe=$0; release=$1; built=$2
     fail() { echo "FAIL [$case_name]: $*"; cat err.txt; exit 1; }
@@ -174,15 +175,20 @@ music)
   ' "$exe" "$release" "$built" ;;
 
 display)
-  for case_name in fullscreen window; do
-    args=""; [ "$case_name" = window ] && args="--window"
+  # No display named, and a named X11 display with no server behind it (the
+  # line names it).
+  for case_name in fullscreen window dead-x11; do
+    args=""; [ "$case_name" = fullscreen ] || args="--window"
+    x11=(-u DISPLAY); [ "$case_name" = dead-x11 ] && x11=(DISPLAY=:1234)
     # shellcheck disable=SC2086
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 "$exe" $args 2> err.txt
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${x11[@]}" timeout 30 "$exe" $args 2> err.txt
     status=$?
     [ $status -ne 124 ] || fail "hung without a display"
     [ $status -eq 1 ] || fail "exit status $status"
     [ "$(lines err.txt)" -eq 1 ] || fail "not exactly one line"
     grep -q "^vorlanth: no display" err.txt || fail "does not say there is no display"
+    [ "$case_name" != dead-x11 ] || grep -q "X11 display :1234 did not answer" err.txt ||
+      fail "does not name the display that did not answer"
     grep -q -- "--still" err.txt && grep -q -- "--capture" err.txt || fail "names no way out"
     echo "ok: $case_name: exit 1, $(cat err.txt)"
   done
@@ -247,9 +253,9 @@ SH
   for case_name in windowclose depth16; do
     cd show
     case $case_name in
-      windowclose) SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" ../closing.sh "$exe"
+      windowclose) SDL_AUDIODRIVER=dummy timeout 60 "$virtual_display" 1024x768x24 ../closing.sh "$exe"
                    status=$(cat status.txt) ;;
-      depth16) SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x16" "$exe" --window --start 204000 \
+      depth16) SDL_AUDIODRIVER=dummy timeout 60 "$virtual_display" 1024x768x16 "$exe" --window --start 204000 \
                  2> err.txt
                status=$? ;;
     esac

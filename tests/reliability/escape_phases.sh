@@ -15,11 +15,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export work
 export show_window=$(cd "$(dirname "$0")/../support" && pwd)/show_window.sh
+virtual_display=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)/virtual-display.sh
 cd "$release"
 
 case $case_name in
 phases)
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$virtual_display" 1024x768x24 bash -c '
     probe=$0
     out=$work/out.txt err=$work/err.txt
     fail() { echo "FAIL [$phase]: $*"; cat "$out" "$err"; exit 1; }
@@ -66,7 +67,7 @@ phases)
 keyboard)
   # The real program, fullscreen: a burst of Escape presses from the keyboard
   # while the show plays; the first one leaves, the rest do no harm.
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$virtual_display" 1024x768x24 bash -c '
     source "$show_window"
     exe=$0
     err=$work/err.txt

@@ -66,7 +66,7 @@ cd "$work" || exit 1
 on_display() {
   wineserver -k 2>/dev/null
   wineserver -w
-  xvfb-run -a -s "-screen 0 1024x768x24" \
+  "$top/scripts/lib/virtual-display.sh" 1024x768x24 \
     bash -c '"$@"; status=$?; wineserver -k; wineserver -w; exit $status' on_display "$@"
 }
 

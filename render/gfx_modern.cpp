@@ -6,7 +6,9 @@
 // coordinates and normal, the three matrix stacks (one texture matrix a
 // unit), the two texture units' enables and combinations, the active unit.
 // Vertices are gathered between begin and end and drawn in one call when a
-// state that changes the drawing changes, or when the picture is needed.
+// state that changes the drawing has changed by the next primitive, or when
+// the picture is needed; under additive blending, where order does not
+// matter, in one call for each kind of primitive.
 // Quads become two triangles each as Mesa's fixed pipeline makes them, so
 // a quad whose corners are not in one plane folds the same way: a run of
 // quads with no state change between them is one draw there, taken in
@@ -63,15 +65,26 @@ struct Stack {
   Matrix4 &top() { return entries.back(); }
 };
 
-// What the fixed pipeline saves with all its attribute bits, as far as the
-// show sets it.
-struct DrawState {
+// The switches and blending that GL applies to a draw as a whole.
+struct RasterState {
   bool blend = false, depthTest = false, cullFace = false, scissorTest = false;
-  bool texture2D[kUnits] = {false, false};
-  TextureEnv env[kUnits] = {TextureEnv::Modulate, TextureEnv::Modulate};
   GLenum blendSource = GL_ONE, blendDestination = GL_ZERO;
   bool depthWrite = true;
   Winding front = Winding::CounterClockwise;
+  bool operator==(const RasterState &o) const {
+    return blend == o.blend && depthTest == o.depthTest && cullFace == o.cullFace &&
+           scissorTest == o.scissorTest && blendSource == o.blendSource &&
+           blendDestination == o.blendDestination && depthWrite == o.depthWrite && front == o.front;
+  }
+  bool operator!=(const RasterState &o) const { return !(*this == o); }
+};
+
+// What the fixed pipeline saves with all its attribute bits, as far as the
+// show sets it.
+struct DrawState {
+  RasterState raster;
+  bool texture2D[kUnits] = {false, false};
+  TextureEnv env[kUnits] = {TextureEnv::Modulate, TextureEnv::Modulate};
   Shading shading = Shading::Smooth;
   int activeUnit = 0;
   uint32_t bound[kUnits] = {0, 0};
@@ -189,15 +202,13 @@ GLuint compileAndLink(const std::string sources[2], ProgramBuild &build) {
   return 0;
 }
 
-// The bytes into the bound buffer of `target`, which keeps its storage from
-// draw to draw and grows when they do not fit: a new storage for every draw
-// would cost the driver fresh memory each time.
-void streamInto(GLenum target, size_t &capacity, const void *data, size_t bytes) {
-  if (bytes > capacity) {
-    capacity = std::max(bytes, 2 * capacity);
-    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+// Room for `bytes` in the bound buffer of `target`, which keeps its storage
+// from draw to draw and grows when they do not fit: a new storage for every
+// draw would cost the driver fresh memory each time.
+void reserveBuffer(GLenum target, size_t &capacity, size_t bytes) {
+  if (bytes <= capacity) return;
+  capacity = std::max(bytes, 2 * capacity);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
 }
 
 GLenum primitiveIndicesOf(Primitive p) { return p == Primitive::Lines ? GL_LINES : GL_TRIANGLES; }
@@ -292,20 +303,11 @@ class ModernBackend final : public GlBackend {
 
   void setEnabled(Capability capability, bool on) override;
   void blendFunc(BlendFactor source, BlendFactor destination) override {
-    setBlendFunc(glBlendFactor(source), glBlendFactor(destination));
+    setRaster(state_.raster.blendSource, glBlendFactor(source));
+    setRaster(state_.raster.blendDestination, glBlendFactor(destination));
   }
-  void depthMask(bool write) override {
-    if (state_.depthWrite == write) return;
-    flush();
-    state_.depthWrite = write;
-    glDepthMask(write ? GL_TRUE : GL_FALSE);
-  }
-  void frontFace(Winding front) override {
-    if (state_.front == front) return;
-    flush();
-    state_.front = front;
-    glFrontFace(front == Winding::Clockwise ? GL_CW : GL_CCW);
-  }
+  void depthMask(bool write) override { setRaster(state_.raster.depthWrite, write); }
+  void frontFace(Winding front) override { setRaster(state_.raster.front, front); }
   // Flat shading is set only around the readout, whose quads each have one
   // colour: interpolating it changes nothing, so it is kept, not applied.
   void shadeModel(Shading shading) override { state_.shading = shading; }
@@ -405,8 +407,28 @@ class ModernBackend final : public GlBackend {
     if (quadRun_) closeQuadSegment(vertices_.size());
     quadRun_ = false;
   }
-  void setBlendFunc(GLenum source, GLenum destination);
-  void setFlag(bool &flag, bool on, GLenum capability);
+  // A switch or blending change ends a run of quads, as it ends the fixed
+  // pipeline's, and reaches GL with the next draw (applyRaster).
+  template <typename T>
+  void setRaster(T &field, T value) {
+    if (field == value) return;
+    endQuadRun();
+    field = value;
+  }
+  void applyRaster();
+  // Whether the switches applied let primitives be drawn in any order.
+  bool orderFree() const {
+    return !state_.program && applied_.blend && !applied_.depthTest && applied_.blendSource == GL_ONE &&
+           applied_.blendDestination == GL_ONE;
+  }
+  // The index list that takes the primitive begun. The fixed program's modes
+  // are those of the state at the primitive's start: texturing is turned off
+  // and on around each of hundreds of strands with nothing drawn between, so
+  // deciding here keeps such runs in one draw.
+  void selectList(GLenum primitive, FixedModes modes);
+  std::vector<GLuint> &indices() { return lists_[current_].indices; }
+  // The vertices gathered, each list in one draw under the switches applied.
+  void draw();
   Texture &texture(uint32_t name);
   bool unitTextures(int unit) {
     if (!state_.texture2D[unit]) return false;
@@ -424,6 +446,11 @@ class ModernBackend final : public GlBackend {
   void setShowProgramMatrices();
 
   DrawState state_;
+  // The switches and blending as GL has them: the vertices gathered were
+  // made under these. Blending is turned off and on again around each of
+  // the snowflake grid's 147 cells with nothing drawn between, so a change
+  // waits for the next primitive and such runs stay one draw.
+  RasterState applied_;
   Stack modelview_{32}, projection_{32};
   Stack textureStacks_[kUnits] = {Stack{10}, Stack{10}};
   std::vector<DrawState> saved_;
@@ -434,11 +461,23 @@ class ModernBackend final : public GlBackend {
   bool textureIdentity_[kUnits] = {true, true};
   bool textureIdentityKnown_[kUnits] = {true, true};
 
-  // What is gathered: the vertices and the index list of complete primitives.
+  // What is gathered: the vertices, and the complete primitives as index
+  // lists, one for each kind of primitive and fixed program. Under additive
+  // blending with no depth test the order of primitives does not change the
+  // picture (each channel is a sum that saturates), so primitives of several
+  // kinds wait in lists of their own, drawn one after another: the fir
+  // backdrop's 150 cubes, each its faces, edges and a tether, are three draws
+  // instead of 600. Otherwise there is one list, and a primitive of another
+  // kind draws what is gathered first. Lists beyond `used_` are spare.
+  struct IndexList {
+    GLenum primitive = GL_TRIANGLES;
+    FixedModes modes{UnitMode::Off, UnitMode::Off};
+    std::vector<GLuint> indices;
+  };
   std::vector<Vertex> vertices_;
-  std::vector<GLuint> indices_;
+  std::vector<IndexList> lists_;
+  size_t used_ = 0, current_ = 0;
   Primitive primitive_ = Primitive::Triangles;
-  GLenum batchIndices_ = GL_TRIANGLES;
   bool inside_ = false;
   size_t primitiveStart_ = 0;
   // The run of quads under way: the segment being gathered, and whether a
@@ -450,11 +489,6 @@ class ModernBackend final : public GlBackend {
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   size_t vertexCapacity_ = 0, indexCapacity_ = 0;
   GLuint glProgram_ = 0;
-  // The fixed program's modes of the vertices gathered: a primitive begun
-  // under other modes draws them first. Texturing is turned off and on
-  // around each of hundreds of strands with nothing drawn in between, so
-  // deciding at the next primitive keeps such runs in one draw.
-  FixedModes batchModes_{UnitMode::Off, UnitMode::Off};
   std::map<FixedModes, GLuint> fixedPrograms_;
   std::unordered_map<Program, ShowProgram> showPrograms_;
   std::unordered_map<uint32_t, Texture> textures_;
@@ -513,11 +547,10 @@ ModernBackend::~ModernBackend() {
 void ModernBackend::begin(Primitive primitive) {
   if (inside_) return;
   if (primitive != Primitive::Quads) endQuadRun();
-  const GLenum indices = primitiveIndicesOf(primitive);
-  const FixedModes modes = state_.program ? batchModes_ : fixedModes();
-  if (!vertices_.empty() && (indices != batchIndices_ || modes != batchModes_)) flush();
-  batchIndices_ = indices;
-  batchModes_ = modes;
+  if (state_.raster != applied_) flush();
+  // A program of the show colours by itself: the fixed modes do not matter.
+  selectList(primitiveIndicesOf(primitive),
+             state_.program ? FixedModes{UnitMode::Off, UnitMode::Off} : fixedModes());
   if (primitive == Primitive::Quads && !quadRun_) {
     quadRun_ = true;
     segmentStart_ = vertices_.size();
@@ -572,7 +605,21 @@ void ModernBackend::vertex(float x, float y, float z) {
   const int per = verticesPer(primitive_);
   if (count % static_cast<size_t>(per) != 0) return;
   const auto first = static_cast<GLuint>(vertices_.size() - static_cast<size_t>(per));
-  for (int i = 0; i < per; ++i) indices_.push_back(first + static_cast<GLuint>(i));
+  for (int i = 0; i < per; ++i) indices().push_back(first + static_cast<GLuint>(i));
+}
+
+void ModernBackend::selectList(GLenum primitive, FixedModes modes) {
+  const auto matches = [&](const IndexList &list) { return list.primitive == primitive && list.modes == modes; };
+  if (used_ > 0 && matches(lists_[current_])) return;
+  // A run of quads ends with its kind, as any state change ends it.
+  endQuadRun();
+  if (used_ > 0 && !orderFree()) flush();
+  for (current_ = 0; current_ < used_; ++current_)
+    if (matches(lists_[current_])) return;
+  if (used_ == lists_.size()) lists_.emplace_back();
+  current_ = used_++;
+  lists_[current_].primitive = primitive;
+  lists_[current_].modes = modes;
 }
 
 void ModernBackend::closeQuadSegment(size_t end) {
@@ -580,38 +627,45 @@ void ModernBackend::closeQuadSegment(size_t end) {
   static const GLuint kDirect[6] = {0, 1, 2, 0, 2, 3};
   const GLuint *split = segmentClipped_ ? kThroughClipper : kDirect;
   for (size_t first = segmentStart_; first + 4 <= end; first += 4)
-    for (int i = 0; i < 6; ++i) indices_.push_back(static_cast<GLuint>(first) + split[i]);
+    for (int i = 0; i < 6; ++i) indices().push_back(static_cast<GLuint>(first) + split[i]);
   segmentStart_ = end;
   segmentClipped_ = false;
 }
 
-void ModernBackend::setFlag(bool &flag, bool on, GLenum capability) {
-  if (flag == on) return;
-  flush();
-  flag = on;
-  if (on)
-    glEnable(capability);
-  else
-    glDisable(capability);
-}
-
 void ModernBackend::setEnabled(Capability capability, bool on) {
   switch (capability) {
-    case Capability::Blend: setFlag(state_.blend, on, GL_BLEND); return;
-    case Capability::DepthTest: setFlag(state_.depthTest, on, GL_DEPTH_TEST); return;
-    case Capability::CullFace: setFlag(state_.cullFace, on, GL_CULL_FACE); return;
-    case Capability::ScissorTest: setFlag(state_.scissorTest, on, GL_SCISSOR_TEST); return;
+    case Capability::Blend: setRaster(state_.raster.blend, on); return;
+    case Capability::DepthTest: setRaster(state_.raster.depthTest, on); return;
+    case Capability::CullFace: setRaster(state_.raster.cullFace, on); return;
+    case Capability::ScissorTest: setRaster(state_.raster.scissorTest, on); return;
     case Capability::Texture2D: break;
   }
   state_.texture2D[state_.activeUnit] = on;
 }
 
-void ModernBackend::setBlendFunc(GLenum source, GLenum destination) {
-  if (state_.blendSource == source && state_.blendDestination == destination) return;
-  flush();
-  state_.blendSource = source;
-  state_.blendDestination = destination;
-  glBlendFunc(source, destination);
+void ModernBackend::applyRaster() {
+  const RasterState &want = state_.raster;
+  RasterState &have = applied_;
+  const struct {
+    bool want, &have;
+    GLenum capability;
+  } flags[] = {{want.blend, have.blend, GL_BLEND},
+               {want.depthTest, have.depthTest, GL_DEPTH_TEST},
+               {want.cullFace, have.cullFace, GL_CULL_FACE},
+               {want.scissorTest, have.scissorTest, GL_SCISSOR_TEST}};
+  for (const auto &f : flags) {
+    if (f.have == f.want) continue;
+    f.have = f.want;
+    if (f.want)
+      glEnable(f.capability);
+    else
+      glDisable(f.capability);
+  }
+  if (have.blendSource != want.blendSource || have.blendDestination != want.blendDestination)
+    glBlendFunc(want.blendSource, want.blendDestination);
+  if (have.depthWrite != want.depthWrite) glDepthMask(want.depthWrite ? GL_TRUE : GL_FALSE);
+  if (have.front != want.front) glFrontFace(want.front == Winding::Clockwise ? GL_CW : GL_CCW);
+  have = want;
 }
 
 void ModernBackend::pushAllState() {
@@ -628,13 +682,6 @@ void ModernBackend::popAllState() {
   flush();
   const DrawState s = saved_.back();
   saved_.pop_back();
-  setFlag(state_.blend, s.blend, GL_BLEND);
-  setFlag(state_.depthTest, s.depthTest, GL_DEPTH_TEST);
-  setFlag(state_.cullFace, s.cullFace, GL_CULL_FACE);
-  setFlag(state_.scissorTest, s.scissorTest, GL_SCISSOR_TEST);
-  setBlendFunc(s.blendSource, s.blendDestination);
-  depthMask(s.depthWrite);
-  frontFace(s.front);
   for (int u = 0; u < kUnits; ++u) {
     activeTexture(u);
     bindTexture(s.bound[u]);
@@ -787,21 +834,45 @@ void ModernBackend::flush() {
   // that would need the primitive under way drawn.
   if (inside_) return;
   endQuadRun();
-  if (indices_.empty()) {
-    vertices_.clear();
-    return;
-  }
-  if (state_.program) {
-    bindGlProgram(state_.program);
-    setShowProgramMatrices();
-  } else {
-    bindGlProgram(fixedProgram(batchModes_));
-  }
-  streamInto(GL_ARRAY_BUFFER, vertexCapacity_, vertices_.data(), vertices_.size() * sizeof(Vertex));
-  streamInto(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices_.data(), indices_.size() * sizeof(GLuint));
-  glDrawElements(batchIndices_, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
-  indices_.clear();
+  draw();
   vertices_.clear();
+  // What comes after (a clear, a read, a blit, the next primitive) finds the
+  // switches as they were last set.
+  applyRaster();
+}
+
+void ModernBackend::draw() {
+  size_t total = 0;
+  for (size_t i = 0; i < used_; ++i) total += lists_[i].indices.size();
+  if (total > 0) {
+    const size_t vertexBytes = vertices_.size() * sizeof(Vertex);
+    reserveBuffer(GL_ARRAY_BUFFER, vertexCapacity_, vertexBytes);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices_.data());
+    // Every list is in the index buffer before the first draw reads it.
+    reserveBuffer(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, total * sizeof(GLuint));
+    size_t offset = 0;
+    for (size_t i = 0; i < used_; ++i) {
+      const size_t bytes = lists_[i].indices.size() * sizeof(GLuint);
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                      lists_[i].indices.data());
+      offset += bytes;
+    }
+    if (state_.program) {
+      bindGlProgram(state_.program);
+      setShowProgramMatrices();
+    }
+    offset = 0;
+    for (size_t i = 0; i < used_; ++i) {
+      const IndexList &list = lists_[i];
+      if (list.indices.empty()) continue;
+      if (!state_.program) bindGlProgram(fixedProgram(list.modes));
+      glDrawElements(list.primitive, static_cast<GLsizei>(list.indices.size()), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void *>(offset));
+      offset += list.indices.size() * sizeof(GLuint);
+    }
+  }
+  for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
+  used_ = 0;
 }
 
 }  // namespace

@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/show_session.h"
+#include "render/gfx.h"
 
 void requireGlContext() {
   static std::string error;
   static const bool opened = [] {
     ShowDescription context;
     context.startUp = false;
+    const char *renderer = std::getenv("VORLANTH_TEST_RENDERER");
+    if (renderer && !gfx::parseBackend(renderer, context.renderer)) {
+      error = std::string("VORLANTH_TEST_RENDERER names no renderer: ") + renderer;
+      return false;
+    }
     return openShow(context, error);
   }();
   ASSERT_TRUE(opened) << "no offscreen GL context: " << error;

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Opens the offscreen 800x600 context on first use; later calls reuse it.
-// Fails the calling test (ASSERT) when no context can be made.
+// Fails the calling test (ASSERT) when no context can be made. The renderer
+// is legacy, or the one VORLANTH_TEST_RENDERER names ("modern").
 void requireGlContext();
 
 GLint glInteger(GLenum name);

@@ -1,6 +1,12 @@
 // Render targets on the offscreen context: a target stored top row first (as
 // stills and captures use) must clip, place and read back rectangles as one
 // stored bottom row first does, so a picture drawn into either is the same.
+// And the order of drawing, as a renderer may gather it: primitives of
+// several kinds under additive blending (where the modern renderer keeps a
+// list for each kind), a switch turned off and on again with nothing drawn
+// between, and a primitive drawn over them once blending is off, which must
+// come after everything gathered before it. The tests run on both renderers
+// (the modern one through VORLANTH_TEST_RENDERER, tests/render/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,10 +19,8 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 32;
 
-// Into a fresh target: black, then a scissored clear to red in the bottom
-// left, then a quad over the whole view volume in green through a viewport
-// in the top right. The picture read back, bottom row first.
-std::vector<uint8_t> drawInto(bool topRowFirst, gfx::Rect &viewportSeen) {
+// A fresh target, bound and cleared to black, its whole area the viewport.
+void startTarget(bool topRowFirst) {
   const uint32_t target = gfx::renderTarget(0, kWidth, kHeight, topRowFirst);
   EXPECT_NE(target, 0u);
   gfx::bindRenderTarget(target);
@@ -24,6 +28,39 @@ std::vector<uint8_t> drawInto(bool topRowFirst, gfx::Rect &viewportSeen) {
   gfx::viewport({0, 0, kWidth, kHeight});
   gfx::clearColour(0, 0, 0, 1);
   gfx::clear(true, true);
+}
+
+void identityMatrices() {
+  for (gfx::MatrixStack stack : {gfx::MatrixStack::Projection, gfx::MatrixStack::Modelview}) {
+    gfx::matrixMode(stack);
+    gfx::loadIdentity();
+  }
+}
+
+void quad(float left, float bottom, float right, float top) {
+  gfx::begin(gfx::Primitive::Quads);
+  gfx::vertex(left, bottom);
+  gfx::vertex(right, bottom);
+  gfx::vertex(right, top);
+  gfx::vertex(left, top);
+  gfx::end();
+}
+
+// The target's picture, bottom row first; the window's framebuffer is bound
+// again.
+std::vector<uint8_t> readBack() {
+  std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+  gfx::readPixels({0, 0, kWidth, kHeight}, rgba.data());
+  gfx::bindRenderTarget(0);
+  gfx::viewport({0, 0, 800, 600});
+  return rgba;
+}
+
+// Into a fresh target: a scissored clear to red in the bottom left, then a
+// quad over the whole view volume in green through a viewport in the top
+// right.
+std::vector<uint8_t> drawInto(bool topRowFirst, gfx::Rect &viewportSeen) {
+  startTarget(topRowFirst);
   gfx::enable(gfx::Capability::ScissorTest);
   gfx::scissor(0, 0, 16, 8);
   gfx::clearColour(1, 0, 0, 1);
@@ -32,24 +69,17 @@ std::vector<uint8_t> drawInto(bool topRowFirst, gfx::Rect &viewportSeen) {
 
   gfx::viewport({32, 16, 32, 16});
   viewportSeen = gfx::currentViewport();
-  for (gfx::MatrixStack stack : {gfx::MatrixStack::Projection, gfx::MatrixStack::Modelview}) {
-    gfx::matrixMode(stack);
-    gfx::loadIdentity();
-  }
+  identityMatrices();
   gfx::colour(0, 255, 0);
-  gfx::begin(gfx::Primitive::Quads);
-  gfx::vertex(-1, -1);
-  gfx::vertex(1, -1);
-  gfx::vertex(1, 1);
-  gfx::vertex(-1, 1);
-  gfx::end();
-
-  std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
-  gfx::readPixels({0, 0, kWidth, kHeight}, rgba.data());
-  gfx::bindRenderTarget(0);
-  gfx::viewport({0, 0, 800, 600});
-  return rgba;
+  quad(-1, -1, 1, 1);
+  return readBack();
 }
+
+// A pixel expected to be a colour (0xRRGGBB).
+struct Probe {
+  int x, y;
+  uint32_t rgb;
+};
 
 uint32_t pixel(const std::vector<uint8_t> &rgba, int x, int y) {
   const size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
@@ -69,10 +99,6 @@ TEST(RenderTarget, TopRowFirstClipsPlacesAndReadsAsBottomRowFirst) {
     EXPECT_EQ(seen.width, 32);
     EXPECT_EQ(seen.height, 16);
   }
-  struct Probe {
-    int x, y;
-    uint32_t rgb;
-  };
   const Probe probes[] = {
       {0, 0, 0xff0000},   {15, 7, 0xff0000},  {16, 7, 0},  {15, 8, 0},  {0, 31, 0},
       {32, 16, 0x00ff00}, {63, 31, 0x00ff00}, {31, 16, 0}, {32, 15, 0}, {63, 0, 0},
@@ -82,6 +108,44 @@ TEST(RenderTarget, TopRowFirstClipsPlacesAndReadsAsBottomRowFirst) {
     EXPECT_EQ(pixel(topFirst, p.x, p.y), p.rgb) << "top row first at " << p.x << "," << p.y;
   }
   EXPECT_EQ(topFirst, bottomFirst);
+}
+
+TEST(DrawOrder, AdditiveKindsSumAndWhatFollowsThemDrawsLast) {
+  requireGlContext();
+  ASSERT_TRUE(gfx::hasRenderTargets());
+  startTarget(false);
+  identityMatrices();
+  gfx::disable(gfx::Capability::Texture2D);
+
+  // Red twice over the whole target with a green line between, as the fir
+  // backdrop mixes faces and edges; blending goes off and on again between
+  // the first quad and the line, as around each cell of the snowflake grid.
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+  gfx::colour(64, 0, 0);
+  quad(-1, -1, 1, 1);
+  gfx::disable(gfx::Capability::Blend);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::colour(0, 64, 0);
+  gfx::begin(gfx::Primitive::Lines);
+  // Through the middle of row 16.
+  gfx::vertex(-1, 1.0f / kHeight);
+  gfx::vertex(1, 1.0f / kHeight);
+  gfx::end();
+  gfx::colour(64, 0, 0);
+  quad(-1, -1, 1, 1);
+  // Blue over the bottom left quarter, replacing what is there.
+  gfx::disable(gfx::Capability::Blend);
+  gfx::colour(0, 0, 255);
+  quad(-1, -1, 0, 0);
+
+  const std::vector<uint8_t> rgba = readBack();
+
+  const Probe probes[] = {
+      {48, 24, 0x800000}, {63, 31, 0x800000}, {40, 16, 0x804000}, {2, 16, 0x804000},
+      {8, 8, 0x0000ff},   {31, 15, 0x0000ff}, {32, 8, 0x800000},  {8, 20, 0x800000},
+  };
+  for (const Probe &p : probes) EXPECT_EQ(pixel(rgba, p.x, p.y), p.rgb) << "at " << p.x << "," << p.y;
 }
 
 }  // namespace

@@ -609,7 +609,9 @@ void ModernBackend::vertex(float x, float y, float z) {
 }
 
 void ModernBackend::selectList(GLenum primitive, FixedModes modes) {
-  const auto matches = [&](const IndexList &list) { return list.primitive == primitive && list.modes == modes; };
+  const auto matches = [&](const IndexList &list) {
+    return list.primitive == primitive && list.modes == modes;
+  };
   if (used_ > 0 && matches(lists_[current_])) return;
   // A run of quads ends with its kind, as any state change ends it.
   endQuadRun();

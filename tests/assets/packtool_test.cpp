@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,28 +25,35 @@ struct Outcome {
   std::string errors;  // standard error
 };
 
-// Runs packtool with `args`; standard output is dropped.
+// Runs packtool with `args`; standard output is dropped. Standard error comes
+// back through a pipe, so tests that run at once never share a file.
 Outcome runPacktool(const std::vector<std::string> &args) {
-  const std::string errorFile = ::testing::TempDir() + "/packtool_stderr.txt";
+  int errors[2];
+  if (pipe(errors) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
-    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int null = open("/dev/null", O_WRONLY);
-    if (err < 0 || null < 0 || dup2(err, 2) < 0 || dup2(null, 1) < 0) _exit(126);
+    if (null < 0 || dup2(errors[1], 2) < 0 || dup2(null, 1) < 0) _exit(126);
+    close(errors[0]);
     std::vector<char *> argv{const_cast<char *>("packtool")};
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     execv(VORLANTH_PACKTOOL, argv.data());
     _exit(127);
   }
+  close(errors[1]);
   Outcome outcome;
+  char chunk[4096];
+  for (ssize_t n; (n = read(errors[0], chunk, sizeof chunk)) != 0;) {
+    if (n > 0)
+      outcome.errors.append(chunk, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  close(errors[0]);
   int status = 0;
-  waitpid(child, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errorFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  outcome.errors = text.str();
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    outcome.status = WEXITSTATUS(status);
   return outcome;
 }
 

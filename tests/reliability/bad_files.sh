@@ -111,7 +111,9 @@ run() { timeout 300 "$@" 2>"$work/err.txt"; status=$?; }
 # interrupt SIGNAL SECONDS COMMAND...: the command, stopped by SIGNAL after SECONDS.
 # A machine fast enough to finish before the signal gets the run again, with
 # half the wait each time and the last target that old() prepared put back,
-# so the signal lands while the command is still at work.
+# so the signal lands while the command is still at work. A command that had
+# just ended (kill reaches it before the shell reaps it) finished first too;
+# one that ignores the signal finishes first every time and fails its check.
 interrupt() {
   local signal=$1 after=$2 tries=0
   shift 2
@@ -123,13 +125,11 @@ interrupt() {
     local pid=$!
     set +m
     sleep "$after"
-    if kill "-$signal" "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      return
-    fi
+    local sent=0
+    kill "-$signal" "$pid" 2>/dev/null && sent=1
     wait "$pid"
     status=$?
+    [ $sent -eq 1 ] && [ $status -ne 0 ] && return
     tries=$((tries + 1))
     [ $tries -lt 6 ] || return
     after=$(awk -v a="$after" 'BEGIN { print a / 2 }')

@@ -46,6 +46,9 @@ if [ "$case_name" != resources ] && ! command -v wine >/dev/null 2>&1; then
 fi
 if [ "$case_name" = prefix ]; then
   [ -f "$WINEPREFIX/system.reg" ] && exit 0
+  # Wine makes the prefix but not the folders above it, and the release's
+  # build, which makes them, may not have started yet.
+  mkdir -p "$windows"
   timeout 600 wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
   wineserver --wait
   [ -f "$WINEPREFIX/system.reg" ] || fail "no prefix in $WINEPREFIX"

@@ -403,6 +403,12 @@ class ModernBackend final : public GlBackend {
     return product_;
   }
   void closeQuadSegment(size_t end);
+  // Draws what is gathered in the middle of a run, when a quad segment or,
+  // past 4096 vertices, a primitive is complete: the vertices reach the
+  // driver while they are still in the processor's cache, as immediate mode
+  // hands them over (the loading picture's 64,000 vertices are one begin and
+  // end). A quad segment's end changes nothing in how its quads fold.
+  void drawGathered();
   void endQuadRun() {
     if (quadRun_) closeQuadSegment(vertices_.size());
     quadRun_ = false;
@@ -598,7 +604,10 @@ void ModernBackend::vertex(float x, float y, float z) {
     float clip[4];
     if (state_.program) matrix::transformPoint(modelViewProjection(), x, y, z, clip);
     if (!segmentClipped_ && outsideViewVolume(state_.program ? clip : v.position)) segmentClipped_ = true;
-    if (vertices_.size() - segmentStart_ == kQuadSegment) closeQuadSegment(vertices_.size());
+    if (vertices_.size() - segmentStart_ == kQuadSegment) {
+      closeQuadSegment(vertices_.size());
+      drawGathered();
+    }
     return;
   }
   const size_t count = vertices_.size() - primitiveStart_;
@@ -606,6 +615,20 @@ void ModernBackend::vertex(float x, float y, float z) {
   if (count % static_cast<size_t>(per) != 0) return;
   const auto first = static_cast<GLuint>(vertices_.size() - static_cast<size_t>(per));
   for (int i = 0; i < per; ++i) indices().push_back(first + static_cast<GLuint>(i));
+  if (vertices_.size() >= kQuadSegment) drawGathered();
+}
+
+void ModernBackend::drawGathered() {
+  const GLenum primitive = lists_[current_].primitive;
+  const FixedModes modes = lists_[current_].modes;
+  draw();
+  vertices_.clear();
+  primitiveStart_ = segmentStart_ = 0;
+  // The primitive under way goes on in the first list.
+  lists_[0].primitive = primitive;
+  lists_[0].modes = modes;
+  current_ = 0;
+  used_ = 1;
 }
 
 void ModernBackend::selectList(GLenum primitive, FixedModes modes) {

@@ -5,11 +5,13 @@
 // several kinds under additive blending (where the modern renderer keeps a
 // list for each kind), a switch turned off and on again with nothing drawn
 // between, and a primitive drawn over them once blending is off, which must
-// come after everything gathered before it. The tests run on both renderers
+// come after everything gathered before it; and runs of thousands of
+// vertices drawn whole. The tests run on both renderers
 // (the modern one through VORLANTH_TEST_RENDERER, tests/render/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "render/gfx.h"
@@ -146,6 +148,60 @@ TEST(DrawOrder, AdditiveKindsSumAndWhatFollowsThemDrawsLast) {
       {8, 8, 0x0000ff},   {31, 15, 0x0000ff}, {32, 8, 0x800000},  {8, 20, 0x800000},
   };
   for (const Probe &p : probes) EXPECT_EQ(pixel(rgba, p.x, p.y), p.rgb) << "at " << p.x << "," << p.y;
+}
+
+// Every pixel of the target a cell of its own colour, drawn as one run of
+// 8192 vertices: quads, the first 1088 in one begin and end and the rest one
+// begin and end each (the run goes on across them), or triangles, two a cell,
+// in one begin and end. A renderer that draws what it has gathered every 4096
+// vertices must lose no cell and misplace none at those points (for
+// triangles a boundary falls inside a primitive).
+uint32_t cellColour(int x, int y) { return uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | 200; }
+
+void cellCorners(int x, int y, float corner[4][2]) {
+  const float left = -1 + 2.0f * static_cast<float>(x) / kWidth;
+  const float right = -1 + 2.0f * static_cast<float>(x + 1) / kWidth;
+  const float bottom = -1 + 2.0f * static_cast<float>(y) / kHeight;
+  const float top = -1 + 2.0f * static_cast<float>(y + 1) / kHeight;
+  const float corners[4][2] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+  std::memcpy(corner, corners, sizeof corners);
+}
+
+void cellColourOn(int x, int y) {
+  const uint32_t c = cellColour(x, y);
+  gfx::colour(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c));
+}
+
+TEST(DrawOrder, LongRunsDrawEveryPrimitiveOnce) {
+  requireGlContext();
+  ASSERT_TRUE(gfx::hasRenderTargets());
+  for (const gfx::Primitive kind : {gfx::Primitive::Quads, gfx::Primitive::Triangles}) {
+    startTarget(false);
+    identityMatrices();
+    gfx::disable(gfx::Capability::Texture2D);
+    const int inFirstBegin = kind == gfx::Primitive::Quads ? 1088 : kWidth * kHeight;
+    gfx::begin(kind);
+    for (int cell = 0; cell < kWidth * kHeight; ++cell) {
+      const int x = cell % kWidth, y = cell / kWidth;
+      if (cell >= inFirstBegin) gfx::begin(kind);
+      float corner[4][2];
+      cellCorners(x, y, corner);
+      cellColourOn(x, y);
+      const int quadOrder[] = {0, 1, 2, 3}, triangleOrder[] = {0, 1, 2, 0, 2, 3};
+      const int *order = kind == gfx::Primitive::Quads ? quadOrder : triangleOrder;
+      for (int i = 0; i < (kind == gfx::Primitive::Quads ? 4 : 6); ++i)
+        gfx::vertex(corner[order[i]][0], corner[order[i]][1]);
+      if (cell >= inFirstBegin - 1) gfx::end();
+    }
+    const std::vector<uint8_t> rgba = readBack();
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (pixel(rgba, x, y) != cellColour(x, y) && wrong++ < 5)
+          ADD_FAILURE() << (kind == gfx::Primitive::Quads ? "quads" : "triangles") << ": cell " << x << ","
+                        << y << " is " << std::hex << pixel(rgba, x, y);
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "app/show_session.h"
 #include "assets/mesh_pack.h"
 #include "assets/resource_stream.h"
-#include "platform/gl.h"
 #include "platform/png_file.h"
 #include "platform/safe_file.h"
+#include "render/gfx.h"
 #include "render/mesh_draw.h"
 #include "render/shaders.h"
 
@@ -47,17 +47,17 @@ void drawView(int index, int tile, float yaw, float pitch) {
   const float ex = cx + distance * std::cos(ap) * std::cos(ay), ey = cy + distance * std::sin(ap),
               ez = cz + distance * std::cos(ap) * std::sin(ay);
 
-  glViewport((tile % 2) * 400, (1 - tile / 2) * 300, 400, 300);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(36, 400.0 / 300.0, distance * 0.05, distance * 3);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  gluLookAt(ex, ey, ez, cx, cy, cz, 0, 1, 0);
+  gfx::viewport({(tile % 2) * 400, (1 - tile / 2) * 300, 400, 300});
+  gfx::matrixMode(gfx::MatrixStack::Projection);
+  gfx::loadIdentity();
+  gfx::perspective(36, 400.0 / 300.0, distance * 0.05, distance * 3);
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
+  gfx::loadIdentity();
+  gfx::lookAt(ex, ey, ez, cx, cy, cz, 0, 1, 0);
   useShaderProgram(0);
   setUniformVec4(0, "eyePos", Vector4{ex, ey, ez, 1});
   setUniformVec4(0, "lightPos", Vector4{ex + radius, ey + 2 * radius, ez + radius, 1});
-  glColor3ub(255, 255, 255);
+  gfx::colour(255, 255, 255);
   drawMesh(index, 0, 0, 0, 0, 0, 0, 1);
   useFixedFunction();
 }
@@ -89,17 +89,16 @@ int main(int argc, char **argv) {
     closeShow();
     return 1;
   }
-  glClearColor(0.12f, 0.14f, 0.24f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
+  gfx::clearColour(0.12f, 0.14f, 0.24f, 1);
+  gfx::clear(true, true);
+  gfx::enable(gfx::Capability::DepthTest);
+  gfx::depthMask(true);
   const float views[4][2] = {{0, 15}, {60, 25}, {180, 15}, {320, 55}};
   for (int tile = 0; tile < 4; ++tile) drawView(index, tile, views[tile][0], views[tile][1]);
-  glFinish();
+  gfx::finish();
 
   std::vector<uint8_t> pixels(800 * 600 * 4), topDown(pixels.size());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  gfx::readPixels({0, 0, 800, 600}, pixels.data());
   for (int y = 0; y < 600; ++y)
     std::copy_n(&pixels[static_cast<size_t>(599 - y) * 800 * 4], 800 * 4,
                 &topDown[static_cast<size_t>(y) * 800 * 4]);

@@ -15,8 +15,8 @@
 #include "app/show_session.h"
 #include "assets/texture_pack.h"
 #include "demo/load_assets.h"
-#include "platform/gl.h"
 #include "platform/memory.h"
+#include "render/gfx.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
     load.push_back(measure([] {
       std::string why;
       bool loaded = loadAssets(why);
-      glFinish();  // uploads count only once the driver has them
+      gfx::finish();  // uploads count only once the driver has them
       return loaded;
     }));
   for (int i = 0; i < runs; ++i)

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +36,26 @@ void onSignal(int signal) {
   // again on return, ends the process as it would have without us.
   raise(signal);
 }
+
+// Holds the stop signals back in this thread while it lives, so that a
+// temporary file is never made without being recorded for removal on a stop:
+// a signal in between would leave it behind. The threads of SDL and Mesa hold
+// them back for good, so a stop reaches this thread and waits here.
+class StopsHeldBack {
+ public:
+  StopsHeldBack() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : kCaughtSignals) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, &previous_);
+  }
+  ~StopsHeldBack() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  StopsHeldBack(const StopsHeldBack &) = delete;
+  StopsHeldBack &operator=(const StopsHeldBack &) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 const char *kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -250,6 +271,8 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
   const size_t room = NAME_MAX - 13;
   if (base.size() > room) base = base.substr(base.size() - room);
   const std::string name = folder + "/.part-XXXXXX-" + base;
+  installStopHandlers();
+  const StopsHeldBack heldBack;
   for (int attempt = 0; fd_ < 0; ++attempt) {
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');

@@ -210,6 +210,39 @@ TEST_F(SafeFile, ASignalMidWriteRemovesTheTemporaryFileAndEndsTheProcessAsBefore
   }
 }
 
+// A stop can come at any moment, also between making a temporary file and
+// recording it for removal. A writer that makes and drops temporary files as
+// fast as it can is stopped 100 times at moments spread over its loop: no
+// temporary file may be left, and the signal ends it as before.
+TEST_F(SafeFile, AStopWhileATemporaryFileIsMadeLeavesNoneBehind) {
+  for (int round = 0; round < 100; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      SafeOutput out;
+      std::string error;
+      char c = 1;
+      if (!out.open(path("busy.png"), error) || write(ready[1], &c, 1) != 1) _exit(3);
+      for (;;) {
+        out.discard();
+        if (!out.open(path("busy.png"), error)) _exit(4);
+      }
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    usleep(static_cast<useconds_t>(200 + 37 * round));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << "round " << round << ", status " << status;
+    ASSERT_EQ(temporaryFiles(), 0) << "round " << round;
+  }
+}
+
 TEST_F(SafeFile, TheNextWriteIntoAFolderSweepsWhatAKilledWriterLeft) {
   put(path("keep.png"), "old");
   int go[2];

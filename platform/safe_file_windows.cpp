@@ -23,6 +23,18 @@
 namespace {
 
 // Runs on a thread of its own when the console asks the program to stop.
+// The Ctrl-C clean-up runs on a thread of its own. It waits while a
+// temporary file is made and recorded for removal, so that no file is made
+// without being removed on a stop.
+SRWLOCK recordingLock = SRWLOCK_INIT;
+class Recording {
+ public:
+  Recording() { AcquireSRWLockExclusive(&recordingLock); }
+  ~Recording() { ReleaseSRWLockExclusive(&recordingLock); }
+  Recording(const Recording &) = delete;
+  Recording &operator=(const Recording &) = delete;
+};
+
 BOOL WINAPI onConsoleStop(DWORD) {
   const DWORD child = static_cast<DWORD>(stopCleanup.child);
   if (child > 0) {
@@ -32,6 +44,7 @@ BOOL WINAPI onConsoleStop(DWORD) {
       CloseHandle(process);
     }
   }
+  const Recording recorded;
   for (int i = 0; i < StopCleanup::kSlots; ++i)
     if (stopCleanup.used[i]) DeleteFileW(toUtf16(stopCleanup.paths[i]).c_str());
   // The default handler comes next and ends the process as it would have.
@@ -237,6 +250,8 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
   }
   const std::string prefix = folder + (isSeparator(folder.back()) ? "" : "\\") + ".part-";
   static unsigned counter = 0;
+  installStopHandlers();
+  const Recording recording;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
     char tag[16];

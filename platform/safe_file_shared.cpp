@@ -18,7 +18,6 @@ std::string writeError(const std::string &path, const std::string &why) {
 }
 
 int claimSlot(const std::string &path) {
-  installStopHandlers();
   if (path.size() >= StopCleanup::kPathRoom) return -1;
   for (int i = 0; i < StopCleanup::kSlots; ++i) {
     if (stopCleanup.used[i]) continue;

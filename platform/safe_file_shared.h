@@ -27,6 +27,8 @@ extern StopCleanup stopCleanup;
 void installStopHandlers();
 // Records `path` for removal on a stop; the slot, or -1 when the path is too
 // long or every slot is taken (the file is then removed only on the way out).
+// The caller has installed the handlers before it made the file, and holds
+// the stops back from making it to recording it (SafeOutput::open).
 int claimSlot(const std::string &path);
 void releaseSlot(int &slot);
 

@@ -22,8 +22,7 @@
 
 namespace {
 
-// Runs on a thread of its own when the console asks the program to stop.
-// The Ctrl-C clean-up runs on a thread of its own. It waits while a
+// The console's stop handler runs on a thread of its own. It waits while a
 // temporary file is made and recorded for removal, so that no file is made
 // without being removed on a stop.
 SRWLOCK recordingLock = SRWLOCK_INIT;
@@ -35,6 +34,7 @@ class Recording {
   Recording &operator=(const Recording &) = delete;
 };
 
+// Runs when the console asks the program to stop.
 BOOL WINAPI onConsoleStop(DWORD) {
   const DWORD child = static_cast<DWORD>(stopCleanup.child);
   if (child > 0) {

@@ -41,28 +41,50 @@ class SafeFile : public testing::Test {
   static void put(const std::string &file, const std::string &text) {
     std::ofstream(file, std::ios::binary) << text;
   }
-  // Starts a child that opens `target` through a SafeOutput, writes half of
-  // it, runs `meanwhile` on it and then waits, holding its temporary file:
-  // a writer caught mid-write. A byte on `go` lets it commit, exit 0 when
-  // that worked.
-  pid_t startWriter(const std::string &target, int go[2], void (*meanwhile)(SafeOutput &) = nullptr) {
+  // Starts a child that runs `body`, which calls `ready` once the child is
+  // where the test wants it; returns then, or -1 when the child ended first.
+  template <typename Body>
+  static pid_t startChild(Body body) {
     int ready[2];
-    if (pipe(ready) != 0 || pipe(go) != 0) return -1;
+    if (pipe(ready) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
-      SafeOutput out;
-      std::string error;
-      if (!out.open(target, error) || !out.write("half a file", 11, error)) _exit(3);
-      if (meanwhile) meanwhile(out);
-      char c = 1;
-      if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(4);
-      _exit(out.commit(error) ? 0 : 5);
+      close(ready[0]);
+      body([&] {
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(4);
+      });
+      _exit(5);
     }
     close(ready[1]);  // a child that failed ends the read below
     char c = 0;
     const bool started = read(ready[0], &c, 1) == 1;
     close(ready[0]);
     return started ? child : -1;
+  }
+  // Sends `signal` to the child; its status once it has ended.
+  static int stop(pid_t child, int signal) {
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+  // Starts a child that opens `target` through a SafeOutput, writes half of
+  // it, runs `meanwhile` on it and then waits, holding its temporary file:
+  // a writer caught mid-write. A byte on `go` lets it commit, exit 0 when
+  // that worked.
+  pid_t startWriter(const std::string &target, int go[2], void (*meanwhile)(SafeOutput &) = nullptr) {
+    if (pipe(go) != 0) return -1;
+    return startChild([&](auto ready) {
+      SafeOutput out;
+      std::string error;
+      if (!out.open(target, error) || !out.write("half a file", 11, error)) _exit(3);
+      if (meanwhile) meanwhile(out);
+      ready();
+      char c = 1;
+      if (read(go[0], &c, 1) != 1) _exit(4);
+      _exit(out.commit(error) ? 0 : 5);
+    });
   }
   static int finish(pid_t child, int go[2]) {
     char c = 1;
@@ -184,26 +206,16 @@ TEST_F(SafeFile, AnOutputNotCommittedIsRemoved) {
 TEST_F(SafeFile, ASignalMidWriteRemovesTheTemporaryFileAndEndsTheProcessAsBefore) {
   put(path("keep.png"), "old");
   for (int signal : {SIGINT, SIGTERM}) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = startChild([&](auto ready) {
       SafeOutput out;
       std::string error;
       if (!out.open(path("keep.png"), error) || !out.write("half a picture", 14, error)) _exit(3);
-      char c = 1;
-      if (write(ready[1], &c, 1) != 1) _exit(4);
+      ready();
       pause();  // the signal comes here, half way through the file
-      _exit(5);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    });
+    ASSERT_GT(child, 0);
     EXPECT_EQ(temporaryFiles(), 1);
-    kill(child, signal);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
+    const int status = stop(child, signal);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     EXPECT_EQ(temporaryFiles(), 0);
     EXPECT_EQ(contents(path("keep.png")), "old");
@@ -216,27 +228,19 @@ TEST_F(SafeFile, ASignalMidWriteRemovesTheTemporaryFileAndEndsTheProcessAsBefore
 // temporary file may be left, and the signal ends it as before.
 TEST_F(SafeFile, AStopWhileATemporaryFileIsMadeLeavesNoneBehind) {
   for (int round = 0; round < 100; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = startChild([&](auto ready) {
       SafeOutput out;
       std::string error;
-      char c = 1;
-      if (!out.open(path("busy.png"), error) || write(ready[1], &c, 1) != 1) _exit(3);
+      if (!out.open(path("busy.png"), error)) _exit(3);
+      ready();
       for (;;) {
         out.discard();
         if (!out.open(path("busy.png"), error)) _exit(4);
       }
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
+    });
+    ASSERT_GT(child, 0) << "round " << round;
     usleep(static_cast<useconds_t>(200 + 37 * round));
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = stop(child, SIGTERM);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
         << "round " << round << ", status " << status;
     ASSERT_EQ(temporaryFiles(), 0) << "round " << round;

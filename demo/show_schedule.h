@@ -69,28 +69,35 @@ struct SceneWindow {
   int32_t startMs;
   int32_t endMs;
   bool endInclusive;                // true only for the loading picture: T <= endMs
+  const char *title;                // the readable name a viewer sees (readout, chapters, --scenes, docs)
   SceneCall calls[kMaxSceneCalls];  // in call order; the unused end has no name
 };
 
 inline constexpr SceneWindow kSceneWindows[] = {
-    {0, 2000, true, {{"loadingScreen", step<loadingScreen>, kNoLocalTime}}},
-    {2000, 20000, false, {{"starLatticeScene", step<starLatticeScene>}}},
-    {20000, 34500, false, {{"causticTunnelScene", step<causticTunnelScene>, 0}}},
-    {34500, 52000, false, {{"snowSheetsIntroScene", step<snowSheetsIntroScene>, 34500}}},
+    {0, 2000, true, "the loading picture", {{"loadingScreen", step<loadingScreen>, kNoLocalTime}}},
+    {2000, 20000, false, "starlight", {{"starLatticeScene", step<starLatticeScene>}}},
+    {20000, 34500, false, "tunnel drive", {{"causticTunnelScene", step<causticTunnelScene>, 0}}},
+    {34500, 52000, false, "snow sheets", {{"snowSheetsIntroScene", step<snowSheetsIntroScene>, 34500}}},
     // The ring runs half a second ahead of the sheets, drawn over them.
-    {34500, 52000, false, {{"snowflakeRingScene", step<snowflakeRingOverSheets>, 34000, 1.0f, 10000}}},
+    {34500,
+     52000,
+     false,
+     "snowflake ring",
+     {{"snowflakeRingScene", step<snowflakeRingOverSheets>, 34000, 1.0f, 10000}}},
     // The fir trees run twice; the second time from 2000 ms of their own time.
-    {52000, 60000, false, {{"firTreeScene", step<firTreeScene>, 52000}}},
-    {60000, 67000, false, {{"firTreeScene", step<firTreeScene>, 58000}}},
+    {52000, 60000, false, "fir canopy", {{"firTreeScene", step<firTreeScene>, 52000}}},
+    {60000, 67000, false, "fir canopy, again", {{"firTreeScene", step<firTreeScene>, 58000}}},
     {67000,
      74000,
      false,
+     "spark stream",
      {{"sparkStreamScene", step<sparkStreamScene>, 67000},
       {"causticSheetsScene", step<causticSheetsScene>, 67000}}},
-    {74000, 83000, false, {{"litMeshScene", step<litMeshScene>, 74000}}},
+    {74000, 83000, false, "the lit ship", {{"litMeshScene", step<litMeshScene>, 74000}}},
     {83000,
      95000,
      false,
+     "flakes over firs",
      {kPushMatrix,
       {"furFlakesScene", step<furFlakesScene>, 83000},
       kPopMatrix,
@@ -99,16 +106,18 @@ inline constexpr SceneWindow kSceneWindows[] = {
     {95000,
      106000,
      false,
+     "flakes rising",
      {kPushMatrix,
       {"furFlakesScene", step<furFlakesScene>, 95000},
       kPopMatrix,
       kDepthTestOff,
       {"firSheetsScene", step<firSheetsScene>, 95000}}},
     // The spark patches continue their own clock from 46000 ms.
-    {106000, 120000, false, {{"sparkPatchesScene", step<sparkPatchesScene>, 60000}}},
+    {106000, 120000, false, "spark drive", {{"sparkPatchesScene", step<sparkPatchesScene>, 60000}}},
     {120000,
      138000,
      false,
+     "snow tunnel",
      {kPushMatrix,
       {"snowTunnelScene", step<snowTunnelScene>, 120000},
       kDepthTestOff,
@@ -121,12 +130,14 @@ inline constexpr SceneWindow kSceneWindows[] = {
     {138000,
      151000,
      false,
+     "fog",
      {{"fogLayersScene", step<fogLayersScene>, 138000}, {"glowSheetsScene", step<glowSheetsScene>, 138000}}},
-    {151000, 160000, false, {{"bumpMeshScene", step<bumpMeshScene>, 0}}},
+    {151000, 160000, false, "in the dark", {{"bumpMeshScene", step<bumpMeshScene>, 0}}},
     // The section runs at nine tenths of the clock's pace.
     {160000,
      170000,
      false,
+     "fir field rising",
      {kPushMatrix,
       {"firBackdropScene", step<firBackdropScene>, 160000, 0.9f},
       kPopMatrix,
@@ -139,10 +150,11 @@ inline constexpr SceneWindow kSceneWindows[] = {
     {170000,
      185000,
      false,
+     "fir tunnel",
      {{"firTunnelScene", step<firTunnelScene>, 0}, {"furSnowScene", step<furSnowScene>, 0}}},
-    {185000, 195000, false, {{"corridorScene", step<corridorScene>, 185000}}},
-    {195000, 202000, false, {{"greetingsScene", step<greetingsScene>, 195000}}},
-    {202000, 204500, false, {{"endPicture", step<endPicture>}}},
+    {185000, 195000, false, "corridor", {{"corridorScene", step<corridorScene>, 185000}}},
+    {195000, 202000, false, "greetings", {{"greetingsScene", step<greetingsScene>, 195000}}},
+    {202000, 204500, false, "the end", {{"endPicture", step<endPicture>}}},
 };
 inline constexpr int kSceneWindowCount = int(sizeof(kSceneWindows) / sizeof(kSceneWindows[0]));
 

@@ -70,6 +70,11 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
     a.insert(a.end(), {"-c:v", "ffv1"});
   } else if (endsWith(s.file, ".webm")) {
     a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1"});
+    // Fast: VP9's real-time speed, several times quicker than the default
+    // good-quality pass that Share keeps, for a larger file.
+    if (s.quality == CaptureQuality::Fast)
+      a.insert(a.end(),
+               {"-deadline", "realtime", "-cpu-used", "8", "-threads", std::to_string(encoderThreads())});
     if (!s.musicFile.empty()) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k"});
   } else {
     // The encoder gets half the cores: the software rasterizer fills the
@@ -91,8 +96,9 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &s) {
       a.insert(a.end(), share ? std::initializer_list<std::string>{"-c:a", "aac", "-b:a", "192k"}
                               : std::initializer_list<std::string>{"-c:a", "copy"});
     // The index before the frames, so that playing can start while the file
-    // still loads.
-    if (share) a.insert(a.end(), {"-movflags", "+faststart"});
+    // still loads (MP4 and QuickTime keep one).
+    if (share && (endsWith(s.file, ".mp4") || endsWith(s.file, ".mov")))
+      a.insert(a.end(), {"-movflags", "+faststart"});
   }
   a.insert(a.end(), {"-t", duration, ffmpegFileName(s.file)});
   return a;
@@ -115,3 +121,19 @@ std::vector<std::string> ffprobeArguments(const std::string &framesFile) {
 }
 
 bool isLosslessPart(const std::string &file) { return endsWith(file, ".nut"); }
+
+bool checkCaptureContainer(const std::string &file, std::string &error) {
+  // A stand-in for ffmpeg takes whatever name it is given.
+  if (!program("VORLANTH_FFMPEG", "").empty()) return true;
+  // Each carries the codecs chosen above: H.264 with MP3 or AAC, VP9 with
+  // Opus, FFV1.
+  static const char *const kContainers[] = {".mp4", ".mkv", ".mov", ".webm", ".nut", ".avi"};
+  std::string names;
+  for (const char *container : kContainers) {
+    if (endsWith(file, container)) return true;
+    names += names.empty() ? "" : " ";
+    names += container;
+  }
+  error = "--capture: '" + file + "' does not end in a video extension; use one of " + names;
+  return false;
+}

@@ -48,3 +48,7 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &settings);
 std::vector<std::string> ffprobeArguments(const std::string &framesFile);
 // True for a name that gives a lossless part (.nut).
 bool isLosslessPart(const std::string &file);
+// The containers a capture writes, by the name's extension (any case): false
+// with the one-line reason for any other name, before anything is drawn. A
+// stand-in for ffmpeg (VORLANTH_FFMPEG) takes any name.
+bool checkCaptureContainer(const std::string &file, std::string &error);

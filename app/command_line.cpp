@@ -51,6 +51,8 @@ bool checkCombination(const Options &o, bool sawCaptureOnly, bool sawSize, bool 
     error = "--window and --desktop cannot be combined";
   } else if (sawCaptureOnly && o.capture.file.empty()) {
     error = "--fps, --from, --to, --frames-from, --part-of, --parts and --quality need --capture";
+  } else if (o.quiet && o.stills.empty()) {
+    error = "--quiet needs --still";
   } else if (sawSize && !offscreen) {
     error = "--size needs --still or --capture";
   } else if (o.capture.fromMs >= o.capture.toMs) {
@@ -84,6 +86,10 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (arg == "--scenes") {
+      options.scenes = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
     } else if (arg == "--window") {
       options.windowed = true;
     } else if (arg == "--desktop") {
@@ -202,9 +208,10 @@ const char *usageText() {
   return "usage: vorlanth [--window | --desktop] [--start MS] [--loop] [--scale auto|1|0.75|0.5]\n"
          "                [--renderer legacy|modern]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH] [--renderer R]\n"
+         "                [--quiet]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH] [--renderer R]\n"
          "                [--quality fast|share] [--part-of MS | --frames-from FRAMES | --parts N]\n"
-         "       vorlanth --help | -h | --version\n"
+         "       vorlanth --scenes | --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
          "  --desktop         fullscreen at the desktop's own resolution, no mode switch\n"
          "                    (the picture is the largest 4:3 rectangle, with black bars)\n"
@@ -214,7 +221,8 @@ const char *usageText() {
          "                    0.5, or auto (default: lower only while frames miss 30 fps)\n"
          "  --renderer R      draw with legacy (OpenGL 1.x, the default) or modern (OpenGL\n"
          "                    3.3 core): the live show, stills and capture\n"
-         "  --still MS FILE   render the frame at MS offscreen into a PNG file\n"
+         "  --still MS FILE   render the frame at MS offscreen into a PNG file (a line for\n"
+         "                    each file written; --quiet: none)\n"
          "  --capture FILE    render the show offscreen into a video with its music (ffmpeg);\n"
          "                    FILE.nut: lossless, without the music (a part to join)\n"
          "  --fps N           frames per second of the capture (default 60)\n"
@@ -229,13 +237,19 @@ const char *usageText() {
          "                    range) with the music instead of drawing them\n"
          "  --parts N         check the capture's output, print its range cut into at most N\n"
          "                    parts (FROM, TO, FRAMES a line) and draw nothing\n"
+         "  --scenes          list the scene windows: start, end, name, flashes and fades\n"
          "Keys in the show:\n"
          "  Space             pause and resume (the music too)\n"
          "  Left, Right       5 s back, forward (with Shift: 1 s)\n"
-         "  Page Up, Down     the start of the previous, next scene\n"
-         "  Home              the start of the show\n"
+         "  Page Up, Down     the first frame of the previous, next scene\n"
+         "  Home              the first frame of the show\n"
          "  .                 one frame (1/60 s) forward while paused\n"
          "  F, Alt+Enter      fullscreen or window\n"
          "  Tab               the readout: time, scenes, frames per second, scale\n"
-         "  Escape            leave\n";
+         "  Escape            leave\n"
+         "Environment:\n"
+         "  VORLANTH_DEBUG=1       the libraries' own messages (MP3 decoder, Xlib, ffmpeg)\n"
+         "  VORLANTH_SHADER_LOG=1  report every shader file read, compiled and linked\n"
+         "  VORLANTH_FFMPEG, VORLANTH_FFPROBE\n"
+         "                         the programs a capture runs for ffmpeg and ffprobe\n";
 }

@@ -17,6 +17,8 @@ struct StillRequest {
 struct Options {
   bool help = false;
   bool version = false;
+  bool scenes = false;  // print the scene windows and what happens in them
+  bool quiet = false;   // stills: no line for each file written
   bool windowed = false;
   bool desktop = false;  // fullscreen at the desktop's resolution, no mode switch
   bool loop = false;     // start again after the end

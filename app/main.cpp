@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/live_show.h"
+#include "app/scene_list.h"
 #include "app/stills.h"
 #include "app/video_capture.h"
 #include "platform/memory.h"
@@ -40,8 +41,13 @@ int main(int argc, char **argv) {
     std::printf("vorlanth %s\n%s\n", VORLANTH_VERSION, kLicenceLine);
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
+  if (options.scenes) {
+    std::fputs(sceneListText().c_str(), stdout);
+    return finishStandardOutput("vorlanth") ? 0 : 1;
+  }
   if (!options.stills.empty())
-    return runStills(options.stills, options.capture.width, options.capture.height, options.renderer);
+    return runStills(options.stills, options.capture.width, options.capture.height, options.renderer,
+                     options.quiet);
   if (options.parts > 0) return printCaptureParts(options.capture, options.parts);
   if (!options.capture.file.empty()) return runCapture(options.capture, options.renderer);
   return runLiveShow(options);

@@ -24,10 +24,6 @@ struct PlayerState {
   bool paused = false;
   int64_t heldMs = 0;
   bool readoutOn = false;
-  // Frames presented over real time, for the readout.
-  int64_t rateStart = 0;
-  int rateFrames = 0;
-  int framesPerSecond = 0;
   // A move since the last frame: that frame's time says nothing of the show's cost.
   bool moved = false;
 };
@@ -57,6 +53,7 @@ void pause() {
   setSteppedClockMs(0);
   initClock();
   seekClock(player.heldMs);
+  frameRateReadout.paused = true;
 }
 
 void resume() {
@@ -67,14 +64,15 @@ void resume() {
   seekMusic(player.heldMs);
   resumeMusic();
   seekClock(player.heldMs);
+  // The figure before the pause says nothing of now: a new one after a second.
+  frameRateReadout = FrameRateReadout{player.heldMs};
 }
 
 void drawPlayerReadout() {
   if (!player.readoutOn) return;
-  char rate[32];
-  std::snprintf(rate, sizeof rate, "%d fps, scale %s", player.framesPerSecond,
-                scaleStepText(currentScaleStep()));
-  drawReadout({formatShowTime(demoTime) + (player.paused ? "  paused" : ""), sceneNamesAt(demoTime), rate});
+  const std::string rate = frameRateText();
+  drawReadout({formatShowTime(demoTime), sceneNamesAt(demoTime),
+               (rate.empty() ? "- fps" : rate) + ", scale " + scaleStepText(currentScaleStep())});
 }
 
 }  // namespace
@@ -82,7 +80,6 @@ void drawPlayerReadout() {
 void startPlayer(const PlayerSettings &settings) {
   player = PlayerState{};
   player.settings = settings;
-  player.rateStart = platformCounter();
   setTopLayerHook(drawPlayerReadout);
 }
 
@@ -96,9 +93,9 @@ void playerKey(int code, int modifiers, bool repeat) {
   switch (code) {
     case kKeyLeft: playerMoveTo(now - (shift ? kShortSeekMs : kSeekMs)); return;
     case kKeyRight: playerMoveTo(now + (shift ? kShortSeekMs : kSeekMs)); return;
-    case kKeyPageUp: playerMoveTo(previousWindowStart(now)); return;
-    case kKeyPageDown: playerMoveTo(nextWindowStart(now)); return;
-    case kKeyHome: playerMoveTo(0); return;
+    case kKeyPageUp: playerMoveTo(previousWindowFrame(now)); return;
+    case kKeyPageDown: playerMoveTo(nextWindowFrame(now)); return;
+    case kKeyHome: playerMoveTo(firstDrawnFrame(show::kSceneWindows[0])); return;
     // Not clamped: from the end, one frame passes it (and the show ends or loops).
     case '.':
       if (player.paused) moveClock(nextFrameTime(player.heldMs));
@@ -126,29 +123,27 @@ void playerFrameDone() {
     platformWithdrawClose();
     playerMoveTo(0);
   }
-  player.rateFrames += 1;
-  const int64_t now = platformCounter(), frequency = platformCounterFrequency();
-  if (now - player.rateStart >= frequency) {
-    player.framesPerSecond = static_cast<int>((player.rateFrames * frequency + (now - player.rateStart) / 2) /
-                                              (now - player.rateStart));
-    player.rateFrames = 0;
-    player.rateStart = now;
-  }
 }
 
 int64_t clampShowTime(int64_t ms) { return std::clamp<int64_t>(ms, 0, show::kCloseAfterMs); }
 
-int64_t nextWindowStart(int64_t ms) {
+int64_t firstDrawnFrame(const show::SceneWindow &window) { return nextFrameTime(window.startMs); }
+
+int64_t nextWindowFrame(int64_t ms) {
   int64_t next = -1;
-  for (const show::SceneWindow &w : show::kSceneWindows)
-    if (w.startMs > ms && (next < 0 || w.startMs < next)) next = w.startMs;
+  for (const show::SceneWindow &w : show::kSceneWindows) {
+    const int64_t first = firstDrawnFrame(w);
+    if (first > ms && (next < 0 || first < next)) next = first;
+  }
   return next < 0 ? ms : next;
 }
 
-int64_t previousWindowStart(int64_t ms) {
-  int64_t previous = 0;
-  for (const show::SceneWindow &w : show::kSceneWindows)
-    if (w.startMs <= ms - kPreviousWindowGraceMs) previous = std::max<int64_t>(previous, w.startMs);
+int64_t previousWindowFrame(int64_t ms) {
+  int64_t previous = firstDrawnFrame(show::kSceneWindows[0]);
+  for (const show::SceneWindow &w : show::kSceneWindows) {
+    const int64_t first = firstDrawnFrame(w);
+    if (first <= ms - kPreviousWindowGraceMs) previous = std::max(previous, first);
+  }
   return previous;
 }
 
@@ -171,7 +166,7 @@ std::string sceneNamesAt(int64_t ms) {
   for (const show::SceneWindow &w : show::kSceneWindows) {
     if (!show::windowShows(w, ms)) continue;
     if (!names.empty()) names += ", ";
-    names += show::sceneNames(w);
+    names += w.title;
   }
   return names.empty() ? "no scene" : names;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "demo/show_schedule.h"
 #include "platform/platform.h"
 
 struct PlayerSettings {
@@ -35,13 +36,17 @@ constexpr int64_t kShortSeekMs = 1000;
 constexpr int64_t kPreviousWindowGraceMs = 1000;
 
 int64_t clampShowTime(int64_t ms);
-// The first window start after `ms`; `ms` itself when no window starts later.
-int64_t nextWindowStart(int64_t ms);
-// The last window start at least the grace before `ms`; 0 when there is none.
-int64_t previousWindowStart(int64_t ms);
+// A window is open at its start: its first frame is the 60 fps frame after it,
+// where its scenes draw (Home, Page Up and Page Down land there).
+int64_t firstDrawnFrame(const show::SceneWindow &window);
+// The first window's first frame after `ms`; `ms` itself when there is none.
+int64_t nextWindowFrame(int64_t ms);
+// The last window's first frame at least the grace before `ms`; the show's
+// first drawn frame when there is none.
+int64_t previousWindowFrame(int64_t ms);
 // The first frame after `ms` of the show captured at 60 frames per second.
 int64_t nextFrameTime(int64_t ms);
 // mm:ss.mmm
 std::string formatShowTime(int64_t ms);
-// The scene operations of every window showing at `ms`, or "no scene".
+// The readable names of every window showing at `ms`, or "no scene".
 std::string sceneNamesAt(int64_t ms);

@@ -39,23 +39,32 @@ bool drawStillPicture(int64_t ms, int width, int height, gfx::Backend renderer, 
 
 namespace {
 
-bool drawStill(const StillRequest &still, int width, int height, gfx::Backend renderer, std::string &error) {
+bool drawStill(const StillRequest &still, int width, int height, gfx::Backend renderer, bool quiet,
+               std::string &error) {
   StillPicture picture;
-  return drawStillPicture(still.ms, width, height, renderer, picture, error) &&
-         writePng(still.file, picture.width, picture.height, picture.rgba.data(), error);
+  if (!drawStillPicture(still.ms, width, height, renderer, picture, error) ||
+      !writePng(still.file, picture.width, picture.height, picture.rgba.data(), error))
+    return false;
+  if (!quiet) {
+    std::printf("wrote %s (%d\u00d7%d, %lld ms)\n", still.file.c_str(), picture.width, picture.height,
+                static_cast<long long>(still.ms));
+    std::fflush(stdout);
+  }
+  return true;
 }
 
 }  // namespace
 
-int runStills(const std::vector<StillRequest> &stills, int width, int height, gfx::Backend renderer) {
+int runStills(const std::vector<StillRequest> &stills, int width, int height, gfx::Backend renderer,
+              bool quiet) {
   std::string error;
   bool ok = true;
   // A file that cannot be written, or one the show reads, is refused before
   // any frame is drawn.
   for (const StillRequest &still : stills)
     ok = ok && checkOutputTarget(still.file, error) && refuseShowInput(still.file, error);
-  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, renderer, error);
-  if (ok) return 0;
+  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, renderer, quiet, error);
+  if (ok) return finishStandardOutput("vorlanth") ? 0 : 1;
   std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
   return 1;
 }

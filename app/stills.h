@@ -15,9 +15,10 @@
 // the one before as a live run does: the projection matrix (the intro sheets
 // keep it for their first half second) and the blend flag of the texture bind
 // cache. Every file is checked before the first frame is drawn; a file is
-// replaced only by its whole still. The exit status: 0, or 1 after one line.
+// replaced only by its whole still, and then, unless `quiet`, one line says
+// so on standard output. The exit status: 0, or 1 after one line.
 int runStills(const std::vector<StillRequest> &stills, int width, int height,
-              gfx::Backend renderer = gfx::Backend::Legacy);
+              gfx::Backend renderer = gfx::Backend::Legacy, bool quiet = false);
 
 // The picture of one still: its frame at `ms` from a session of its own,
 // drawn after the frame 16 ms before it, RGBA, top row first. False with one

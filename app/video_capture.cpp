@@ -190,8 +190,16 @@ int runCapture(const CaptureSettings &requested, gfx::Backend renderer) {
   CaptureSettings settings = requested;
   std::string error;
   SafeOutput output;
+  if (!checkOutput(settings, error)) {
+    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+    return 1;
+  }
+  if (!checkCaptureContainer(settings.file, error)) {
+    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+    return 2;
+  }
   settings.musicFile = captureMusic(settings);
-  if (!checkOutput(settings, error) || (!settings.framesFile.empty() && !checkFramesFile(settings, error)) ||
+  if ((!settings.framesFile.empty() && !checkFramesFile(settings, error)) ||
       !output.open(settings.file, error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
     return 1;
@@ -242,6 +250,10 @@ int printCaptureParts(const CaptureSettings &settings, int parts) {
   if (!checkOutput(settings, error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
     return 1;
+  }
+  if (!checkCaptureContainer(settings.file, error)) {
+    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+    return 2;
   }
   for (const CapturePart &part : captureParts(settings.fromMs, settings.toMs, settings.fps, parts))
     std::printf("%lld\t%lld\t%lld\n", static_cast<long long>(part.fromMs), static_cast<long long>(part.toMs),

@@ -62,6 +62,7 @@ bool countPresentedFrame(FrameRateReadout &readout, int32_t &titleCount) {
   readout.frameCount += 1;
   if (readout.accumulator < 1000) return false;
   titleCount = readout.frameCount;
+  readout.shownCount = titleCount;
   readout.accumulator -= 1000;
   readout.frameCount = 0;
   return true;

@@ -32,11 +32,16 @@ void seekClock(int64_t ms);
 int64_t elapsedMs();
 
 // The readout rule: gathers the frame's milliseconds, counts the frame, and
-// when a second is full returns true with the count in `titleCount`.
+// when a second of the show's time is full returns true with the count in
+// `titleCount`, which `shownCount` keeps for the title and the Tab readout
+// (-1 before the first full second). While the show is paused its time stands
+// and no second fills: `paused` says so instead of an old figure.
 struct FrameRateReadout {
   int64_t previousFrameTime = 0;
   int32_t accumulator = 0;
   int32_t frameCount = 0;
+  int32_t shownCount = -1;
+  bool paused = false;
 };
 extern FrameRateReadout frameRateReadout;
 void gatherFrameTime(FrameRateReadout &readout, int64_t frameTime);

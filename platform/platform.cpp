@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 
 #include "platform/system.h"
@@ -101,6 +102,11 @@ bool platformInit(WindowKind kind, std::string &error) {
   // Before SDL's X11 start-up, which keeps the handler it finds and hands
   // errors on to it after its own safety net.
   if (kind != WindowKind::Offscreen) platformCatchX11Errors();
+#ifndef _WIN32
+  // The title is UTF-8 ("Vorlanth — 60 fps"); X11 converts it by the
+  // character type of the locale, which in the C locale loses the dash.
+  setlocale(LC_CTYPE, "C.UTF-8");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = realDisplayOnly ? systemNoDisplayMessage() : SDL_GetError();
     return false;

@@ -2,7 +2,8 @@
 // read-back hook, swap and the title's frame rate at the end.
 #include "render/frame.h"
 
-#include <cstdio>
+#include <string>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -17,6 +18,7 @@ struct FrameHooks {
   void (*topLayer)() = nullptr;
 };
 FrameHooks hooks;
+std::string shownTitle;
 
 }  // namespace
 
@@ -51,9 +53,23 @@ void endFrame() {
   gfx::flush();
   platformSwapBuffers();
   int32_t count = 0;
-  if (countPresentedFrame(frameRateReadout, count)) {
-    char title[16];
-    std::snprintf(title, sizeof title, "%d", count);
-    platformSetTitle(title);
+  const bool newFigure = countPresentedFrame(frameRateReadout, count);
+  // Once a second, and on a pause or resume: a title is a round trip to the
+  // window system.
+  std::string title = showTitle();
+  if (newFigure || title != shownTitle) {
+    platformSetTitle(title.c_str());
+    shownTitle = std::move(title);
   }
+}
+
+std::string frameRateText() {
+  if (frameRateReadout.paused) return "paused";
+  if (frameRateReadout.shownCount < 0) return "";
+  return std::to_string(frameRateReadout.shownCount) + " fps";
+}
+
+std::string showTitle() {
+  const std::string rate = frameRateText();
+  return rate.empty() ? "Vorlanth" : "Vorlanth \u2014 " + rate;
 }

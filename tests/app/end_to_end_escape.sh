@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real program in a window under Xvfb, waits until a frame has been
-# presented (the title becomes the frame-rate number), sends Escape and expects
+# presented (the title becomes "Vorlanth — N fps"), sends Escape and expects
 # exit status 0 within a few seconds.
 set -u
 exe=$1

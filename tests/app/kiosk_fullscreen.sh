@@ -61,11 +61,11 @@ esac
 pid=$!
 wait_for_show "$pid" 30 || fail "$why"
 expect_geometry '^1920x1080\+0\+0$' "at the start"
-# Paused at 5000 ms exactly: the grab can be compared with the still.
+# Paused at 5017 ms exactly (Home is the first frame, 17 ms): the grab can be compared with the still.
 timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --delay 60 --window "$win" space Home Right
 settled_grab "$compare" "$work/screen.xwd" -root || fail "no grab of the screen"
-"$exe" --still 5000 "$work/still.png" --size 1440x1080 2>/dev/null || fail "no still"
+"$exe" --still 5017 "$work/still.png" --size 1440x1080 2>/dev/null || fail "no still"
 "$compare" like "$work/screen.xwd" "$work/still.png" 240 0 || fail "the picture is not at columns 240 to 1679"
 "$compare" black "$work/screen.xwd" 0 0 240 1080 || fail "the left bar"
 "$compare" black "$work/screen.xwd" 1680 0 240 1080 || fail "the right bar"

@@ -40,6 +40,7 @@ still() { "$exe" --still "$1" "$work/still_$1.png" ${2:+--size "$2"} 2>/dev/null
 like() { still "$2" "${3:-}"; "$compare" like "$work/$1.xwd" "$work/still_$2.png" ${4:-} || fail "$1 is not the frame at $2 ms"; }
 same() { "$compare" same "$work/$1.xwd" "$work/$2.xwd" || fail "$1 and $2 differ"; }
 differ() { ! "$compare" same "$work/$1.xwd" "$work/$2.xwd" >/dev/null || fail "$1 and $2 are the same"; }
+lit() { ! "$compare" black "$work/$1.xwd" 0 0 800 600 >/dev/null || fail "$1 is all black"; }
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 leave() {
   key Escape
@@ -61,8 +62,8 @@ pause)
   # Space holds the frame: two grabs a second apart are the same picture.
   start_show --window --start 11000
   key space; grab a; sleep 1; grab b; same a b
-  # At an exact time (the next window's start and 30 frames) it is the still.
-  key Next; key --repeat 30 period; grab c; like c 20500
+  # At an exact time (the next window's first frame and 30 frames) it is the still.
+  key Next; key --repeat 30 period; grab c; like c 20517
   sleep 1; grab d; same c d
   # Space again: the show moves on, and holds again.
   key space; sleep 1; grab e; differ c e
@@ -71,17 +72,21 @@ pause)
 seeks)
   start_show --window --start 30000
   key space
-  key Home Right; grab a; like a 5000
-  key shift+Right shift+Right; grab b; like b 7000
-  key Right Right Right Right shift+Left; grab c; like c 26000
-  key Left shift+Right; grab d; like d 22000
+  key Home Right; grab a; like a 5017
+  key shift+Right shift+Right; grab b; like b 7017
+  key Right Right Right Right shift+Left; grab c; like c 26017
+  key Left shift+Right; grab d; like d 22017
   leave ;;
 pages)
+  # Paused, Home and the page keys land on a window's first drawn frame: its
+  # scenes are there, not the black of the window's open start.
   start_show --window --start 11000
   key space
-  key Home Next Next; key --repeat 30 period; grab a; like a 20500
-  key Next; key --repeat 60 period; grab b; like b 35500
-  key Prior Prior; key --repeat 30 period; grab c; same a c
+  key Home; grab home; lit home; like home 17
+  key Next Next; grab next; lit next; like next 20017
+  key --repeat 30 period; grab a; like a 20517
+  key Next; grab ring; lit ring; key --repeat 60 period; grab b; like b 35517
+  key Prior Prior; grab prior; lit prior; key --repeat 30 period; grab c; same a c
   leave ;;
 loop)
   # Paused at the end, one frame on passes it: the show starts again at 0.
@@ -91,8 +96,8 @@ loop)
   # Playing: past the end it goes on with the opening instead of closing.
   key --repeat 41 Right; key space; sleep 0.6
   kill -0 "$pid" 2>/dev/null || fail "the show closed at its end"
-  # Page Down from the opening (0 to 2000 ms) goes to 2000 exactly.
-  key space Next; key --repeat 30 period; grab b; like b 2500
+  # Page Down from the opening (0 to 2000 ms) goes to the first frame after 2000.
+  key space Next; grab first; lit first; key --repeat 30 period; grab b; like b 2517
   leave ;;
 fullscreen)
   start_show --window --start 11000
@@ -100,14 +105,14 @@ fullscreen)
   [ "$(geometry)" = 800x600 ] || fail "the window is $(geometry) at the start"
   key f; sleep 0.5
   [ "$(geometry)" = "$screen" ] || fail "F: $(geometry), not $screen"
-  grab full; like full 5000 1024x768
+  grab full; like full 5017 1024x768
   key f; sleep 0.5
   [ "$(geometry)" = 800x600 ] || fail "F again: $(geometry)"
   key alt+Return; sleep 0.5
   [ "$(geometry)" = "$screen" ] || fail "Alt+Enter: $(geometry)"
   key alt+Return; sleep 0.5
   [ "$(geometry)" = 800x600 ] || fail "Alt+Enter again: $(geometry)"
-  grab back; like back 5000
+  grab back; like back 5017
   leave ;;
 desktop)
   # The desktop's own resolution; the picture is 1440x1080 in the middle,
@@ -115,7 +120,7 @@ desktop)
   start_show --desktop --start 11000
   [ "$(geometry)" = 1920x1080 ] || fail "the window is $(geometry)"
   key space Home Right; grab a
-  like a 5000 1440x1080 "240 0"
+  like a 5017 1440x1080 "240 0"
   "$compare" black "$work/a.xwd" 0 0 240 1080 || fail "the left bar"
   "$compare" black "$work/a.xwd" 1680 0 240 1080 || fail "the right bar"
   leave ;;

@@ -9,27 +9,34 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 
-TEST(PlayerRules, WindowStartsForPageUpAndPageDown) {
+TEST(PlayerRules, PagesLandOnTheFirstDrawnFrameOfAWindow) {
+  // A window is open at its start, so the frame there draws no scene: the
+  // page keys land on the next frame of the 60 fps capture, where it does.
   struct Case {
     int64_t ms, next, previous;
   };
   const Case cases[] = {
-      {0, 2000, 0},  // Page Up at the start stays there
-      {500, 2000, 0},
-      {2000, 20000, 0},  // a second's grace: from a window's start, Page Up goes further back
-      {2999, 20000, 0},
-      {3000, 20000, 2000},
-      {20500, 34500, 2000},
-      {21000, 34500, 20000},
-      {34500, 52000, 20000},  // two windows start at 34500: one stop
-      {40000, 52000, 34500},
-      {201999, 202000, 195000},
-      {202000, 202000, 195000},  // no window after the end picture's: Page Down does nothing
-      {205000, 205000, 202000},
+      {0, 17, 17},  // the loading window's first frame; Page Up at the start stays there
+      {17, 2017, 17},
+      {2017, 20017, 17},  // a second's grace: from a window's first frame, Page Up goes further back
+      {3016, 20017, 17},
+      {3017, 20017, 2017},
+      {20000, 20017, 2017},
+      {21017, 34517, 20017},
+      {34517, 52017, 20017},  // two windows start at 34500: one stop
+      {40000, 52017, 34517},
+      {201999, 202017, 195017},
+      {202017, 202017, 195017},  // no window after the end picture's: Page Down does nothing
+      {205000, 205000, 202017},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(nextWindowStart(c.ms), c.next) << c.ms;
-    EXPECT_EQ(previousWindowStart(c.ms), c.previous) << c.ms;
+    EXPECT_EQ(nextWindowFrame(c.ms), c.next) << c.ms;
+    EXPECT_EQ(previousWindowFrame(c.ms), c.previous) << c.ms;
+  }
+  for (const show::SceneWindow &w : show::kSceneWindows) {
+    EXPECT_FALSE(show::windowShows(w, w.startMs)) << w.title;
+    EXPECT_TRUE(show::windowShows(w, firstDrawnFrame(w))) << w.title;
+    EXPECT_NE(sceneNamesAt(firstDrawnFrame(w)), "no scene") << w.title;
   }
 }
 
@@ -57,9 +64,9 @@ TEST(PlayerRules, ClampAndReadoutTexts) {
   EXPECT_EQ(formatShowTime(61234), "01:01.234");
   EXPECT_EQ(formatShowTime(205000), "03:25.000");
   EXPECT_EQ(sceneNamesAt(0), "no scene");
-  EXPECT_EQ(sceneNamesAt(2000), "loadingScreen");  // the loading window is closed at the top
-  EXPECT_EQ(sceneNamesAt(20000), "no scene");      // every other window is open at both ends
-  EXPECT_EQ(sceneNamesAt(34800), "snowSheetsIntroScene, snowflakeRingScene");
+  EXPECT_EQ(sceneNamesAt(2000), "the loading picture");  // the loading window is closed at the top
+  EXPECT_EQ(sceneNamesAt(20000), "no scene");            // every other window is open at both ends
+  EXPECT_EQ(sceneNamesAt(34800), "snow sheets, snowflake ring");
   EXPECT_EQ(sceneNamesAt(204600), "no scene");
 }
 
@@ -97,17 +104,17 @@ TEST(PlayerKeys, PausedClockHoldsAndMovesExactly) {
     int64_t expected;
   };
   const Step steps[] = {
-      {kKeyHome, 0, 0},
+      {kKeyHome, 0, 17},
       {kKeyLeft, 0, 0},  // no time before the start
       {kKeyRight, 0, 5000},
       {kKeyRight, kModifierShift, 6000},
       {kKeyLeft, kModifierShift, 5000},
-      {kKeyPageDown, 0, 20000},
-      {'.', 0, 20017},
+      {kKeyPageDown, 0, 20017},
       {'.', 0, 20033},
-      {kKeyPageUp, 0, 2000},
-      {kKeyPageUp, 0, 0},
-      {kKeyRight, 0, 5000},
+      {'.', 0, 20050},
+      {kKeyPageUp, 0, 2017},
+      {kKeyPageUp, 0, 17},
+      {kKeyRight, 0, 5017},
   };
   for (const Step &s : steps) {
     playerKey(s.code, s.modifiers, false);
@@ -133,13 +140,13 @@ TEST(PlayerKeys, PlayingClockMovesFromNowAndDotWaitsForAPause) {
   EXPECT_GE(elapsedMs(), 55000);
   EXPECT_LT(elapsedMs(), 55500);
   playerKey(kKeyPageDown, 0, false);
-  EXPECT_GE(elapsedMs(), 60000);
+  EXPECT_GE(elapsedMs(), 60017);
   EXPECT_LT(elapsedMs(), 60500);
   const int64_t before = elapsedMs();
   playerKey('.', 0, false);
   EXPECT_LT(elapsedMs() - before, 10);  // not a frame step: the show is playing
   // The title's readout gathers real frame time, not the jump.
-  EXPECT_EQ(frameRateReadout.previousFrameTime, 60000);
+  EXPECT_EQ(frameRateReadout.previousFrameTime, 60017);
 }
 
 TEST(PlayerLoop, PastTheEndTheShowStartsAgainOnlyWhenLooping) {

@@ -167,6 +167,38 @@ TEST(CaptureCommand, QualityChoosesTheH264EncodingOnly) {
   }
 }
 
+TEST(CaptureCommand, WebmFastIsVp9AtItsRealTimeSpeed) {
+  CaptureSettings s;
+  s.file = "out.webm";
+  s.musicFile = "m.mp3";
+  for (CaptureQuality quality : {CaptureQuality::Fast, CaptureQuality::Share}) {
+    s.quality = quality;
+    const std::vector<std::string> args = ffmpegArguments(s);
+    EXPECT_EQ(after(args, "-c:v"), "libvpx-vp9");
+    EXPECT_EQ(after(args, "-c:a"), "libopus");
+    EXPECT_EQ(after(args, "-deadline"), quality == CaptureQuality::Fast ? "realtime" : "");
+  }
+}
+
+TEST(CaptureCommand, OnlyContainersOfTheChosenCodecsAreTaken) {
+  const struct Case {
+    const char *file;
+    bool ok;
+  } cases[] = {
+      {"a.mp4", true},      {"A.MKV", true},  {"take:2.mov", true}, {"a.webm", true},
+      {"part.nut", true},   {"a.avi", true},  {"show", false},      {"a.ogv", false},
+      {"a.mp4.txt", false}, {".mp4x", false}, {"a.m4v", false},  // its muxer takes no MP3
+  };
+  for (const Case &c : cases) {
+    std::string error;
+    EXPECT_EQ(checkCaptureContainer(c.file, error), c.ok) << c.file;
+    if (!c.ok) {
+      EXPECT_NE(error.find(".mp4 .mkv .mov .webm .nut .avi"), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(CaptureCommand, QualityOptionIsForCapturesOnly) {
   const struct Case {
     std::vector<std::string> args;

@@ -33,8 +33,14 @@ chmod +x fake_ffmpeg dying_ffmpeg
 
 case $case_name in
 still_png)
-  run --still 3000 "late frame.png" --still 1000 early.png
+  # One line on standard output for each file written, none with --quiet.
+  "$exe" --still 3000 "late frame.png" --still 1000 early.png >out.txt 2>err.txt
+  status=$? err=$(cat err.txt)
   expect_status 0
+  printf 'wrote late frame.png (800\xc3\x97600, 3000 ms)\nwrote early.png (800\xc3\x97600, 1000 ms)\n' >want.txt
+  cmp -s out.txt want.txt || fail "standard output: $(cat out.txt)"
+  "$exe" --still 1000 quiet.png --quiet >out.txt 2>err.txt || fail "--quiet: $(cat err.txt)"
+  [ ! -s out.txt ] && [ -s quiet.png ] || fail "--quiet printed: $(cat out.txt)"
   for f in "late frame.png" early.png; do
     file "$f" | grep -q "PNG image data, 800 x 600" || fail "$f is not an 800x600 PNG: $(file "$f")"
   done
@@ -188,6 +194,39 @@ capture_part_progress)
   expect_status 0
   grep -q "^vorlanth: frame 22/22, " err.txt || fail "no progress over the unseen frames: $err"
   grep -q "^vorlanth: wrote part.raw (2 frames in " err.txt || fail "closing line: $err" ;;
+capture_unknown_extension)
+  # A name ffmpeg would find no container for is refused before the show
+  # opens or ffmpeg starts: status 2, one line naming what works.
+  mkdir bin
+  printf '#!/bin/sh\ntouch "%s/started"\n' "$work" >bin/ffmpeg
+  chmod +x bin/ffmpeg
+  for args in "--capture show" "--capture clip.ogv --fps 10" "--capture show.mp4.txt --parts 2"; do
+    # shellcheck disable=SC2086
+    PATH="$work/bin:$PATH" run $args
+    expect_status 2
+    [ "$(grep -c . err.txt)" -eq 1 ] || fail "not one line for $args: $err"
+    expect_err "use one of .mp4 .mkv .mov .webm .nut"
+    [ ! -e started ] || fail "ffmpeg was started for $args"
+  done
+  [ "$(ls -A | sort)" = "$(printf '%s\n' bin dying_ffmpeg err.txt fake_ffmpeg | sort)" ] ||
+    fail "files left: $(ls -A)" ;;
+capture_webm_qualities)
+  # .webm at both qualities through the real ffmpeg: VP9 and Opus both, the
+  # real-time speed of fast giving another (larger) file than share.
+  command -v ffmpeg > /dev/null || fail "ffmpeg is not installed"
+  ln -s "$(dirname "$exe")/music.mp3" music.mp3
+  for quality in fast share; do
+    run --capture "$quality.webm" --quality "$quality" --fps 15 --from 30000 --to 31000
+    expect_status 0
+    for stream in v:vp9 a:opus; do
+      codec=$(ffprobe -v error -select_streams "${stream%%:*}" -show_entries stream=codec_name -of csv=p=0 \
+        "$quality.webm")
+      [ "$codec" = "${stream#*:}" ] || fail "$quality.webm: $codec, not ${stream#*:}"
+    done
+  done
+  fast=$(stat -c %s fast.webm) share=$(stat -c %s share.webm)
+  echo "fast.webm $fast bytes, share.webm $share bytes"
+  [ "$fast" -gt "$share" ] || fail "fast.webm is not larger than share.webm" ;;
 bad_times)
   for args in "--still -5 a.png" "--still 99999999999 a.png" "--still soon a.png" \
               "--start -1" "--start 1e5" "--capture x.mp4 --fps 0" "--size 800x500 --still 0 a.png"; do

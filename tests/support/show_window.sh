@@ -2,7 +2,7 @@
 # Xvfb (source this file; xdotool must be installed):
 #
 #   wait_for_frames PID SECONDS   sets win to the window whose title has become
-#                                 the frame-rate number (the show has drawn for
+#                                 a frame rate, "Vorlanth — 60 fps" (the show has drawn for
 #                                 a second); 1 with the reason in why when PID
 #                                 ended first or no such title came in time
 #   wait_for_show PID SECONDS     as wait_for_frames, then waits up to 10 s more
@@ -23,11 +23,20 @@
 #                                 status; 1 with a line when it shows no frames
 #                                 or still runs END_S seconds after Escape
 
+# The title is UTF-8 ("Vorlanth — 60 fps"), which xdotool's name lookups do
+# not decode; xwininfo does.
+show_title() { xwininfo -id "$1" 2>/dev/null | sed -nE 's/^xwininfo: Window id: 0x[0-9a-f]+ "(.*)"$/\1/p'; }
+frame_rate_window() {
+  local id
+  id=$(xwininfo -root -tree 2>/dev/null | sed -nE 's/^ *(0x[0-9a-f]+) "Vorlanth — [0-9]+ fps".*/\1/p' | head -n 1)
+  [ -n "$id" ] && echo $((id))
+}
+
 wait_for_frames() {
   local pid=$1 seconds=$2 _
   win=""
   for _ in $(seq 1 $((seconds * 5))); do
-    win=$(xdotool search --name "^[0-9]+$" 2>/dev/null | head -n 1)
+    win=$(frame_rate_window)
     [ -n "$win" ] && return 0
     if ! kill -0 "$pid" 2>/dev/null; then
       why="the program ended early"
@@ -45,7 +54,7 @@ wait_for_show() {
   # The show's frames set the next title a second after loading.
   xdotool set_window --name loading "$win"
   for _ in $(seq 1 100); do
-    xdotool getwindowname "$win" | grep -qE "^[0-9]+$" && return 0
+    show_title "$win" | grep -qE "^Vorlanth — [0-9]+ fps$" && return 0
     sleep 0.1
   done
   why="no frame-rate title after loading"
@@ -90,7 +99,7 @@ escape_test() {
     cat stderr.txt
     return 1
   fi
-  echo "title after the first second: $(xdotool getwindowname "$win")"
+  echo "title after the first second: $(show_title "$win")"
   timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --window "$win" Escape 2>/dev/null
   if ! wait_for_end $pid "$end_s"; then

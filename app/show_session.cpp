@@ -104,7 +104,8 @@ bool startUp(const ShowDescription &d, std::string &error) {
   // Missing or broken shaders leave the shader scenes in fixed-function
   // drawing; the show goes on.
   const ShowInputs &inputs = showInputs();
-  if (!loadShaderPrograms(inputs.shaders.path) && !std::exchange(session.shaderProblemTold, true))
+  if (!loadShaderPrograms(inputs.shaders.path) && d.tellShaderProblem &&
+      !std::exchange(session.shaderProblemTold, true))
     std::fprintf(
         stderr, "vorlanth: warning: %s; the shader scenes draw without shaders\n",
         inputs.shaders.found ? shaderLoadProblem().c_str() : ("shaders/ " + inputs.shaders.problem).c_str());

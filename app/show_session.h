@@ -42,6 +42,9 @@ struct ShowDescription {
   // window, whose pixels not every driver keeps (stills and capture). GL
   // tests and tools that read the window themselves leave it off.
   bool ownPicture = false;
+  // False: shaders that are missing or fail to build go unmentioned (a tool
+  // that draws without them has nothing to warn of).
+  bool tellShaderProblem = true;
 };
 
 // Opens the window (or the offscreen surface), the display mode and the GL

@@ -17,7 +17,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 say() { echo "build-web: $*" >&2; }
 source "$top/scripts/lib/cross-build.sh"
 native_tree_argument "$@"
-require_tools "it installs Emscripten, Node.js and zip" emcc emcmake node cmake zip
+require_tools web "it installs Emscripten, Node.js and zip" emcc emcmake node cmake zip
 # Debian's Emscripten finds the acorn module of node-acorn only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 jobs=${VORLANTH_JOBS:-$(nproc)}

@@ -29,7 +29,7 @@ host=x86_64-w64-mingw32
 jobs=$(nproc)
 began=$SECONDS
 
-require_tools "it installs MinGW-w64 and the tools" $host-gcc-posix $host-g++-posix $host-windres icotool \
+require_tools test "it installs MinGW-w64 and the tools" $host-gcc-posix $host-g++-posix $host-windres icotool \
   dpkg-source cmake make pkg-config
 mkdir -p "$sources" "$prefix" "$work"
 

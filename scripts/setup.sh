@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs. Idempotent: when all are
 # present it only checks and returns.
-#   scripts/setup.sh [play|test]
+#   scripts/setup.sh [play|web|test]
 # play: what building and playing the show needs (packages-play.txt).
-# test (the default): that and what the tests and benchmarks need beyond it
-# (packages-test.txt). Installs with apt-get as root, through sudo otherwise.
+# web: that and what building and serving the page needs (packages-web.txt).
+# test (the default): all of that and what the tests and benchmarks need
+# beyond it (packages-test.txt). Installs with apt-get as root, through sudo
+# otherwise.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case ${1:-test} in
   play) lists=("$here/packages-play.txt") ;;
-  test) lists=("$here/packages-play.txt" "$here/packages-test.txt") ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+  web) lists=("$here/packages-play.txt" "$here/packages-web.txt") ;;
+  test) lists=("$here/packages-play.txt" "$here/packages-web.txt" "$here/packages-test.txt") ;;
+  *) echo "usage: $0 [play|web|test]" >&2; exit 2 ;;
 esac
 mapfile -t wanted < <(sed -e 's/#.*//' "${lists[@]}" | tr ' ' '\n' | grep -v '^$')
 

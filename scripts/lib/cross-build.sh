@@ -1,7 +1,8 @@
 # What the builds for other platforms (build-web.sh, build-windows.sh) share;
 # sourced by them after setting `top` (the source tree) and `say`:
 #   native_tree_argument "$@"        sets `native` from [--native DIR]
-#   require_tools HINT TOOL...       one line naming the missing tool and HINT
+#   require_tools SET HINT TOOL...   one line naming the missing tool, the set
+#                                    of scripts/setup.sh that installs it and HINT
 #   build_native_data JOBS TARGET... the data made by the native tools of
 #                                    `native`, configured first when new
 native_tree_argument() {
@@ -16,11 +17,11 @@ native_tree_argument() {
 }
 
 require_tools() {
-  local hint=$1 tool
-  shift
+  local set=$1 hint=$2 tool
+  shift 2
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-      say "$tool is missing; run scripts/setup.sh test ($hint)"
+      say "$tool is missing; run scripts/setup.sh $set ($hint)"
       exit 1
     fi
   done

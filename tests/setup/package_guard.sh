@@ -4,7 +4,7 @@
 # from the base system that every Debian has (priority "required"). A machine
 # that already has everything hides a missing package; this check does not.
 #
-#   package_guard.sh [TOP] [--play LIST] [--test LIST]
+#   package_guard.sh [TOP] [--play LIST] [--web LIST] [--test LIST]
 #
 # Commands are found by reading the sources, not by running them:
 #   - shell scripts (*.sh, .ci/run, scripts/): every word outside comments
@@ -15,23 +15,25 @@
 # A command that is itself a shell script is read too, one level down, since
 # wrappers run programs of their own (xvfb-run runs xauth).
 # scripts/play.sh and scripts/setup.sh may use only the play list; the rest
-# may use both lists. Each package stands for itself and everything it
+# may use all three. Each package stands for itself and everything it
 # depends on (Depends and Pre-Depends; recommendations are not installed).
 # PACKAGE_GUARD_LIST=1 prints every command found with its package.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-play_list="" test_list=""
+play_list="" web_list="" test_list=""
 while [ $# -gt 0 ]; do
   case $1 in
     --play) play_list=$2; shift 2 ;;
+    --web) web_list=$2; shift 2 ;;
     --test) test_list=$2; shift 2 ;;
-    -*) echo "usage: $0 [TOP] [--play LIST] [--test LIST]" >&2; exit 2 ;;
+    -*) echo "usage: $0 [TOP] [--play LIST] [--web LIST] [--test LIST]" >&2; exit 2 ;;
     *) top=$(cd "$1" && pwd); shift ;;
   esac
 done
 play_list=${play_list:-$top/scripts/packages-play.txt}
+web_list=${web_list:-$top/scripts/packages-web.txt}
 test_list=${test_list:-$top/scripts/packages-test.txt}
-for list in "$play_list" "$test_list"; do
+for list in "$play_list" "$web_list" "$test_list"; do
   [ -f "$list" ] || { echo "package_guard: no package list at $list" >&2; exit 2; }
 done
 work=$(mktemp -d)
@@ -50,7 +52,7 @@ dpkg-query -W -f='${Package} ${Priority} ${Essential}\n' |
   awk '$2 == "required" || $3 == "yes" { print $1 }' > "$work/base"
 echo apt >> "$work/base"
 closure "$play_list" | sort -u - "$work/base" > "$work/play"
-closure "$play_list" "$test_list" | sort -u - "$work/base" > "$work/all"
+closure "$play_list" "$web_list" "$test_list" | sort -u - "$work/base" > "$work/all"
 
 # Words that name a program here but that our sources use only as words:
 # setup's "play" argument (sox has a player of that name), "write" in messages.

@@ -4,9 +4,11 @@
 // it when shaders/ is in the working directory. Pack files given here stand in
 // for the embedded packs.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/show_session.h"
@@ -62,6 +64,36 @@ void drawView(int index, int tile, float yaw, float pitch) {
   useFixedFunction();
 }
 
+// Edits (insert, delete, change) from a to b, letters compared in upper case.
+size_t editDistance(const std::string &a, const std::string &b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const bool same = std::toupper(static_cast<unsigned char>(a[i - 1])) ==
+                        std::toupper(static_cast<unsigned char>(b[j - 1]));
+      const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = row[j];
+      row[j] = next;
+    }
+  }
+  return row[b.size()];
+}
+
+// "no mesh named X; the nearest names: A, B, C": names are upper case and
+// exact, so the nearest few by spelling show what was meant.
+std::string noSuchMesh(const std::string &wanted) {
+  std::vector<std::pair<size_t, std::string>> names;
+  for (int i = 0; i < meshTable.meshCount; ++i)
+    names.emplace_back(editDistance(wanted, meshTable.meshes[i].meshName), meshTable.meshes[i].meshName);
+  std::sort(names.begin(), names.end());
+  std::string text = "no mesh named \"" + wanted + "\" (names are exact, in upper case)";
+  for (size_t i = 0; i < names.size() && i < 3; ++i) text += (i ? ", " : "; the nearest: ") + names[i].second;
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -78,14 +110,16 @@ int main(int argc, char **argv) {
   if (argc >= 4 && !overridePack(argv[3], meshes, kMeshPackResource)) return 1;
   if (argc >= 5 && !overridePack(argv[4], textures, kTexturePackResource)) return 1;
   std::string error;
-  if (!openShow({}, error)) {
+  ShowDescription show;
+  show.tellShaderProblem = false;  // without shaders the views are unlit, nothing more
+  if (!openShow(show, error)) {
     std::fprintf(stderr, "meshview: %s\n", error.c_str());
     closeShow();
     return 1;
   }
   const int index = findMesh(argv[1]);
   if (index < 0) {
-    std::fprintf(stderr, "meshview: no mesh named \"%s\"\n", argv[1]);
+    std::fprintf(stderr, "meshview: %s\n", noSuchMesh(argv[1]).c_str());
     closeShow();
     return 1;
   }

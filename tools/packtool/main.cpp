@@ -20,6 +20,7 @@
 #include "platform/png_file.h"
 #include "platform/safe_file.h"
 #include "tools/art/text_art.h"
+#include "tools/file_kind.h"
 
 namespace {
 
@@ -343,6 +344,17 @@ int run(int argc, char **argv) {
     return 0;
   }
   if (meshes.loaded) return failure(pack + " is a mesh pack; " + command + " reads texture packs");
+  // Read as neither past its count and first directory entry, the file is
+  // some other kind: said so, not in the words of a pack's header.
+  auto atStart = [](const Reading &r) {
+    return r.error.find(", header: ") != std::string::npos ||
+           r.error.find(", directory entry 0: ") != std::string::npos;
+  };
+  if (atStart(textures) && atStart(meshes)) {
+    const std::string kind = fileKind(bytes);
+    return failure(pack + " is not a texture pack or a mesh pack (" +
+                   (kind.empty() ? "its first bytes are no pack's directory" : kind) + ")");
+  }
   return failure(pack + ": " + (meshes.reach > textures.reach ? meshes.error : textures.error));
 }
 

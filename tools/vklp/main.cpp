@@ -9,6 +9,7 @@
 // although the show's decoder would pass over them.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "assets/picture_codec/picture_codec.h"
 #include "platform/png_file.h"
 #include "platform/safe_file.h"
+#include "tools/file_kind.h"
 #include "tools/picture_encoder/picture_encoder.h"
 
 namespace {
@@ -81,6 +83,12 @@ int encodeCommand(const std::vector<std::string> &args) {
 bool readStreamFile(const std::string &path, std::vector<uint8_t> &stream, PictureHeader &header,
                     std::string &error) {
   if (!readFileBounded(path, kMaxStreamBytes, stream, error)) return false;
+  // Every stream starts with its name; anything else is some other file.
+  if (stream.size() < 4 || std::memcmp(stream.data(), "VKLP", 4) != 0) {
+    const std::string kind = fileKind(stream);
+    error = path + " is not a VKLP stream (" + (kind.empty() ? "it does not start with VKLP" : kind) + ")";
+    return false;
+  }
   if (!readPictureHeader(stream.data(), stream.size(), header, &error)) {
     error = path + ": " + error;
     return false;

@@ -39,7 +39,7 @@ version=$(dpkg-deb -f "$package" Version)
 ok "built $package, and $previous to upgrade from"
 
 # Every tag lintian still shows is overridden in packaging/lintian-overrides
-# or explained in README.md; a hardening tag means the flags did not arrive.
+# or explained in docs/package.md; a hardening tag means the flags did not arrive.
 lintian -I --pedantic --show-overrides --fail-on error,warning "$package" | tee "$work/lintian.txt" || fail "lintian reports errors or warnings"
 grep ' hardening-' "$work/lintian.txt" && fail "lintian finds a hardening feature missing"
 ok "lintian -I --pedantic: no error, no warning, no hardening tag"

@@ -8,22 +8,25 @@
 #   capture  real captures of FROM..TO both ways (drawing and encoding, as a
 #            user runs it); the range is cut into SEGMENTS of whole seconds,
 #            each run both ways back to back, fast first in every other one,
-#            so that the machine's drift over minutes falls on both alike.
+#            so that the machine's drift over minutes falls on both alike;
+#            EXT is the container (mp4, the default, or webm: VP9 at its
+#            real-time speed for fast, its good quality for share).
 # PROGRAM is vorlanth (the one of a release folder, which finds its music and
 # shaders beside it).
 #   bench/frames/capture_quality.sh encode PROGRAM FRAMES [FROM TO]
-#   bench/frames/capture_quality.sh capture PROGRAM FROM TO [SEGMENTS]
+#   bench/frames/capture_quality.sh capture PROGRAM FROM TO [SEGMENTS [EXT]]
 set -eu
 mode=$1
 program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Captures into $work/QUALITY.mp4; prints the seconds the program took.
+# Captures into $work/QUALITY.EXT; prints the seconds the program took.
+ext=mp4
 capture() {
   local quality=$1
   shift
-  "$program" --capture "$work/$quality.mp4" --quality "$quality" "$@" 2> "$work/err" ||
+  "$program" --capture "$work/$quality.$ext" --quality "$quality" "$@" 2> "$work/err" ||
     { echo "the $quality capture failed: $(tail -n 1 "$work/err")" >&2; exit 1; }
   sed -n 's/^vorlanth: wrote .* frames in \([0-9.]*\) s.*/\1/p' "$work/err"
 }
@@ -55,7 +58,7 @@ encode)
     rm -f "$file"
   done ;;
 capture)
-  from=$3 to=$4 segments=${5:-1}
+  from=$3 to=$4 segments=${5:-1} ext=${6:-mp4}
   length=$(( ( (to - from) / segments + 999 ) / 1000 * 1000 ))
   fast=0 share=0 j=0
   for ((start = from; start < to; start += length)); do
@@ -64,13 +67,13 @@ capture)
     [ $(( j % 2 )) -eq 0 ] || order="share fast"
     for quality in $order; do
       seconds=$(capture "$quality" --from "$start" --to "$end")
-      echo "$start..$end $quality: $seconds s"
+      echo "$start..$end $quality: $seconds s, $(stat -c %s "$work/$quality.$ext") bytes"
       if [ "$quality" = fast ]; then fast=$(awk -v a=$fast -v b="$seconds" 'BEGIN { print a + b }')
       else share=$(awk -v a=$share -v b="$seconds" 'BEGIN { print a + b }'); fi
     done
     j=$(( j + 1 ))
   done
   awk -v f="$fast" -v s="$share" 'BEGIN {
-    printf "capture %s..%s: fast %.1f s, share %.1f s, share takes %.2fx as long\n", "'"$from"'", "'"$to"'", f, s, s / f }' ;;
+    printf "capture %s..%s (.%s): fast %.1f s, share %.1f s, share takes %.2fx as long\n", "'"$from"'", "'"$to"'", "'"$ext"'", f, s, s / f }' ;;
 *) echo "usage: capture_quality.sh encode|capture PROGRAM ..." >&2; exit 2 ;;
 esac

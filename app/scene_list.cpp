@@ -4,7 +4,10 @@
 #include "app/scene_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/show_schedule.h"

@@ -8,6 +8,7 @@
 #include "demo/show_frames.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "render/frame.h"
 
 TEST(PlayerRules, PagesLandOnTheFirstDrawnFrameOfAWindow) {
   // A window is open at its start, so the frame there draws no scene: the
@@ -147,6 +148,33 @@ TEST(PlayerKeys, PlayingClockMovesFromNowAndDotWaitsForAPause) {
   EXPECT_LT(elapsedMs() - before, 10);  // not a frame step: the show is playing
   // The title's readout gathers real frame time, not the jump.
   EXPECT_EQ(frameRateReadout.previousFrameTime, 60017);
+}
+
+TEST(PlayerKeys, TitleAndReadoutSayTheShowsFrameRateOrPaused) {
+  startPlayer({});
+  liveShowAt(30000);
+  frameRateReadout = FrameRateReadout{demoTime};
+  EXPECT_EQ(showTitle(), "Vorlanth");  // no full second of frames yet
+  int32_t count = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    gatherFrameTime(frameRateReadout, 30000 + frame * 17);
+    countPresentedFrame(frameRateReadout, count);
+  }
+  EXPECT_EQ(frameRateText(), "59 fps");
+  EXPECT_EQ(showTitle(), "Vorlanth \u2014 59 fps");
+  playerKey(' ', 0, false);
+  EXPECT_EQ(frameRateText(), "paused");
+  EXPECT_EQ(showTitle(), "Vorlanth \u2014 paused");
+  // Paused, the show's time stands: steps and moves make no new figure.
+  for (int i = 0; i < 120; ++i) {
+    playerKey('.', 0, false);
+    gatherFrameTime(frameRateReadout, elapsedMs());
+    countPresentedFrame(frameRateReadout, count);
+  }
+  EXPECT_EQ(frameRateText(), "paused");
+  playerKey(' ', 0, false);
+  EXPECT_EQ(showTitle(), "Vorlanth");  // a new figure after a second
+  useLiveClock();
 }
 
 TEST(PlayerLoop, PastTheEndTheShowStartsAgainOnlyWhenLooping) {

@@ -44,7 +44,7 @@ cd "$(dirname "$exe")"
     hwm=$(awk "/^VmHWM:/ {print \$2}" $status_file 2>/dev/null)
     if [ -n "$rss" ]; then
       peak=$hwm
-      if [ -z "$ready" ] && xwininfo -root -tree 2>/dev/null | grep -qE '"Vorlanth — [0-9]+ fps"'; then
+      if [ -z "$ready" ] && xwininfo -root -tree 2>/dev/null | grep -qE "\"Vorlanth — [0-9]+ fps\""; then
         ready=$(date +%s.%N)
       elif [ -n "$ready" ] && [ "$(date +%s)" -ge $(( ${ready%.*} + 5 )) ]; then
         # The first sample five seconds after the first readout is the base line.

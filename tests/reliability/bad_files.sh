@@ -162,6 +162,13 @@ valid_png() {
 # unchanged or complete (a signal may come after the file was finished).
 unchanged_or_png() { cmp -s -- "$1" "$(before "$1")" && echo "unchanged" || valid_png "$1"; }
 nothing() { [ ! -e "$1" ] && echo "not created" || { echo "created"; return 1; }; }
+# first_line TEXT [STATE...]: the run's first line holds TEXT, then the state.
+first_line() {
+  local text=$1
+  shift
+  head -n 1 "$work/err.txt" | grep -q -- "$text" || { echo "said: $(head -n 1 "$work/err.txt")"; return 1; }
+  [ $# -eq 0 ] && echo "$text" || "$@"
+}
 unchanged_all() {
   local f
   for f in "$@"; do cmp -s "$f" "$(before "$f")" || { echo "$f CHANGED"; return 1; }; done
@@ -179,6 +186,18 @@ frames() {
     silent) [ -z "$audio" ] || { echo "$n frames and an audio stream '$audio'"; return 1; } ;;
   esac
   echo "complete: $n frames, $3"
+}
+# swept_after_kill TARGET: a run killed outright left its temporary file of
+# TARGET beside it, which the next capture into the folder removes.
+swept_after_kill() {
+  local left
+  for _ in $(seq 60); do pgrep -f "$work/.part-" > /dev/null || break; sleep 0.5; done
+  left=$(find "$work" -maxdepth 1 -name ".part-??????-$1")
+  [ -n "$left" ] || { echo "no temporary file left to sweep"; return 1; }
+  unchanged "$1" > /dev/null || { echo "CHANGED"; return 1; }
+  produce after-kill.mp4
+  [ "$status" -eq 0 ] && [ ! -e "$left" ] && echo "unchanged; the temporary file swept by the next capture" ||
+    { echo "the next capture (status $status) left ${left##*/}"; return 1; }
 }
 no_ffmpeg_left() {
   pgrep -f "$work/.part-" > /dev/null && { echo "an ffmpeg is still writing"; return 1; }
@@ -237,6 +256,9 @@ output_cases() {
   check "name with ':'" 0 "" "$good" "take2:final.$ext"
   $produce "-x.$ext"
   check "name with a leading '-'" 0 "" "$good" "-x.$ext"
+  # A later run's sweep would remove it as a leftover temporary file.
+  $produce ".part-abc123-mine.$ext"
+  check "a name like a temporary file" 2 "" first_line "cannot write .part-abc123-mine.$ext: named like a temporary file" nothing ".part-abc123-mine.$ext"
 }
 
 # A picture whose header claims 30000 x 30000 pixels (167 bytes): the side
@@ -368,7 +390,6 @@ EOF_FRAMES
   frames_from junk.nut
   check "--frames-from: not a video" 1 "^vorlanth: --frames-from junk.nut: not a video that can be read" nothing from-frames.mp4
   frames_from small.nut --part-of 0
-  first_line() { head -n 1 "$work/err.txt" | grep -q -- "$1" && echo "$1" || { echo "said: $(head -n 1 "$work/err.txt")"; return 1; }; }
   check "--frames-from with --part-of" 2 "" first_line "--part-of and --frames-from cannot be combined"
   run "$vorlanth" --capture ''
   check "an empty name" 2 "" nothing ''
@@ -377,6 +398,9 @@ EOF_FRAMES
     interrupt $signal 6 "$vorlanth" --capture long.mp4 --fps 30
     check "SIG$signal mid-capture" $((128 + $(kill -l $signal))) "" no_ffmpeg_left unchanged long.mp4
   done
+  old long.mp4
+  interrupt KILL 6 "$vorlanth" --capture long.mp4 --fps 30
+  check "SIGKILL mid-capture, then another capture" 137 "" swept_after_kill long.mp4
   mv music.mp3 music.real && mkfifo music.mp3
   produce fifo-music.mp4
   check "input: music.mp3 a FIFO" 0 "warning: music.mp3 is missing or not an MP3; the video is silent" frames fifo-music.mp4 6 silent

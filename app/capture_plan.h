@@ -48,3 +48,8 @@ std::vector<std::string> ffmpegArguments(const CaptureSettings &settings);
 std::vector<std::string> ffprobeArguments(const std::string &framesFile);
 // True for a name that gives a lossless part (.nut).
 bool isLosslessPart(const std::string &file);
+// Whether the codec the file's extension chooses takes the capture's size:
+// H.264 takes only even heights (a 4:3 size with an odd one, 164x123, would
+// fail at the end of the capture). False with one line in `error`, naming
+// the nearest sizes it takes.
+bool checkCaptureSize(const CaptureSettings &settings, std::string &error);

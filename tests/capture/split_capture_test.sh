@@ -72,6 +72,7 @@ refused 2 "--jobs: 'many'" --jobs many out.mp4
 refused 2 "one output file" --fps 30
 refused 2 "unknown option '--fsp'" --fsp 30 out.mp4
 refused 1 "cannot write folder" folder
+refused 1 "--size 164x123: H.264 video (out.mp4) takes only an even height" --size 164x123 --parts 2 out.mp4
 refused 2 "cannot write .part-abc123-mine.mp4: named like a temporary file" .part-abc123-mine.mp4
 refused 1 "cannot write $music" "$music"
 refused 1 "'./nowhere' is not a program" --vorlanth ./nowhere out.mp4

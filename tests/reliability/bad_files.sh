@@ -393,6 +393,9 @@ EOF_FRAMES
   check "--frames-from with --part-of" 2 "" first_line "--part-of and --frames-from cannot be combined"
   run "$vorlanth" --capture ''
   check "an empty name" 2 "" nothing ''
+  # H.264 takes only even heights: refused before the first frame, not after the last.
+  run "$vorlanth" --capture odd.mp4 --size 164x123 --fps 10 --from 30000 --to 30500
+  check "an odd height for H.264 (164x123)" 1 "^vorlanth: --size 164x123: H.264 video \(odd.mp4\) takes only an even height; the nearest sizes are 160x120 and 168x126$" nothing odd.mp4
   for signal in INT TERM; do
     old long.mp4
     interrupt $signal 6 "$vorlanth" --capture long.mp4 --fps 30

@@ -115,9 +115,13 @@ status)
   # Each row: the status, the start of the one line on standard error (empty:
   # nothing there; the system's own reasons differ from Wine to Windows) and
   # the arguments, split at blanks.
+  # Without a display: a still has no desktop to draw on. No Wine server of
+  # a run with a display may lend it one.
+  wineserver -k 2>/dev/null
+  wineserver -w
   while IFS='|' read -r want line args; do
     read -r -a argv <<<"$args"
-    wine "$exe" "${argv[@]}" >out.txt 2>err.txt
+    env -u DISPLAY wine "$exe" "${argv[@]}" >out.txt 2>err.txt
     status=$?
     first=$(head -n 1 err.txt | tr -d '\r')
     [ $status -eq "$want" ] || fail "$args: exit status $status, not $want: $first"
@@ -133,7 +137,15 @@ status)
 2|vorlanth: unknown option '--no-such-option'|--no-such-option
 2|vorlanth: --still needs a time in milliseconds and a file name|--still 600
 1|vorlanth: cannot write нет-無/снег-雪.png: |--still 600 нет-無/снег-雪.png
+1|vorlanth: no desktop to draw on: --still and --capture draw in a hidden window, and none could be made here|--still 600 still.png
 ROWS
+  # A full standard output: the reason, not "Input/output error".
+  wine "$exe" --help >/dev/full 2>err.txt
+  status=$?
+  first=$(head -n 1 err.txt | tr -d '\r')
+  [ $status -eq 1 ] && [ "$first" = "vorlanth: cannot write standard output: No space left on device" ] ||
+    fail "--help > /dev/full: status $status, '$first'"
+  echo "ok: --help > /dev/full: status 1, $first"
   [ -z "$(ls -A | grep -v -e '^out\.txt$' -e '^err\.txt$')" ] || fail "files left: $(ls -A)"
   ;;
 unicode)
@@ -199,10 +211,20 @@ capture)
   [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
   echo "ok: without ffmpeg.exe: $(cat lines.txt); nothing written"
   mkdir bin
-  x86_64-w64-mingw32-gcc-posix -O2 -municode -o bin/ffmpeg.exe "$(dirname "$0")/fake_ffmpeg.c" ||
-    fail "cannot build the stand-in"
   # Wine's drive Z: is the root; winepath would start a Wine outside the display.
   bin_path="Z:${work//\//\\}\\bin"
+  # A text file named ffmpeg.exe: said in words, not with the system's "%1".
+  printf 'not a program\n' >bin/ffmpeg.exe
+  (cd out && WINEPATH=$bin_path on_display wine "$exe" --capture show.mp4 --to 100 2>../err.txt)
+  status=$?
+  tr -d '\r' <err.txt >lines.txt
+  [ $status -eq 1 ] || fail "a text ffmpeg.exe: exit status $status: $(cat lines.txt)"
+  grep -qx "vorlanth: cannot start Z:.*\\\\bin\\\\ffmpeg.exe: it is not a Windows program" lines.txt ||
+    fail "a text ffmpeg.exe: $(cat lines.txt)"
+  [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
+  echo "ok: a text ffmpeg.exe: $(cat lines.txt); nothing written"
+  x86_64-w64-mingw32-gcc-posix -O2 -municode -o bin/ffmpeg.exe "$(dirname "$0")/fake_ffmpeg.c" ||
+    fail "cannot build the stand-in"
   # Three frames (0, 100 and 200 ms at 10 fps) of 800 x 600 in YUV 4:2:0.
   name="my show's take, снег-雪.mp4"
   (cd out && WINEPATH=$bin_path on_display wine "$exe" --capture "$name" --fps 10 --to 200 \

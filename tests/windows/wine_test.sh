@@ -17,6 +17,8 @@
 #   stills   --still at the reference times matches this build's stills
 #   window   --window shows a frame (the title becomes a number); Escape ends
 #            it with status 0
+#   shaders  a vertex file beyond the pre-pass's limits: one line, the still
+#            drawn without it
 #   music    a music.mp3 of random bytes: one line, a silent show to the end
 #   capture  without ffmpeg.exe on PATH: the one line, status 1, no file left;
 #            with a stand-in ffmpeg.exe on PATH: every frame through the pipe,
@@ -137,6 +139,7 @@ status)
 2|vorlanth: unknown option '--no-such-option'|--no-such-option
 2|vorlanth: --still needs a time in milliseconds and a file name|--still 600
 1|vorlanth: cannot write нет-無/снег-雪.png: |--still 600 нет-無/снег-雪.png
+2|vorlanth: cannot write .part-abc123-mine.png: named like a temporary file|--still 600 .part-abc123-mine.png
 1|vorlanth: no desktop to draw on: --still and --capture draw in a hidden window, and none could be made here|--still 600 still.png
 ROWS
   # A full standard output: the reason, not "Input/output error".
@@ -183,6 +186,23 @@ window)
   on_display bash -c 'source "$1" && escape_test 60 10 wine "$0" --window' "$exe" \
     "$top/tests/support/show_window.sh" || fail "the window test failed"
   echo "ok: a frame in a window, Escape ends it with status 0"
+  ;;
+shaders)
+  # A valid vertex file of a 20,000-term sum (240 KB) overflowed the driver's
+  # stack, and vorlanth.exe ended with status 1 and no word: the pre-pass
+  # refuses it in one line and the show draws without it.
+  mkdir src && cp -r "$release/shaders" shaders
+  { echo '#version 110'; printf 'void main() { gl_Position = gl_Vertex'
+    for _ in $(seq 20000); do printf ' + gl_Vertex * 0.0001'; done; echo '; }'; } >src/vertexshader.vsp
+  "$native/tools/shader_scrambler/shader_scrambler" shaders src/vertexshader.vsp || fail "cannot scramble the sum"
+  on_display wine "$exe" --still 78500 ship.png 2>err.txt
+  status=$?
+  tr -d '\r' <err.txt >lines.txt
+  [ $status -eq 0 ] || fail "exit status $status: $(cat lines.txt)"
+  [ "$(cat lines.txt)" = "vorlanth: warning: shaders/vertexshader.vsp is refused: it holds more than 32768 tokens; the shader scenes draw without shaders" ] ||
+    fail "unexpected messages: $(cat lines.txt)"
+  [ -s ship.png ] || fail "no still"
+  echo "ok: a 20,000-term vertex file: $(cat lines.txt); the still drawn"
   ;;
 music)
   # The show from 204000 ms ends by itself at 205000; SDL's dummy audio

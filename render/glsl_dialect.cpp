@@ -267,8 +267,9 @@ void tokenize(const std::string &line, std::vector<std::string> &out) {
   }
 }
 
-// The source's lines with comments taken out (a block comment becomes a
-// blank, its line ends kept) and lines ending in a backslash joined.
+// The source's lines with comments taken out and lines ending in a backslash
+// joined. A block comment is one blank, even across lines: a directive goes
+// on after it, as in the driver's preprocessor.
 std::vector<std::string> logicalLines(const std::string &source) {
   std::vector<std::string> lines(1);
   for (size_t i = 0; i < source.size(); ++i) {
@@ -280,8 +281,6 @@ std::vector<std::string> logicalLines(const std::string &source) {
     } else if (c == '/' && i + 1 < source.size() && source[i + 1] == '*') {
       const size_t end = source.find("*/", i + 2);
       const size_t stop = end == std::string::npos ? source.size() : end + 2;
-      for (size_t k = i; k < stop; ++k)
-        if (source[k] == '\n') lines.emplace_back();
       lines.back() += ' ';
       i = stop - 1;
     } else if (c == '\n') {

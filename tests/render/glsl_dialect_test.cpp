@@ -215,6 +215,15 @@ TEST(GlslPrepass, ExpandsMacrosAndRefusesWhatPassesTheLimits) {
       {"a doubling chain in a #if condition",
        doublingChain(40).substr(0, doublingChain(40).rfind("float")) + "#if A40\n#endif\n",
        "it holds more than 32768 tokens with its macros expanded"},
+      {"a chain doubling 40 times, its bodies behind comments across lines",
+       [] {
+         std::string s = "#define A0 x\n";
+         for (int i = 1; i <= 40; ++i)
+           s += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " /*\n*/ A" +
+                std::to_string(i - 1) + "\n";
+         return s + "float y = A40;\n";
+       }(),
+       "it holds more than 32768 tokens with its macros expanded"},
       {"comments and continued lines", "/* a\n b */ #define L \\\n 1.0 // x\nfloat y = L;\n", ""},
   };
   for (const LimitCase &c : cases) {

@@ -338,6 +338,19 @@ struct Preprocessor {
     return static_cast<int>(hidden.size()) - 1;
   }
 
+  // Joins the tokens on both sides of each ##: the name they make may be a
+  // macro of its own.
+  static void paste(std::vector<Pending> &tokens) {
+    std::vector<Pending> joined;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].text == "##" && !joined.empty() && i + 1 < tokens.size())
+        joined.back().text += tokens[++i].text;
+      else
+        joined.push_back(std::move(tokens[i]));
+    }
+    tokens = std::move(joined);
+  }
+
   // Expands `input` into `out` (at most `room` tokens), as a C preprocessor
   // rescans: a macro's replacement goes back in front of what follows it.
   bool expand(std::vector<Pending> input, std::vector<std::string> &out, size_t room) {
@@ -386,17 +399,25 @@ struct Preprocessor {
         std::vector<std::vector<std::string>> expanded(args.size());
         for (size_t a = 0; a < args.size(); ++a)
           if (!expand(args[a], expanded[a], kGlslMaxTokens)) return false;
-        for (const std::string &t : macro.body) {
+        const std::vector<std::string> &body = macro.body;
+        for (size_t b = 0; b < body.size(); ++b) {
           size_t p = 0;
-          while (p < macro.params.size() && macro.params[p] != t) ++p;
+          while (p < macro.params.size() && macro.params[p] != body[b]) ++p;
           if (p == macro.params.size()) {
-            replacement.push_back({t, node});
-          } else if (p < expanded.size()) {
-            if (!step(expanded[p].size())) return false;
-            for (const std::string &e : expanded[p]) replacement.push_back({e, node});
+            replacement.push_back({body[b], node});
+          } else if (p < args.size()) {
+            // Next to ## an argument is pasted as written, elsewhere expanded.
+            const bool pasted =
+                (b > 0 && body[b - 1] == "##") || (b + 1 < body.size() && body[b + 1] == "##");
+            if (!step(pasted ? args[p].size() : expanded[p].size())) return false;
+            if (pasted)
+              for (const Pending &a : args[p]) replacement.push_back({a.text, node});
+            else
+              for (const std::string &e : expanded[p]) replacement.push_back({e, node});
           }
         }
       }
+      paste(replacement);
       if (!step(replacement.size())) return false;
       stack.insert(stack.end(), replacement.rbegin(), replacement.rend());
     }
@@ -457,6 +478,10 @@ bool preprocessGlsl(const std::string &source, std::vector<std::string> &tokens,
     problem = why;
     return false;
   };
+  // The lines of code between two directives are expanded as one text: a
+  // macro's arguments may run over several lines.
+  std::vector<Pending> text;
+  auto expandText = [&] { return pre.expand(std::move(text), tokens, kGlslMaxTokens) || fail(pre.problem); };
   for (const std::string &line : logicalLines(source)) {
     const size_t first = line.find_first_not_of(" \t\r");
     const bool active = blocks.empty() || blocks.back().active;
@@ -468,11 +493,11 @@ bool preprocessGlsl(const std::string &source, std::vector<std::string> &tokens,
       lineTokens += words.size();
       if (lineTokens > kGlslMaxTokens)
         return fail("it holds more than " + std::to_string(kGlslMaxTokens) + " tokens");
-      std::vector<Pending> input;
-      for (std::string &w : words) input.push_back({std::move(w), -1});
-      if (!pre.expand(std::move(input), tokens, kGlslMaxTokens)) return fail(pre.problem);
+      for (std::string &w : words) text.push_back({std::move(w), -1});
       continue;
     }
+    if (!expandText()) return false;
+    text.clear();
     size_t at = line.find_first_not_of(" \t", first + 1);
     if (at == std::string::npos) continue;
     size_t end = at;
@@ -504,7 +529,9 @@ bool preprocessGlsl(const std::string &source, std::vector<std::string> &tokens,
     } else if (directive == "define") {
       pre.define(line, argument);
     } else if (directive == "undef" && !words.empty()) {
-      pre.macros.erase(words[0]);
+      // Under a condition left undecided the macro may live on.
+      if (std::all_of(blocks.begin(), blocks.end(), [](const Conditional &b) { return b.decided; }))
+        pre.macros.erase(words[0]);
     }
     // A condition is expanded by the driver too, so it counts.
     if (directive == "if" || directive == "elif") {
@@ -514,6 +541,7 @@ bool preprocessGlsl(const std::string &source, std::vector<std::string> &tokens,
       if (!pre.expand(std::move(input), expanded, kGlslMaxTokens)) return fail(pre.problem);
     }
   }
+  if (!expandText()) return false;
   // One statement a parse of nested expressions; brackets nest its parser too.
   size_t statement = 0;
   int depth = 0;

@@ -224,6 +224,15 @@ TEST(GlslPrepass, ExpandsMacrosAndRefusesWhatPassesTheLimits) {
          return s + "float y = A40;\n";
        }(),
        "it holds more than 32768 tokens with its macros expanded"},
+      {"a call whose arguments run over 40 lines",
+       "#define F(x) x + x\nfloat y = " + repeated("F(\n", 40) + "1.0" + repeated(")", 40) + ";\n",
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"a macro's name pasted together with ##",
+       doublingChain(40).substr(0, doublingChain(40).rfind("float")) + "#define CAT(a, b) a##b\nCAT(A, 40)\n",
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"a chain left defined under a condition that is not decided",
+       doublingChain(40).substr(0, doublingChain(40).rfind("float")) + "#if X > 1\n#undef A40\n#endif\nA40\n",
+       "it holds more than 32768 tokens with its macros expanded"},
       {"comments and continued lines", "/* a\n b */ #define L \\\n 1.0 // x\nfloat y = L;\n", ""},
   };
   for (const LimitCase &c : cases) {
@@ -234,8 +243,9 @@ TEST(GlslPrepass, ExpandsMacrosAndRefusesWhatPassesTheLimits) {
   }
   std::vector<std::string> tokens;
   std::string problem;
-  ASSERT_TRUE(gfx::preprocessGlsl("#define T(a, b) b a\n#define L 2.0\nT(L, x += ++y);\n", tokens, problem));
-  EXPECT_EQ(tokens, (std::vector<std::string>{"x", "+=", "++", "y", "2.0", ";"}));
+  ASSERT_TRUE(gfx::preprocessGlsl(
+      "#define T(a, b) b a\n#define L 2.0\n#define P(a) a##L\nT(L,\n x += ++y) P(v);\n", tokens, problem));
+  EXPECT_EQ(tokens, (std::vector<std::string>{"x", "+=", "++", "y", "2.0", "vL", ";"}));
 }
 
 TEST(GlslPrepass, TheShowsFilesAreFarInsideTheLimits) {

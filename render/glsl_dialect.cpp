@@ -691,6 +691,18 @@ std::vector<std::pair<size_t, size_t>> reachableCode(const std::vector<std::stri
   return reached;
 }
 
+// The last token of the statement that starts at `i` (a block, or up to its
+// semicolon).
+size_t skipStatement(const std::vector<std::string> &tokens, size_t i) {
+  int depth = 0;
+  for (; i < tokens.size(); ++i) {
+    if (tokens[i] == "{" || tokens[i] == "(") ++depth;
+    if ((tokens[i] == "}" || tokens[i] == ")") && --depth == 0 && tokens[i] == "}") return i;
+    if (tokens[i] == ";" && depth == 0) return i;
+  }
+  return i;
+}
+
 // For each varying of a stage, the components its running code writes
 // (assigned, stepped or handed to an out parameter) or reads (any other use).
 std::map<std::string, unsigned> varyingUse(const std::vector<std::string> &tokens, bool writes,
@@ -703,6 +715,12 @@ std::map<std::string, unsigned> varyingUse(const std::vector<std::string> &token
     std::vector<std::string> callees;
     for (size_t i = range.first; i < range.second; ++i) {
       const std::string &t = tokens[i];
+      // The driver drops what runs only under a false literal.
+      if (t == "if" && i + 4 < range.second && tokens[i + 1] == "(" && tokens[i + 2] == "false" &&
+          tokens[i + 3] == ")") {
+        i = skipStatement(tokens, i + 4);
+        continue;
+      }
       if (t == "(") callees.push_back(tokens[i - 1]);
       if (t == ")" && !callees.empty()) callees.pop_back();
       const auto v = varyings.find(t);

@@ -67,6 +67,12 @@ TEST(ShaderPairs, BothRenderersLinkExactlyWhatGlsl110Links) {
        with(vertex("float f(vec3 v) { return v.x; }\n"), "gl_PointSize = f(lit);"), kFragment, false},
       {"written in a block that is left out", with(vertex(""), "\n#if 0\nlit = gl_Normal;\n#endif\n"),
        kFragment, false},
+      {"written only under a false condition", with(vertex(""), "if (false) lit = gl_Normal;"), kFragment,
+       false},
+      {"written only under a false condition, in a block",
+       with(vertex(""), "if (false) { gl_PointSize = 1.0; lit = gl_Normal; }"), kFragment, false},
+      {"written in the other branch of a false condition",
+       with(vertex(""), "if (false) gl_PointSize = 1.0; else lit = gl_Normal;"), kFragment, true},
       {"declared with another type", with(vertex("", "varying vec4 lit;\n"), "lit = gl_Vertex;"), kFragment,
        false},
   };

@@ -319,8 +319,7 @@ struct Preprocessor {
   bool step(size_t count = 1) {
     steps += count;
     if (steps <= kPrepassSteps) return true;
-    problem =
-        "its macros expand past " + std::to_string(kGlslMaxTokens) + " tokens, the most a file may hold";
+    problem = "its macros take more than " + std::to_string(kPrepassSteps) + " steps to expand";
     return false;
   }
   bool isHidden(int node, const std::string &name) const {

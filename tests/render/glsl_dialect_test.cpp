@@ -184,7 +184,7 @@ TEST(GlslPrepass, ExpandsMacrosAndRefusesWhatPassesTheLimits) {
              return s;
            }() +
            "E40\n",
-       "its macros expand past 32768 tokens, the most a file may hold"},
+       "its macros take more than 1048576 steps to expand"},
       {"a call nested 40 deep, each doubling its argument",
        "#define F(x) x + x\nfloat y = " + repeated("F(", 40) + "1.0" + repeated(")", 40) + ";\n",
        "it holds more than 32768 tokens with its macros expanded"},

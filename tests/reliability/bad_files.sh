@@ -187,17 +187,22 @@ frames() {
   esac
   echo "complete: $n frames, $3"
 }
-# swept_after_kill TARGET: a run killed outright left its temporary file of
-# TARGET beside it, which the next capture into the folder removes.
+# swept_after_kill TARGET NEXT [maybe]: a run killed outright left nothing
+# but a temporary file of TARGET beside it (one it must have left, unless
+# "maybe": a still has one only while it writes), which the next run,
+# writing NEXT into the folder, removes; TARGET is unchanged or complete.
 swept_after_kill() {
-  local left
+  local left state
   for _ in $(seq 60); do pgrep -f "$work/.part-" > /dev/null || break; sleep 0.5; done
-  left=$(find "$work" -maxdepth 1 -name ".part-??????-$1")
-  [ -n "$left" ] || { echo "no temporary file left to sweep"; return 1; }
-  unchanged "$1" > /dev/null || { echo "CHANGED"; return 1; }
-  produce after-kill.mp4
-  [ "$status" -eq 0 ] && [ ! -e "$left" ] && echo "unchanged; the temporary file swept by the next capture" ||
-    { echo "the next capture (status $status) left ${left##*/}"; return 1; }
+  left=$(find "$work" -maxdepth 1 -name ".part-*")
+  [ -n "$left" ] || [ "${3-}" = maybe ] || { echo "no temporary file left to sweep"; return 1; }
+  [ -z "$left" ] || [ "$(basename "$left")" = "$(basename "$(find "$work" -maxdepth 1 -name ".part-??????-$1")")" ] ||
+    { echo "left: $left"; return 1; }
+  state=$(unchanged_or_png "$1") || { echo "$state"; return 1; }
+  produce "$2"
+  [ "$status" -eq 0 ] && [ -z "$(find "$work" -maxdepth 1 -name ".part-*")" ] &&
+    echo "$state; $([ -n "$left" ] && echo "its temporary file swept by the next run" || echo "nothing left")" ||
+    { echo "the next run (status $status) left $(find "$work" -maxdepth 1 -name ".part-*")"; return 1; }
 }
 no_ffmpeg_left() {
   pgrep -f "$work/.part-" > /dev/null && { echo "an ffmpeg is still writing"; return 1; }
@@ -356,6 +361,9 @@ still)
     interrupt $signal 3 "$vorlanth" --size 4096x3072 --still 100000 big1.png --still 150000 big2.png --still 190000 big1.png
     check "SIG$signal mid-run (4096 x 3072)" $((128 + $(kill -l $signal))) "" unchanged_or_png big1.png
   done
+  old big1.png big2.png
+  interrupt KILL 3 "$vorlanth" --size 4096x3072 --still 100000 big1.png --still 150000 big2.png --still 190000 big1.png
+  check "SIGKILL mid-run (4096 x 3072), then another still" 137 "" swept_after_kill big1.png after-kill.png maybe
   mv shaders/vertexshader.vsp shaders/vertexshader.vsp.real && mkfifo shaders/vertexshader.vsp
   produce fifo-shader.png
   check "input: a FIFO as a shader file" 0 "vertexshader.vsp is missing, empty or unreadable" valid_png fifo-shader.png
@@ -403,7 +411,7 @@ EOF_FRAMES
   done
   old long.mp4
   interrupt KILL 6 "$vorlanth" --capture long.mp4 --fps 30
-  check "SIGKILL mid-capture, then another capture" 137 "" swept_after_kill long.mp4
+  check "SIGKILL mid-capture, then another capture" 137 "" swept_after_kill long.mp4 after-kill.mp4
   mv music.mp3 music.real && mkfifo music.mp3
   produce fifo-music.mp4
   check "input: music.mp3 a FIFO" 0 "warning: music.mp3 is missing or not an MP3; the video is silent" frames fifo-music.mp4 6 silent

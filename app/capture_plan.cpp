@@ -137,3 +137,13 @@ bool checkCaptureContainer(const std::string &file, std::string &error) {
   error = "--capture: '" + file + "' does not end in a video extension; use one of " + names;
   return false;
 }
+
+bool checkCaptureSize(const CaptureSettings &s, std::string &error) {
+  // FFV1 and VP9 take any size; a 4:3 width is a multiple of 4 already.
+  if (isLosslessPart(s.file) || endsWith(s.file, ".webm") || s.height % 2 == 0) return true;
+  auto size = [](int k) { return std::to_string(4 * k) + "x" + std::to_string(3 * k); };
+  const int k = s.height / 3;
+  error = "--size " + size(k) + ": H.264 video (" + s.file +
+          ") takes only an even height; the nearest sizes are " + size(k - 1) + " and " + size(k + 1);
+  return false;
+}

@@ -52,3 +52,8 @@ bool isLosslessPart(const std::string &file);
 // with the one-line reason for any other name, before anything is drawn. A
 // stand-in for ffmpeg (VORLANTH_FFMPEG) takes any name.
 bool checkCaptureContainer(const std::string &file, std::string &error);
+// Whether the codec the file's extension chooses takes the capture's size:
+// H.264 takes only even heights (a 4:3 size with an odd one, 164x123, would
+// fail at the end of the capture). False with one line in `error`, naming
+// the nearest sizes it takes.
+bool checkCaptureSize(const CaptureSettings &settings, std::string &error);

@@ -1,6 +1,8 @@
 // Parsing of the program's options.
 #include "app/command_line.h"
 
+#include "platform/safe_file.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -132,6 +134,7 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         error = "--still: the file name is empty";
         return false;
       }
+      if (!checkOutputName(*file, error)) return false;
       still.file = *file;
       options.stills.push_back(still);
     } else if (arg == "--capture") {
@@ -141,6 +144,7 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         error = "--capture: the file name is empty";
         return false;
       }
+      if (!checkOutputName(*file, error)) return false;
       options.capture.file = *file;
     } else if (arg == "--part-of") {
       const std::string *v = value("a time in milliseconds");

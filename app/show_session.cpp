@@ -16,6 +16,7 @@
 #include "demo/timeline.h"
 #include "platform/clock.h"
 #include "platform/music.h"
+#include "platform/system.h"
 #include "render/frame.h"
 #include "render/gfx.h"
 #include "render/shaders.h"
@@ -88,7 +89,13 @@ bool openWindow(const ShowDescription &d, std::string &error) {
     return false;
   }
   if (!platformCreateWindow("Vorlanth engine", d.width, d.height, why)) {
-    error = "cannot create the window (" + why + ")";
+    // Where stills and captures draw in a hidden window, the reason SDL
+    // gives (a variable of the window system) means no desktop to make it on.
+    error = d.kind == WindowKind::Offscreen && !systemHasOffscreenDriver()
+                ? std::string(
+                      "no desktop to draw on: --still and --capture draw in a hidden window, and none "
+                      "could be made here")
+                : "cannot create the window (" + why + ")";
     return false;
   }
   platformShowWindow();

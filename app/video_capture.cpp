@@ -103,9 +103,9 @@ bool checkFramesFile(const CaptureSettings &s, std::string &error) {
   return false;
 }
 
-// The output can be written and is none of the show's inputs.
+// The output takes the size, can be written and is none of the show's inputs.
 bool checkOutput(const CaptureSettings &s, std::string &error) {
-  return checkOutputTarget(s.file, error) && refuseShowInput(s.file, error);
+  return checkCaptureSize(s, error) && checkOutputTarget(s.file, error) && refuseShowInput(s.file, error);
 }
 
 // How drawing the range into the encoder ended.

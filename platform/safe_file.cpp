@@ -246,6 +246,11 @@ bool checkOutputTarget(const std::string &path, std::string &error) {
     error = writeError(path, why);
     return false;
   }
+  // A link leads to the file replaced, whose name counts too.
+  if (namedLikeTemporary(path) || namedLikeTemporary(target)) {
+    error = writeError(path, kNamedLikeTemporary);
+    return false;
+  }
   if (access(folderOf(target).c_str(), W_OK | X_OK) != 0) {
     error = writeError(path, std::strerror(errno));
     return false;
@@ -264,6 +269,7 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
   bool exists = false;
   struct stat st {};
   if (!resolveTarget(path, target_, exists, st, why)) return fail(why);
+  if (namedLikeTemporary(path) || namedLikeTemporary(target_)) return fail(kNamedLikeTemporary);
   const std::string folder = absolutePath(folderOf(target_));
   sweepOnce(folder);
   std::string base = baseOf(target_);

@@ -18,7 +18,9 @@
 // Windows LockFileEx) from its creation until it is renamed or removed, and
 // the first write of a run into a folder removes the temporary files of
 // exactly that pattern there that nobody holds (regular files only, never a
-// link or a folder, nothing of another name). The
+// link or a folder, nothing of another name). No output may have a name of
+// that pattern, so what the sweep removes was made by a writer: such a name
+// is refused (checkOutputName, and again by every open). The
 // target must be a regular file or not exist yet; a symbolic link is followed
 // to its regular file (the link stays). A directory, device, FIFO or socket
 // is never touched: the write is refused with one line.
@@ -71,6 +73,10 @@ class SafeOutput {
 };
 
 bool writeFileSafely(const std::string &path, const void *data, size_t size, std::string &error);
+// False with "cannot write PATH: ..." when the name's last part has the
+// pattern of a temporary file, which a later run would sweep away. Programs
+// check every output name with their arguments (a wrong command line).
+bool checkOutputName(const std::string &path, std::string &error);
 // The checks of SafeOutput::open without creating anything, for a program
 // that should refuse a target before long work rather than after it.
 bool checkOutputTarget(const std::string &path, std::string &error);

@@ -44,6 +44,25 @@ bool isTemporaryName(const char *name) {
   return name[prefix + 6] == '-' && name[prefix + 7] != '\0';
 }
 
+const char kNamedLikeTemporary[] =
+    "named like a temporary file (.part-XXXXXX-NAME), which a later write into its folder removes as a "
+    "leftover";
+
+bool namedLikeTemporary(const std::string &path) {
+#ifdef _WIN32
+  const size_t slash = path.find_last_of("/\\");
+#else
+  const size_t slash = path.find_last_of('/');
+#endif
+  return isTemporaryName(path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+}
+
+bool checkOutputName(const std::string &path, std::string &error) {
+  if (!namedLikeTemporary(path)) return true;
+  error = writeError(path, kNamedLikeTemporary);
+  return false;
+}
+
 void sweepOnce(const std::string &folder) {
   // A folder of thousands of stills is read once, not once a still.
   static std::mutex guard;

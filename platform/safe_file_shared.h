@@ -35,6 +35,10 @@ void releaseSlot(int &slot);
 // True for the name of one of our temporary files: ".part-", the six letters
 // or digits that make it unique, "-" and the target's name.
 bool isTemporaryName(const char *name);
+// True when the last part of `path` is such a name: an output may not have
+// one, since a later run would sweep it away (kNamedLikeTemporary says so).
+bool namedLikeTemporary(const std::string &path);
+extern const char kNamedLikeTemporary[];
 // Sweeps `folder` (absolute) the first time this run writes into it.
 void sweepOnce(const std::string &folder);
 // Removes the temporary files of ours in `folder` that no running writer

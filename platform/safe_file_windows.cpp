@@ -218,6 +218,10 @@ bool checkOutputTarget(const std::string &path, std::string &error) {
     error = writeError(path, why);
     return false;
   }
+  if (namedLikeTemporary(path)) {
+    error = writeError(path, kNamedLikeTemporary);
+    return false;
+  }
   if (!isFolder(folderOf(path))) {
     error = writeError(path, "the folder does not exist");
     return false;
@@ -235,6 +239,7 @@ bool SafeOutput::open(const std::string &path, std::string &error) {
   std::string why;
   bool exists = false;
   if (!resolveTarget(path, exists, why)) return fail(why);
+  if (namedLikeTemporary(path)) return fail(kNamedLikeTemporary);
   target_ = path;
   const std::string folder = absolutePath(folderOf(target_));
   sweepOnce(folder);

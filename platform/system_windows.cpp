@@ -133,7 +133,11 @@ bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child
   // Suspended until it is known to the Ctrl-C clean-up.
   const BOOL ok = CreateProcessW(toUtf16(program).c_str(), line.data(), nullptr, nullptr, TRUE,
                                  CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
-  const std::string why = ok ? "" : lastError();
+  // Windows' own sentence for a file that is no program names a "%1".
+  const DWORD code = ok ? 0 : GetLastError();
+  const std::string why = ok                             ? ""
+                          : code == ERROR_BAD_EXE_FORMAT ? "it is not a Windows program"
+                                                         : lastError();
   CloseHandle(input[0]);
   CloseHandle(messages[1]);
   if (!ok) {
@@ -226,6 +230,12 @@ std::vector<std::string> systemArguments() {
 void systemConnectConsole() {
   const bool output = isConnected(STD_OUTPUT_HANDLE);
   const bool errors = isConnected(STD_ERROR_HANDLE);
+  // A redirected standard output (a file, a pipe, a device; not a console) is
+  // written in one piece when it is finished: written as it goes, a failed write loses its reason in the C
+  // run-time (a full disk read "Input/output error").
+  DWORD mode = 0;
+  if (output && !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   // Started from Explorer there is no console to attach to, and none opens.
   if ((output && errors) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
   if (!output) std::freopen("CONOUT$", "w", stdout);

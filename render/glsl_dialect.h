@@ -20,7 +20,9 @@
 // Comments and preprocessor lines pass through. Pure: no GL. Needs nothing.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace gfx {
 
@@ -44,6 +46,29 @@ constexpr const char *kGlslNormalMatrix = "vorlanth_NormalMatrix";
 // directives (ES; none on the desktop).
 const char *glslVersion(GlslTarget target);
 const char *glslPrecision(GlslTarget target);
+
+// What a shader file may ask of a driver's compiler, checked before any text
+// reaches it on either back end: a macro chain that doubles 40 times grows to
+// terabytes inside the driver's preprocessor, and one long expression
+// overflows its parser's stack. The show's own files stay far below (at most
+// 302 tokens a file and 85 a statement).
+constexpr size_t kGlslMaxTokens = 32768;          // a file, its macros expanded
+constexpr size_t kGlslMaxStatementTokens = 4096;  // between two of ; { }
+constexpr int kGlslMaxNesting = 64;               // brackets, #if blocks, macros in macros
+
+// The file's tokens with its macros expanded (comments and directives left
+// out, both branches of a conditional the pre-pass cannot decide kept), for
+// the checks below. False with one line in `problem` when the file passes one
+// of the limits above; the work is bounded by them whatever the file holds.
+bool preprocessGlsl(const std::string &source, std::vector<std::string> &tokens, std::string &problem);
+
+// GLSL 1.10's link rule, over both stages' preprocessed tokens: every
+// component of a varying that the fragment stage's running code reads is
+// written by the vertex stage's (GLSL 3.30 links an input nobody writes, so
+// the translation alone would lose the rule). False with one line in
+// `problem`. Checked once the driver has compiled both files.
+bool checkGlslVaryings(const std::vector<std::string> &vertex, const std::vector<std::string> &fragment,
+                       std::string &problem);
 
 // False with one line in `problem` when the text cannot be translated.
 bool translateGlsl(const std::string &source, GlslStage stage, GlslTarget target, std::string &out,

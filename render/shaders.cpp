@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/safe_file.h"
+#include "render/glsl_dialect.h"
 #include "render/render_context.h"
 #include "render/shader_scramble.h"
 
@@ -62,8 +63,18 @@ bool loadSlot(ShaderProgramSlot &slot) {
     sources[i] = loadShaderSource(*paths[i]);
     if (sources[i].empty()) return slotFails(*paths[i] + " is missing, empty or unreadable");
   }
+  // Both back ends hand the driver only what passes the pre-pass, which
+  // bounds the driver's work.
+  std::vector<std::string> tokens[2];
+  std::string problem;
+  for (int i = 0; i < 2; ++i)
+    if (!gfx::preprocessGlsl(sources[i], tokens[i], problem))
+      return slotFails(*paths[i] + " is refused: " + problem);
   const gfx::ProgramBuild build = gfx::buildProgram(sources[0], sources[1]);
   logBuild(build);
+  // The files' own dialect decides what links, on either back end.
+  if (build.program && !gfx::checkGlslVaryings(tokens[0], tokens[1], problem))
+    return slotFails(slot.vertexPath + " and " + slot.fragmentPath + " do not link: " + problem);
   slot.program = build.program;
   if (build.program) return true;
   const std::string &failed = *paths[build.failedStage];

@@ -21,8 +21,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 reference=$top/tests/capture/reference/still_78500.png
 # The desktop entry's id, which the AppStream metadata shares (packaging/install.cmake).
 app_id=org.example.vorlanth
+# Everything the checks write goes into a folder of their own, removed at the
+# end however the script ends: never a fixed name in /tmp (as root that
+# replaced any file of the name, and it stayed).
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 fail() { echo "install-check: FAIL: $*" >&2; exit 1; }
 ok() { echo "install-check: ok: $*"; }
 sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -74,7 +80,7 @@ psnr() {
     -f null - 2>&1 | sed -n 's/.*PSNR.* average:\([0-9.inf]*\).*/\1/p'
 }
 
-VORLANTH_SHADER_LOG=1 vorlanth --still 78500 /tmp/ship.png 2> "$work/ship.log" ||
+VORLANTH_SHADER_LOG=1 vorlanth --still 78500 "$work/ship.png" 2> "$work/ship.log" ||
   { cat "$work/ship.log"; fail "the still failed"; }
 linked=$(grep -A1 -x 'Linking program' "$work/ship.log" | grep -cx 'Ok' || true)
 [ "$linked" -eq 5 ] || { cat "$work/ship.log"; fail "$linked shader programs linked, expected 5"; }
@@ -87,19 +93,19 @@ ok "5 shader programs linked from /usr/share/games/vorlanth/shaders"
 # directory comes first): the check must tell the two apart.
 mkdir "$work/unlit" "$work/unlit/shaders"
 (cd "$work/unlit" && vorlanth --still 78500 unlit.png 2> /dev/null)
-lit_db=$(psnr /tmp/ship.png "$reference")
+lit_db=$(psnr "$work/ship.png" "$reference")
 unlit_db=$(psnr "$work/unlit/unlit.png" "$reference")
 echo "install-check: PSNR against the reference: lit $lit_db dB, without shaders $unlit_db dB"
 awk -v d="$lit_db" 'BEGIN { exit !(d == "inf" || d >= 40) }' || fail "the lit ship is not the reference picture"
 awk -v d="$unlit_db" 'BEGIN { exit !(d < 30) }' || fail "the picture without shaders passes for the lit ship"
-ok "the lit ship is in /tmp/ship.png"
+ok "the lit ship drawn from the installed data"
 
-vorlanth --capture /tmp/c.mp4 --from 150000 --to 152000 2> "$work/capture.log" ||
+vorlanth --capture "$work/c.mp4" --from 150000 --to 152000 2> "$work/capture.log" ||
   { cat "$work/capture.log"; fail "the capture failed"; }
-streams=$(ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 /tmp/c.mp4 | tr '\n' ' ')
-echo "install-check: /tmp/c.mp4 streams: $streams"
-case " $streams" in *",audio "*|*" audio,"*) ;; *) fail "no audio stream in /tmp/c.mp4" ;; esac
-ffmpeg -v error -i /tmp/c.mp4 -map 0:a -f s16le -ac 2 "$work/got.raw"
+streams=$(ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 "$work/c.mp4" | tr '\n' ' ')
+echo "install-check: the capture's streams: $streams"
+case " $streams" in *",audio "*|*" audio,"*) ;; *) fail "no audio stream in the capture" ;; esac
+ffmpeg -v error -i "$work/c.mp4" -map 0:a -f s16le -ac 2 "$work/got.raw"
 ffmpeg -v error -ss 150.000 -t 2 -i /usr/share/games/vorlanth/music.mp3 -f s16le -ac 2 "$work/want.raw"
 cmp -s -n "$(stat -c %s "$work/want.raw")" "$work/got.raw" "$work/want.raw" ||
   fail "the capture's audio is not the music from 150 s"

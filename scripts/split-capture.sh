@@ -193,10 +193,16 @@ case $out in
 esac
 outdir=$(cd -- "${folder:-/}" 2>/dev/null && pwd) || die "cannot enter the folder of $out"
 # A run holds its work folder locked for as long as any of its processes can
-# write there. One that is not locked and has not changed for a minute was
-# left by a run that was killed.
+# write there. One that is not locked, has not changed for a minute and holds
+# nothing but what a run puts there (its parts, their join and the writer's
+# temporary files of those) was left by a run that was killed; a folder of
+# that name with anything else in it is someone's, and stays.
+ours() {  # FOLDER: true when every entry is a file a run makes
+  [ -z "$(find "$1" -mindepth 1 -regextype posix-extended \
+    ! \( -type f -regex '.*/(\.part-[A-Za-z0-9]{6}-)?(part-[0-9]{4,}|joined)\.nut' \) -print -quit 2>&1)" ]
+}
 for old in "$outdir"/.split-capture-??????; do
-  [ -d "$old" ] && [ ! -L "$old" ] && [ -n "$(find "$old" -maxdepth 0 -mmin +1)" ] || continue
+  [ -d "$old" ] && [ ! -L "$old" ] && [ -n "$(find "$old" -maxdepth 0 -mmin +1)" ] && ours "$old" || continue
   { exec {lock}<"$old"; } 2>/dev/null || continue
   if flock -n "$lock" && rm -rf -- "$old"; then
     echo "$name: removed $old, left by a run that was killed" >&2

@@ -141,6 +141,12 @@ TEST_F(SafeFile, RefusesTargetsThatAreNotRegularFilesAndTouchesNothing) {
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
   fs::create_symlink("missing.png", dir / "dangling.png");
   fs::create_symlink("folder", dir / "folder-link");
+  // A name a later run would sweep away as a leftover, given or behind a link.
+  put(path(".part-abc123-real.png"), "a file named like ours");
+  fs::create_symlink(".part-abc123-real.png", dir / "mine.png");
+  const std::string likeOurs =
+      "named like a temporary file (.part-XXXXXX-NAME), which a later write into its folder removes as a "
+      "leftover";
   struct Case {
     std::string target, reason;
   } cases[] = {
@@ -151,6 +157,9 @@ TEST_F(SafeFile, RefusesTargetsThatAreNotRegularFilesAndTouchesNothing) {
       {path("folder-link"), "not a regular file (a directory)"},
       {path("no-folder/x.png"), "No such file or directory"},
       {"", "the file name is empty"},
+      {path(".part-abc123-mine.png"), likeOurs},
+      {path("mine.png"), likeOurs},
+      {".part-Vid3o0-final.mp4", likeOurs},
   };
   for (const Case &c : cases) {
     std::string error, checked;
@@ -165,7 +174,14 @@ TEST_F(SafeFile, RefusesTargetsThatAreNotRegularFilesAndTouchesNothing) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_TRUE(fs::is_symlink(dir / "dangling.png"));
   EXPECT_FALSE(fs::exists(dir / "missing.png"));
-  EXPECT_EQ(temporaryFiles(), 0);
+  EXPECT_FALSE(fs::exists(dir / ".part-abc123-mine.png"));
+  EXPECT_FALSE(fs::exists(".part-Vid3o0-final.mp4"));
+  EXPECT_EQ(temporaryFiles(), 1);  // the one named like ours, left alone
+  std::string error;
+  EXPECT_FALSE(checkOutputName("out/.part-abc123-x.png", error));
+  EXPECT_EQ(error, "cannot write out/.part-abc123-x.png: " + likeOurs);
+  for (const char *name : {"out.png", ".part-abc123-", ".part-abc12-x.png", "a/.part-x", ".part-abc123"})
+    EXPECT_TRUE(checkOutputName(name, error)) << name;
 }
 
 TEST_F(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {

@@ -275,3 +275,31 @@ TEST(Mp3Check, FindsFramesAfterTheTagsAndNothingElse) {
   EXPECT_FALSE(looksLikeMp3(path));
   unlink(path);
 }
+
+TEST(CaptureSize, EachCodecGetsOnlySizesItTakes) {
+  struct SizeCase {
+    const char *file;
+    int width, height;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {"x.mp4", 164, 123,
+       "--size 164x123: H.264 video (x.mp4) takes only an even height; the nearest sizes are "
+       "160x120 and 168x126"},
+      {"x.mkv", 4092, 3069,
+       "--size 4092x3069: H.264 video (x.mkv) takes only an even height; the nearest sizes "
+       "are 4088x3066 and 4096x3072"},
+      {"x.mp4", 168, 126, ""},
+      {"x.mp4", 800, 600, ""},
+      {"x.webm", 164, 123, ""},
+      {"part.nut", 164, 123, ""},
+  };
+  for (const SizeCase &c : cases) {
+    CaptureSettings settings;
+    settings.file = c.file;
+    settings.width = c.width;
+    settings.height = c.height;
+    std::string error;
+    EXPECT_EQ(checkCaptureSize(settings, error), c.error.empty()) << c.file << " " << c.height;
+    EXPECT_EQ(error, c.error);
+  }
+}

@@ -72,6 +72,8 @@ refused 2 "--jobs: 'many'" --jobs many out.mp4
 refused 2 "one output file" --fps 30
 refused 2 "unknown option '--fsp'" --fsp 30 out.mp4
 refused 1 "cannot write folder" folder
+refused 1 "--size 164x123: H.264 video (out.mp4) takes only an even height" --size 164x123 --parts 2 out.mp4
+refused 2 "cannot write .part-abc123-mine.mp4: named like a temporary file" .part-abc123-mine.mp4
 refused 1 "cannot write $music" "$music"
 refused 1 "'./nowhere' is not a program" --vorlanth ./nowhere out.mp4
 [ "$(stat -c '%s %Y' "$music")" = "$music_was" ] || fail "the show's music was touched"
@@ -196,12 +198,16 @@ echo "ok: a signal stops the capture within a second and leaves nothing"
 # it has not changed for a minute and no process holds it locked, as a running
 # capture holds its own.
 mkdir sweep && cd sweep || fail "cannot make a folder"
-mkdir .split-capture-killed .split-capture-active .split-capture-recent
-touch -d '-2 minutes' .split-capture-killed .split-capture-active
+mkdir .split-capture-killed .split-capture-active .split-capture-recent .split-capture-mine12
+touch .split-capture-killed/{part-0001.nut,.part-Ab12Cd-part-0002.nut,joined.nut} .split-capture-mine12/notes.txt
+# A folder of someone else's named like a work folder stays, whatever its age.
+touch -d '-2 minutes' .split-capture-killed .split-capture-active .split-capture-mine12
 exec {held}<.split-capture-active && flock -n "$held" || fail "cannot lock a folder"
 "$script" --vorlanth "$fake" --from 128000 --to 128300 --fps 10 --size 160x120 out.mp4 2>err.log ||
   fail "a capture beside left work folders: $(cat err.log)"
 exec {held}<&-
+[ -f .split-capture-mine12/notes.txt ] || fail "a folder named like a work folder, with a file of its own, was removed"
+rm -r .split-capture-mine12
 [ "$(others err.log out.mp4)" = "$(printf '%s\n' .split-capture-active .split-capture-recent)" ] ||
   fail "beside left work folders, the capture kept $(others err.log out.mp4)"
 grep -q -x -F "split-capture: removed $PWD/.split-capture-killed, left by a run that was killed" err.log ||

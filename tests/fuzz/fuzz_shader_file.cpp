@@ -3,7 +3,8 @@
 // descrambler. The reader must never fail other than by an empty text, and a
 // decoded text that the scrambler can encode must scramble and descramble back
 // to itself. The decoded text is then translated for the modern renderer as
-// both stages, which must end in a translation or one line of why not.
+// both stages, which must end in a translation or one line of why not, and
+// goes through the pre-pass and the link rule.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bool read = descrambleShaderText(again, static_cast<long>(stored.size()), back.data());
     std::fclose(again);
     if (!read || back != text) std::abort();
+  }
+
+  // The pre-pass ends in its tokens or one line within its limits, and the
+  // link rule reads any tokens, the file's as both stages.
+  std::vector<std::string> tokens;
+  std::string refused;
+  if (gfx::preprocessGlsl(text, tokens, refused)) {
+    if (tokens.size() > gfx::kGlslMaxTokens) std::abort();
+    if (!gfx::checkGlslVaryings(tokens, tokens, refused) && refused.find("not written") == std::string::npos)
+      std::abort();
+  } else if (refused.empty() || refused.find('\n') != std::string::npos) {
+    std::abort();
   }
 
   for (gfx::GlslStage stage : {gfx::GlslStage::Vertex, gfx::GlslStage::Fragment}) {

@@ -162,6 +162,13 @@ valid_png() {
 # unchanged or complete (a signal may come after the file was finished).
 unchanged_or_png() { cmp -s -- "$1" "$(before "$1")" && echo "unchanged" || valid_png "$1"; }
 nothing() { [ ! -e "$1" ] && echo "not created" || { echo "created"; return 1; }; }
+# first_line TEXT [STATE...]: the run's first line holds TEXT, then the state.
+first_line() {
+  local text=$1
+  shift
+  head -n 1 "$work/err.txt" | grep -q -- "$text" || { echo "said: $(head -n 1 "$work/err.txt")"; return 1; }
+  [ $# -eq 0 ] && echo "$text" || "$@"
+}
 unchanged_all() {
   local f
   for f in "$@"; do cmp -s "$f" "$(before "$f")" || { echo "$f CHANGED"; return 1; }; done
@@ -179,6 +186,23 @@ frames() {
     silent) [ -z "$audio" ] || { echo "$n frames and an audio stream '$audio'"; return 1; } ;;
   esac
   echo "complete: $n frames, $3"
+}
+# swept_after_kill TARGET NEXT [maybe]: a run killed outright left nothing
+# but a temporary file of TARGET beside it (one it must have left, unless
+# "maybe": a still has one only while it writes), which the next run,
+# writing NEXT into the folder, removes; TARGET is unchanged or complete.
+swept_after_kill() {
+  local left state
+  for _ in $(seq 60); do pgrep -f "$work/.part-" > /dev/null || break; sleep 0.5; done
+  left=$(find "$work" -maxdepth 1 -name ".part-*")
+  [ -n "$left" ] || [ "${3-}" = maybe ] || { echo "no temporary file left to sweep"; return 1; }
+  [ -z "$left" ] || [ "$(basename "$left")" = "$(basename "$(find "$work" -maxdepth 1 -name ".part-??????-$1")")" ] ||
+    { echo "left: $left"; return 1; }
+  state=$(unchanged_or_png "$1") || { echo "$state"; return 1; }
+  produce "$2"
+  [ "$status" -eq 0 ] && [ -z "$(find "$work" -maxdepth 1 -name ".part-*")" ] &&
+    echo "$state; $([ -n "$left" ] && echo "its temporary file swept by the next run" || echo "nothing left")" ||
+    { echo "the next run (status $status) left $(find "$work" -maxdepth 1 -name ".part-*")"; return 1; }
 }
 no_ffmpeg_left() {
   pgrep -f "$work/.part-" > /dev/null && { echo "an ffmpeg is still writing"; return 1; }
@@ -237,6 +261,9 @@ output_cases() {
   check "name with ':'" 0 "" "$good" "take2:final.$ext"
   $produce "-x.$ext"
   check "name with a leading '-'" 0 "" "$good" "-x.$ext"
+  # A later run's sweep would remove it as a leftover temporary file.
+  $produce ".part-abc123-mine.$ext"
+  check "a name like a temporary file" 2 "" first_line "cannot write .part-abc123-mine.$ext: named like a temporary file" nothing ".part-abc123-mine.$ext"
 }
 
 # A picture whose header claims 30000 x 30000 pixels (167 bytes): the side
@@ -334,6 +361,9 @@ still)
     interrupt $signal 3 "$vorlanth" --size 4096x3072 --still 100000 big1.png --still 150000 big2.png --still 190000 big1.png
     check "SIG$signal mid-run (4096 x 3072)" $((128 + $(kill -l $signal))) "" unchanged_or_png big1.png
   done
+  old big1.png big2.png
+  interrupt KILL 3 "$vorlanth" --size 4096x3072 --still 100000 big1.png --still 150000 big2.png --still 190000 big1.png
+  check "SIGKILL mid-run (4096 x 3072), then another still" 137 "" swept_after_kill big1.png after-kill.png maybe
   mv shaders/vertexshader.vsp shaders/vertexshader.vsp.real && mkfifo shaders/vertexshader.vsp
   produce fifo-shader.png
   check "input: a FIFO as a shader file" 0 "vertexshader.vsp is missing, empty or unreadable" valid_png fifo-shader.png
@@ -368,15 +398,20 @@ EOF_FRAMES
   frames_from junk.nut
   check "--frames-from: not a video" 1 "^vorlanth: --frames-from junk.nut: not a video that can be read" nothing from-frames.mp4
   frames_from small.nut --part-of 0
-  first_line() { head -n 1 "$work/err.txt" | grep -q -- "$1" && echo "$1" || { echo "said: $(head -n 1 "$work/err.txt")"; return 1; }; }
   check "--frames-from with --part-of" 2 "" first_line "--part-of and --frames-from cannot be combined"
   run "$vorlanth" --capture ''
   check "an empty name" 2 "" nothing ''
+  # H.264 takes only even heights: refused before the first frame, not after the last.
+  run "$vorlanth" --capture odd.mp4 --size 164x123 --fps 10 --from 30000 --to 30500
+  check "an odd height for H.264 (164x123)" 1 "^vorlanth: --size 164x123: H.264 video \(odd.mp4\) takes only an even height; the nearest sizes are 160x120 and 168x126$" nothing odd.mp4
   for signal in INT TERM; do
     old long.mp4
     interrupt $signal 6 "$vorlanth" --capture long.mp4 --fps 30
     check "SIG$signal mid-capture" $((128 + $(kill -l $signal))) "" no_ffmpeg_left unchanged long.mp4
   done
+  old long.mp4
+  interrupt KILL 6 "$vorlanth" --capture long.mp4 --fps 30
+  check "SIGKILL mid-capture, then another capture" 137 "" swept_after_kill long.mp4 after-kill.mp4
   mv music.mp3 music.real && mkfifo music.mp3
   produce fifo-music.mp4
   check "input: music.mp3 a FIFO" 0 "warning: music.mp3 is missing or not an MP3; the video is silent" frames fifo-music.mp4 6 silent

@@ -14,6 +14,11 @@
 # xlib     the window destroyed by another program, a 16-bit X server: one
 #          line of ours instead of Xlib's dump, exit 1
 # display  no display at all: a clear error that names --capture and --still
+# shader_limits  shaders beyond the pre-pass's limits (a doubling macro chain, a
+#          40-deep macro call, a 20,000-term sum, 200 nested brackets) and an
+#          unwritten varying, on both renderers and in a capture, each run
+#          under an address-space and time limit: one line, the scenes
+#          without shaders
 # times    --start and --still with times that are not times
 # ffmpeg   an ffmpeg that leaves without reading, or is killed mid-capture
 set -u
@@ -108,6 +113,69 @@ shaders)
     same "$c/bump.png" modern_no_folder/bump.png || fail "$c: the tube differs from no shaders"
   done
   echo "ok: broken shaders draw the fixed-function picture, the rest of the show is unchanged" ;;
+
+shader_limits)
+  # Shader files that ask the driver for unbounded work, and a pair that GLSL
+  # 1.10 does not link, with either renderer and in a capture. Each run is
+  # held to 3 GB of address space and 120 s: a shader that reached the driver
+  # took 23 GB or crashed it, and a regression fails here instead of taking
+  # the machine. One line, status 0, and the shader scenes drawn as without
+  # shaders.
+  stills="--still 78500 lit.png --still 155500 bump.png"
+  { echo '#version 110'; echo '#define A0 gl_Vertex'
+    for i in $(seq 1 40); do echo "#define A$i (A$((i - 1)) + A$((i - 1)))"; done
+    echo 'void main() { gl_Position = A40; }'; } > doubling.vsp
+  { echo '#version 110'; echo '#define F(x) x + x'
+    printf 'void main() { gl_Position = '
+    for _ in $(seq 40); do printf 'F('; done; printf 'gl_Vertex'; for _ in $(seq 40); do printf ')'; done
+    echo '; }'; } > calls.vsp
+  # A sum of 20,000 terms (240 KB) overflowed the driver's stack.
+  { echo '#version 110'; printf 'void main() { gl_Position = gl_Vertex'
+    for _ in $(seq 20000); do printf ' + gl_Vertex * 0.0001'; done; echo '; }'; } > sum.vsp
+  { echo '#version 110'; printf 'void main() { gl_Position = '
+    for _ in $(seq 200); do printf '('; done; printf 'gl_Vertex'; for _ in $(seq 200); do printf ')'; done
+    echo '; }'; } > brackets.vsp
+  # The lit ship's vertex stage without the line that writes objectPosition.
+  grep -v 'objectPosition =' "$SHADER_SOURCES/vertexshader.vsp" > unwritten.vsp
+  mkdir sources && for f in doubling calls sum brackets unwritten; do cp $f.vsp sources/$f.vsp; done
+  (cd sources && "$scrambler" .. doubling.vsp calls.vsp sum.vsp brackets.vsp unwritten.vsp) ||
+    fail "cannot scramble the sources"
+  limited() { (ulimit -v 3000000 && timeout 120 "$@"); }
+  for renderer in legacy modern; do
+    case_name=$renderer/none
+    mkdir -p "$work/$case_name" && (cd "$work/$case_name" && limited "$exe" --renderer $renderer $stills 2> err.txt) ||
+      fail "no shaders: status $?"
+    for file in doubling calls sum brackets unwritten; do
+      case_name=$renderer/$file
+      dir=$work/$case_name
+      mkdir -p "$dir" && cp -r "$release/shaders" "$dir/shaders" && cp "$file.vsp" "$dir/shaders/vertexshader.vsp"
+      (cd "$dir" && limited "$exe" --renderer $renderer $stills 2> err.txt); status=$?
+      cp "$dir/err.txt" err.txt
+      [ $status -eq 0 ] || fail "exit status $status"
+      case $file in
+        doubling | calls) expect="shaders/vertexshader.vsp is refused: it holds more than 32768 tokens with its macros expanded" ;;
+        sum) expect="shaders/vertexshader.vsp is refused: it holds more than 32768 tokens" ;;
+        brackets) expect="shaders/vertexshader.vsp is refused: brackets nest deeper than 64 levels" ;;
+        # The legacy driver's own line says "error: " first.
+        unwritten) expect="shaders/vertexshader.vsp and shaders/fragmentshader.fsp do not link: (error: )?fragment shader varying objectPosition not written by vertex shader" ;;
+      esac
+      [ "$(lines err.txt)" -eq 1 ] || fail "not exactly one line"
+      grep -qE "^vorlanth: warning: $expect; the shader scenes draw without shaders$" err.txt ||
+        fail "expected the warning '$expect'"
+      for f in lit bump; do cmp -s "$dir/$f.png" "$work/$renderer/none/$f.png" || fail "$f.png is not the picture without shaders"; done
+      echo "ok: $case_name: exit 0, $(cat err.txt)"
+    done
+  done
+  # A capture with the long sum: the line, the video, no temporary file left.
+  case_name=capture/sum
+  dir=$work/$case_name
+  mkdir -p "$dir" && cp -r "$release/shaders" "$dir/shaders" && cp sum.vsp "$dir/shaders/vertexshader.vsp"
+  (cd "$dir" && VORLANTH_FFMPEG=ffmpeg limited "$exe" --capture ship.mp4 --fps 10 --from 78000 --to 78300 2> err.txt); status=$?
+  cp "$dir/err.txt" err.txt
+  [ $status -eq 0 ] || fail "exit status $status"
+  grep -qF "vorlanth: warning: shaders/vertexshader.vsp is refused: " err.txt || fail "no warning for the shader"
+  [ -s "$dir/ship.mp4" ] && [ -z "$(find "$dir" -name '.part-*')" ] || fail "no video, or a temporary file left: $(ls -A "$dir")"
+  echo "ok: $case_name: exit 0, the video written" ;;
 
 music)
   # The live show in a window from 203000 ms: it ends by itself at 205000.

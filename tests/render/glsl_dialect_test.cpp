@@ -145,3 +145,126 @@ TEST(GlslDialect, TheShowsFilesTranslateWithNoBuiltInLeft) {
     EXPECT_FALSE(std::regex_search(code, leftover)) << file << ":\n" << out;
   }
 }
+
+namespace {
+
+std::string repeated(const std::string &text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// `times` macros, each its predecessor twice: 2^times tokens once expanded.
+std::string doublingChain(int times) {
+  std::string out = "#define A0 x\n";
+  for (int i = 1; i <= times; ++i)
+    out += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " + A" + std::to_string(i - 1) +
+           "\n";
+  return out + "float y = A" + std::to_string(times) + ";\n";
+}
+
+}  // namespace
+
+TEST(GlslPrepass, ExpandsMacrosAndRefusesWhatPassesTheLimits) {
+  struct LimitCase {
+    const char *name;
+    std::string source;
+    std::string problem;  // empty: passes
+  } cases[] = {
+      {"a chain doubling 10 times (2047 tokens)", doublingChain(10), ""},
+      {"a chain doubling 40 times", doublingChain(40),
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"empty macros called 2^40 times",
+       "#define E0\n" +
+           [] {
+             std::string s;
+             for (int i = 1; i <= 40; ++i)
+               s += "#define E" + std::to_string(i) + " E" + std::to_string(i - 1) + " E" +
+                    std::to_string(i - 1) + "\n";
+             return s;
+           }() +
+           "E40\n",
+       "its macros take more than 1048576 steps to expand"},
+      {"a call nested 40 deep, each doubling its argument",
+       "#define F(x) x + x\nfloat y = " + repeated("F(", 40) + "1.0" + repeated(")", 40) + ";\n",
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"a macro renamed to a call, then called with the rest of the line",
+       "#define G(x) x x\n#define F G\nfloat y = " + repeated("F(", 40) + "1" + repeated(")", 40) + ";\n",
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"a macro naming itself is not expanded again", "#define A A A\nA A\n", ""},
+      {"macros nested 65 deep",
+       [] {
+         std::string s = "#define M0 x\n";
+         for (int i = 1; i <= 65; ++i)
+           s += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "\n";
+         return s + "M65\n";
+       }(),
+       "its macros nest deeper than 64 levels"},
+      {"a sum of 2,000 terms in one statement", "float y = 1.0" + repeated(" + 1.0", 1999) + ";\n", ""},
+      {"a sum of 2,100 terms in one statement", "float y = 1.0" + repeated(" + 1.0", 2099) + ";\n",
+       "a statement of more than 4096 tokens"},
+      {"a sum of 20,000 terms", "float y = 1.0" + repeated(" + 1.0", 19999) + ";\n",
+       "it holds more than 32768 tokens"},
+      {"the same terms in statements of their own", repeated("y = 1.0 + 1.0;\n", 4000), ""},
+      {"64 nested brackets", "float y = " + repeated("(", 64) + "1.0" + repeated(")", 64) + ";\n", ""},
+      {"65 nested brackets", "float y = " + repeated("(", 65) + "1.0" + repeated(")", 65) + ";\n",
+       "brackets nest deeper than 64 levels"},
+      {"65 nested #if blocks", repeated("#ifdef X\n", 65) + repeated("#endif\n", 65),
+       "its #if blocks nest deeper than 64 levels"},
+      {"a doubling chain in a block that is left out", "#if 0\n" + doublingChain(40) + "#endif\n", ""},
+      {"a doubling chain in a #if condition",
+       doublingChain(40).substr(0, doublingChain(40).rfind("float")) + "#if A40\n#endif\n",
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"a chain doubling 40 times, its bodies behind comments across lines",
+       [] {
+         std::string s = "#define A0 x\n";
+         for (int i = 1; i <= 40; ++i)
+           s += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " /*\n*/ A" +
+                std::to_string(i - 1) + "\n";
+         return s + "float y = A40;\n";
+       }(),
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"a call whose arguments run over 40 lines",
+       "#define F(x) x + x\nfloat y = " + repeated("F(\n", 40) + "1.0" + repeated(")", 40) + ";\n",
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"a macro's name pasted together with ##",
+       doublingChain(40).substr(0, doublingChain(40).rfind("float")) + "#define CAT(a, b) a##b\nCAT(A, 40)\n",
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"a chain left defined under a condition that is not decided",
+       doublingChain(40).substr(0, doublingChain(40).rfind("float")) + "#if X > 1\n#undef A40\n#endif\nA40\n",
+       "it holds more than 32768 tokens with its macros expanded"},
+      {"comments and continued lines", "/* a\n b */ #define L \\\n 1.0 // x\nfloat y = L;\n", ""},
+  };
+  for (const LimitCase &c : cases) {
+    std::vector<std::string> tokens;
+    std::string problem;
+    EXPECT_EQ(gfx::preprocessGlsl(c.source, tokens, problem), c.problem.empty()) << c.name << ": " << problem;
+    EXPECT_EQ(problem, c.problem) << c.name;
+  }
+  std::vector<std::string> tokens;
+  std::string problem;
+  ASSERT_TRUE(gfx::preprocessGlsl(
+      "#define T(a, b) b a\n#define L 2.0\n#define P(a) a##L\nT(L,\n x += ++y) P(v);\n", tokens, problem));
+  EXPECT_EQ(tokens, (std::vector<std::string>{"x", "+=", "++", "y", "2.0", "vL", ";"}));
+}
+
+TEST(GlslPrepass, TheShowsFilesAreFarInsideTheLimits) {
+  size_t most = 0, longest = 0;
+  for (const char *file : {"vertexshader.vsp", "fragmentshader.fsp", "clouds.vsp", "clouds.fsp", "bump.vsp",
+                           "bump.fsp", "watercolor.vsp", "watercolor.fsp", "rim.vsp", "rim.fsp"}) {
+    std::ifstream in(std::string(VORLANTH_SHADER_SOURCE_DIR) + "/" + file, std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> tokens;
+    std::string problem;
+    ASSERT_TRUE(gfx::preprocessGlsl(source, tokens, problem)) << file << ": " << problem;
+    most = std::max(most, tokens.size());
+    size_t statement = 0;
+    for (const std::string &t : tokens) {
+      statement = t == ";" || t == "{" || t == "}" ? 0 : statement + 1;
+      longest = std::max(longest, statement);
+    }
+  }
+  std::printf("the show's files: at most %zu tokens a file, %zu a statement\n", most, longest);
+  EXPECT_LT(most * 16, gfx::kGlslMaxTokens);
+  EXPECT_LT(longest * 16, gfx::kGlslMaxStatementTokens);
+}

@@ -17,6 +17,8 @@
 #   stills   --still at the reference times matches this build's stills
 #   window   --window shows a frame (the title becomes a number); Escape ends
 #            it with status 0
+#   shaders  a vertex file beyond the pre-pass's limits: one line, the still
+#            drawn without it
 #   music    a music.mp3 of random bytes: one line, a silent show to the end
 #   capture  without ffmpeg.exe on PATH: the one line, status 1, no file left;
 #            with a stand-in ffmpeg.exe on PATH: every frame through the pipe,
@@ -115,9 +117,13 @@ status)
   # Each row: the status, the start of the one line on standard error (empty:
   # nothing there; the system's own reasons differ from Wine to Windows) and
   # the arguments, split at blanks.
+  # Without a display: a still has no desktop to draw on. No Wine server of
+  # a run with a display may lend it one.
+  wineserver -k 2>/dev/null
+  wineserver -w
   while IFS='|' read -r want line args; do
     read -r -a argv <<<"$args"
-    wine "$exe" "${argv[@]}" >out.txt 2>err.txt
+    env -u DISPLAY wine "$exe" "${argv[@]}" >out.txt 2>err.txt
     status=$?
     first=$(head -n 1 err.txt | tr -d '\r')
     [ $status -eq "$want" ] || fail "$args: exit status $status, not $want: $first"
@@ -133,7 +139,16 @@ status)
 2|vorlanth: unknown option '--no-such-option'|--no-such-option
 2|vorlanth: --still needs a time in milliseconds and a file name|--still 600
 1|vorlanth: cannot write нет-無/снег-雪.png: |--still 600 нет-無/снег-雪.png
+2|vorlanth: cannot write .part-abc123-mine.png: named like a temporary file|--still 600 .part-abc123-mine.png
+1|vorlanth: no desktop to draw on: --still and --capture draw in a hidden window, and none could be made here|--still 600 still.png
 ROWS
+  # A full standard output: the reason, not "Input/output error".
+  wine "$exe" --help >/dev/full 2>err.txt
+  status=$?
+  first=$(head -n 1 err.txt | tr -d '\r')
+  [ $status -eq 1 ] && [ "$first" = "vorlanth: cannot write standard output: No space left on device" ] ||
+    fail "--help > /dev/full: status $status, '$first'"
+  echo "ok: --help > /dev/full: status 1, $first"
   [ -z "$(ls -A | grep -v -e '^out\.txt$' -e '^err\.txt$')" ] || fail "files left: $(ls -A)"
   ;;
 unicode)
@@ -172,6 +187,23 @@ window)
     "$top/tests/support/show_window.sh" || fail "the window test failed"
   echo "ok: a frame in a window, Escape ends it with status 0"
   ;;
+shaders)
+  # A valid vertex file of a 20,000-term sum (240 KB) overflowed the driver's
+  # stack, and vorlanth.exe ended with status 1 and no word: the pre-pass
+  # refuses it in one line and the show draws without it.
+  mkdir src && cp -r "$release/shaders" shaders
+  { echo '#version 110'; printf 'void main() { gl_Position = gl_Vertex'
+    for _ in $(seq 20000); do printf ' + gl_Vertex * 0.0001'; done; echo '; }'; } >src/vertexshader.vsp
+  "$native/tools/shader_scrambler/shader_scrambler" shaders src/vertexshader.vsp || fail "cannot scramble the sum"
+  on_display wine "$exe" --still 78500 ship.png 2>err.txt
+  status=$?
+  tr -d '\r' <err.txt >lines.txt
+  [ $status -eq 0 ] || fail "exit status $status: $(cat lines.txt)"
+  [ "$(cat lines.txt)" = "vorlanth: warning: shaders/vertexshader.vsp is refused: it holds more than 32768 tokens; the shader scenes draw without shaders" ] ||
+    fail "unexpected messages: $(cat lines.txt)"
+  [ -s ship.png ] || fail "no still"
+  echo "ok: a 20,000-term vertex file: $(cat lines.txt); the still drawn"
+  ;;
 music)
   # The show from 204000 ms ends by itself at 205000; SDL's dummy audio
   # driver stands in for a sound card, so the file is what fails.
@@ -199,10 +231,20 @@ capture)
   [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
   echo "ok: without ffmpeg.exe: $(cat lines.txt); nothing written"
   mkdir bin
-  x86_64-w64-mingw32-gcc-posix -O2 -municode -o bin/ffmpeg.exe "$(dirname "$0")/fake_ffmpeg.c" ||
-    fail "cannot build the stand-in"
   # Wine's drive Z: is the root; winepath would start a Wine outside the display.
   bin_path="Z:${work//\//\\}\\bin"
+  # A text file named ffmpeg.exe: said in words, not with the system's "%1".
+  printf 'not a program\n' >bin/ffmpeg.exe
+  (cd out && WINEPATH=$bin_path on_display wine "$exe" --capture show.mp4 --to 100 2>../err.txt)
+  status=$?
+  tr -d '\r' <err.txt >lines.txt
+  [ $status -eq 1 ] || fail "a text ffmpeg.exe: exit status $status: $(cat lines.txt)"
+  grep -qx "vorlanth: cannot start Z:.*\\\\bin\\\\ffmpeg.exe: it is not a Windows program" lines.txt ||
+    fail "a text ffmpeg.exe: $(cat lines.txt)"
+  [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
+  echo "ok: a text ffmpeg.exe: $(cat lines.txt); nothing written"
+  x86_64-w64-mingw32-gcc-posix -O2 -municode -o bin/ffmpeg.exe "$(dirname "$0")/fake_ffmpeg.c" ||
+    fail "cannot build the stand-in"
   # Three frames (0, 100 and 200 ms at 10 fps) of 800 x 600 in YUV 4:2:0.
   name="my show's take, снег-雪.mp4"
   (cd out && WINEPATH=$bin_path on_display wine "$exe" --capture "$name" --fps 10 --to 200 \

@@ -8,13 +8,14 @@
 #include "tools/packbuilder/pack_directory.h"
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
+  std::string error;
+  if (argc != 2 || !checkOutputName(argv[1], error)) {
+    if (!error.empty()) std::fprintf(stderr, "meshpack: %s\n", error.c_str());
     std::fprintf(stderr, "usage: meshpack OUT.pack\n");
     return 2;
   }
   try {
     const std::vector<uint8_t> bytes = writeMeshPack(buildMeshEntries());
-    std::string error;
     if (!writeFileSafely(argv[1], bytes, error)) {
       std::fprintf(stderr, "meshpack: %s\n", error.c_str());
       return 1;

@@ -106,10 +106,14 @@ int main(int argc, char **argv) {
     std::fputs(usage, stderr);
     return 2;
   }
+  std::string error;
+  if (!checkOutputName(argv[2], error)) {
+    std::fprintf(stderr, "meshview: %s\n%s", error.c_str(), usage);
+    return 2;
+  }
   static std::vector<uint8_t> meshes, textures;  // outlive the loader's reads
   if (argc >= 4 && !overridePack(argv[3], meshes, kMeshPackResource)) return 1;
   if (argc >= 5 && !overridePack(argv[4], textures, kTexturePackResource)) return 1;
-  std::string error;
   ShowDescription show;
   show.tellShaderProblem = false;  // without shaders the views are unlit, nothing more
   if (!openShow(show, error)) {

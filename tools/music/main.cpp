@@ -51,6 +51,13 @@ int render(int argc, char **argv) {
     std::fprintf(stderr, "musicgen: render needs --soundfont, --mp3 and --mid\n%s", kUsage);
     return 2;
   }
+  for (const std::string *out : {&mid, &mp3, &wav}) {
+    std::string error;
+    if (!checkOutputName(*out, error)) {
+      std::fprintf(stderr, "musicgen: %s\n%s", error.c_str(), kUsage);
+      return 2;
+    }
+  }
   // A target that cannot be written is refused before the long render.
   for (const std::string *out : {&mid, &mp3, &wav}) {
     std::string error;

@@ -306,11 +306,12 @@ int run(int argc, char **argv) {
   const std::string out = command == "list" ? "" : argv[argc - 1];
   if (pack.empty()) return usage("the pack file name is empty");
   if (command != "list" && out.empty()) return usage("the output file name is empty");
+  std::string error;
+  if (!out.empty() && !checkOutputName(out, error)) return usage(error);
   int iconSize = 0;
   if (command == "icon" && (iconSize = iconSizeOf(argv[4])) == 0)
     return usage(std::string("icon size '") + argv[4] + "' is not a number from 16 to 1024");
 
-  std::string error;
   // A target that cannot be written is refused before the pack is read.
   if (!out.empty() && !checkOutputTarget(out, error)) return failure(error);
   std::vector<uint8_t> bytes;

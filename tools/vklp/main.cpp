@@ -48,6 +48,8 @@ bool parseNumber(const std::string &text, double low, double high, double &value
 
 int encodeCommand(const std::vector<std::string> &args) {
   if (args.size() < 2) return usage("encode needs IN.png and OUT.vkl");
+  std::string error;
+  if (!checkOutputName(args[1], error)) return usage(error);
   EncodeOptions options;
   for (size_t i = 2; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) return usage(args[i] + " needs a value");
@@ -68,7 +70,6 @@ int encodeCommand(const std::vector<std::string> &args) {
     }
   }
   PngPicture picture;
-  std::string error;
   // A target that cannot be written is refused before the encoding.
   if (!checkOutputTarget(args[1], error)) return failure(error);
   if (!readPng(args[0], 3, picture, error, int(kPictureMaxSide))) return failure(error);
@@ -120,8 +121,9 @@ bool decodeWhole(PictureDecoder *decoder, const std::string &path, const std::ve
 
 int decodeCommand(const std::vector<std::string> &args) {
   if (args.size() != 2) return usage("decode needs IN.vkl and OUT.png");
-  std::vector<uint8_t> stream;
   std::string error;
+  if (!checkOutputName(args[1], error)) return usage(error);
+  std::vector<uint8_t> stream;
   PictureHeader header;
   if (!readStreamFile(args[0], stream, header, error)) return failure(error);
   if (header.layout >= 6) return failure(args[0] + ": grey layouts are not written as PNG");

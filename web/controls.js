@@ -29,6 +29,21 @@ window.vorlanthControls = (player) => {
   const volume = document.getElementById('volume');
   const {clock, spoken, link, chapterAt} = window.vorlanthTime;
 
+  // The buttons' pictures, drawn in the text's colour (no font has them all).
+  const icons = {
+    play: 'M8 5v14l11-7z',
+    pause: 'M6 5h4v14H6zm8 0h4v14h-4z',
+    sound: 'M3 9v6h4l5 5V4L7 9zm13.5 3A4.5 4.5 0 0 0 14 8v8a4.5 4.5 0 0 0 2.5-4z',
+    muted: 'M3 9v6h4l5 5V4L7 9zm11.6 0 2.4 2.4 2.4-2.4 1.1 1.1-2.4 2.4 2.4 2.4-1.1 1.1-2.4-2.4-2.4 2.4-1.1-1.1 ' +
+           '2.4-2.4-2.4-2.4z',
+    link: 'M8 16a4 4 0 0 1 0-8h3v2H8a2 2 0 0 0 0 4h3v2zm5-8h3a4 4 0 0 1 0 8h-3v-2h3a2 2 0 0 0 0-4h-3zm-5 3h8v2H8z',
+    readout: 'M11 7h2v2h-2zm0 4h2v6h-2zm1-9a10 10 0 1 0 0 20 10 10 0 0 0 0-20zm0 18a8 8 0 1 1 0-16 8 8 0 0 1 0 16z',
+    fullscreen: 'M5 5h5v2H7v3H5zm9 0h5v5h-2V7h-3zM5 14h2v3h3v2H5zm12 0h2v5h-5v-2h3z',
+  };
+  const picture = (button, icon) => {
+    button.innerHTML = `<svg viewBox="0 0 24 24" aria-hidden="true"><path d="${icons[icon]}"/></svg>`;
+  };
+
   seek.setAttribute('aria-valuemax', `${Math.floor(player.lengthMs / 1000)}`);
   for (const chapter of player.chapters) {
     const mark = document.createElement('div');
@@ -39,7 +54,8 @@ window.vorlanthControls = (player) => {
     seek.insertBefore(mark, done);
   }
 
-  // Shown, and hidden again after kFadeMs of play.
+  // Shown, and hidden again after kFadeMs of play (held, they stay). They
+  // come only when asked for, so that the picture is the picture until then.
   let fadeTimer = 0, dragging = false;
   function show() {
     document.body.classList.add('controls-shown');
@@ -62,7 +78,7 @@ window.vorlanthControls = (player) => {
   function applyVolume() {
     player.setVolume(muted ? 0 : Number(volume.value));
     mute.setAttribute('aria-pressed', `${muted}`);
-    mute.textContent = muted || Number(volume.value) === 0 ? '🔇' : '🔊';
+    picture(mute, muted || Number(volume.value) === 0 ? 'muted' : 'sound');
   }
   function toggleMute() {
     muted = !muted;
@@ -76,7 +92,7 @@ window.vorlanthControls = (player) => {
   }
   function seekTo(x) {
     player.moveTo(timeAt(x));
-    draw();
+    update();
   }
   seek.addEventListener('pointerdown', (event) => {
     dragging = true;
@@ -166,7 +182,7 @@ window.vorlanthControls = (player) => {
   // Every frame: the bar, the time and the chapter; the slider's spoken value
   // and the buttons' names as they change.
   let said = '';
-  function draw() {
+  function update() {
     const ms = Math.min(player.lengthMs, Math.max(0, player.timeMs()));
     const share = `${100 * ms / player.lengthMs}%`;
     done.style.width = share;
@@ -181,21 +197,16 @@ window.vorlanthControls = (player) => {
       seek.setAttribute('aria-valuenow', `${Math.floor(ms / 1000)}`);
       seek.setAttribute('aria-valuetext', valueText);
       play.setAttribute('aria-label', paused ? 'Play (Space)' : 'Pause (Space)');
-      play.textContent = paused ? '▶' : '⏸';
-      if (paused) show();
+      picture(play, paused ? 'play' : 'pause');
     }
   }
   function frame() {
-    draw();
+    update();
     requestAnimationFrame(frame);
   }
 
-  mute.textContent = '🔊';
-  document.getElementById('link').textContent = '🔗';
-  document.getElementById('readout').textContent = 'ⓘ';
-  document.getElementById('fullscreen').textContent = '⛶';
+  for (const id of ['link', 'readout', 'fullscreen']) picture(document.getElementById(id), id);
   applyVolume();
   requestAnimationFrame(frame);
-  show();
   return {toggleFullscreen, timeAt};
 };

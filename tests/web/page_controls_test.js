@@ -10,6 +10,10 @@
 //        the volume sets it, fullscreen; the link to the moment, the media
 //        session's title and state, the poster and the manifest; a still has
 //        no controls
+// media  the media session's play, pause, seekto and seeks back and forward
+//        (a handler the test keeps), and the screen wake lock (a stand-in
+//        that counts requests): held while playing, let go while paused,
+//        asked for again when the hidden page comes back
 // Exit 77 (skipped, one line) where Chromium or Emscripten is not installed.
 'use strict';
 
@@ -71,11 +75,48 @@ async function checkSeek(page, b, x, what) {
 const watchMoves = () => document.addEventListener('pointermove', () => (window.lastMoveAt = performance.now()), true);
 
 const cases = {
+  // The lock screen's buttons and the wake lock.
+  async media(browser, server) {
+    const {page, errors} = await driver.openPage(browser, server, '?t=20000', {setUp: fakeSystem});
+    if (!(await driver.startShow(page))) fail('the show did not start');
+    await frames(page);
+    const locks = () => page.evaluate(() => ({requests: locks.requests, held: locks.held !== null}));
+    if ((await locks()).requests !== 1 || !(await locks()).held) fail(`the wake lock: ${JSON.stringify(await locks())}`);
+    const act = async (action, details = {}) => {
+      await page.evaluate((action, details) => actions[action]({action, ...details}), action, details);
+      await frames(page);
+      return driver.clocks(page);
+    };
+    if (!(await act('pause')).paused) fail('the session\'s pause does not pause');
+    if ((await locks()).held) fail('the wake lock is held while paused');
+    if (!(await act('pause')).paused) fail('a second pause resumes');
+    for (const [action, details, ms] of [['seekto', {seekTime: 100}, 100000], ['seekforward', {}, 105000],
+                                         ['seekbackward', {seekOffset: 10}, 95000], ['seekto', {seekTime: 999}, 205000]]) {
+      const {clock} = await act(action, details);
+      if (clock !== ms) fail(`${action} ${JSON.stringify(details)} put the show at ${clock} ms, not ${ms}`);
+    }
+    await act('seekto', {seekTime: 30});
+    if ((await act('play')).paused) fail('the session\'s play does not play');
+    if ((await locks()).requests !== 2 || !(await locks()).held) fail(`the wake lock after play: ${JSON.stringify(await locks())}`);
+    // Hidden, the lock goes; back, it is asked for again.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await sleep(500);
+    if ((await locks()).held) fail('the fake lock outlived the hidden page');
+    await page.bringToFront();
+    await frames(page, 4);
+    if ((await locks()).requests !== 3 || !(await locks()).held) fail(`the wake lock after the page came back: ${JSON.stringify(await locks())}`);
+    await other.close();
+    if (errors.length) fail(`errors in the console: ${errors.join(' | ')}`);
+    await page.close();
+    console.log('ok: the session\'s play, pause and moves; the wake lock held while playing, asked again on return');
+  },
+
   async touch(browser, server) {
     const {page, errors} = await driver.openPage(browser, server, '?t=30000',
                                                  {viewport: {hasTouch: true, isMobile: true}, setUp: watchMoves});
     if (!(await driver.startShow(page, () => page.tap('#start')))) fail('the show did not start on a tap');
-    await waitHidden(page, 'touch');
+    if (await shown(page)) fail('the controls are there before a tap');
     const {width, height} = page.viewport();
     await page.touchscreen.tap(width / 2, height / 3);
     await frames(page);
@@ -95,7 +136,13 @@ const cases = {
         fail(`chapter ${i} is "${marks[i].title}" at x ${marks[i].x}, not "${chapter.title}" at ${at}`);
     });
 
+    // The controls fade after a few seconds: a tap brings them back.
+    const ensureShown = async () => {
+      if (!(await shown(page))) await page.touchscreen.tap(width / 2, height / 3);
+      await frames(page);
+    };
     // A drag along the bar, playing: the show follows the finger.
+    await ensureShown();
     // Whole pixels: touch points are.
     const x0 = Math.round(b.left + b.width * 0.2), x1 = Math.round(b.left + b.width * 0.55);
     await page.touchscreen.touchStart(x0, b.y);
@@ -105,15 +152,19 @@ const cases = {
 
     // A double tap pauses; a drag then moves the held picture; another
     // double tap resumes.
+    // The four touch events sent at once: awaited one by one, each waits for
+    // a frame, and on a slow rasterizer the taps would be too far apart.
+    const cdp = await page.target().createCDPSession();
     const doubleTap = async () => {
-      await page.touchscreen.tap(width / 2, height / 3);
-      await sleep(80);
-      await page.touchscreen.tap(width / 2, height / 3);
+      const at = [{x: Math.round(width / 2), y: Math.round(height / 3)}];
+      await Promise.all([at, [], at, []].map((touchPoints) => cdp.send('Input.dispatchTouchEvent',
+          {type: touchPoints.length ? 'touchStart' : 'touchEnd', touchPoints})));
       await frames(page);
     };
     await doubleTap();
     if (!(await driver.clocks(page)).paused) fail('a double tap does not pause');
     const x2 = Math.round(b.left + b.width * 0.33);
+    await ensureShown();
     await page.touchscreen.touchStart(Math.round(b.left + b.width * 0.9), b.y);
     await page.touchscreen.touchMove(x2, b.y);
     await page.touchscreen.touchEnd();
@@ -141,10 +192,11 @@ const cases = {
   async mouse(browser, server) {
     const {page, errors} = await driver.openPage(browser, server, '?t=1m0s', {setUp: watchMoves});
     if (!(await driver.startShow(page))) fail('the show did not start');
-    await waitHidden(page, 'mouse');
     await page.mouse.move(300, 200);
     await page.mouse.move(320, 220);
     if (!(await shown(page))) fail('a mouse move does not show the controls');
+    await waitHidden(page, 'mouse');
+    await page.mouse.move(330, 230);
 
     await page.click('#play');
     await frames(page);
@@ -222,6 +274,34 @@ const cases = {
     console.log('ok: the controls by mouse, the media session, the link, the poster and the manifest; no controls in a still');
   },
 };
+
+// The media session's action handlers kept for the test (window.actions),
+// and a wake lock that counts its requests and, as a browser does, lets go
+// of the screen when the page is hidden.
+function fakeSystem() {
+  window.actions = {};
+  const real = navigator.mediaSession.setActionHandler.bind(navigator.mediaSession);
+  navigator.mediaSession.setActionHandler = (action, handler) => {
+    window.actions[action] = handler;
+    real(action, handler);
+  };
+  window.locks = {requests: 0, held: null};
+  const request = async (kind) => {
+    if (kind !== 'screen') throw new TypeError(kind);
+    window.locks.requests += 1;
+    const sentinel = new EventTarget();
+    sentinel.release = async () => {
+      if (window.locks.held === sentinel) window.locks.held = null;
+      sentinel.dispatchEvent(new Event('release'));
+    };
+    window.locks.held = sentinel;
+    return sentinel;
+  };
+  Object.defineProperty(navigator, 'wakeLock', {value: {request}});
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && window.locks.held) window.locks.held.release();
+  });
+}
 
 driver.withBrowser(build, async (browser) => {
   const server = await faultServer.serve(folder);

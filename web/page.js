@@ -326,14 +326,16 @@
 
   // The controls and the media session, once the show plays.
   function startControls() {
+    const live = () => page.state === 'playing';
     const player = {
       lengthMs: Module['vorlanthShow'].lengthMs,
       chapters: Module['vorlanthShow'].chapters,
       timeMs: () => Module['_vorlanthShowMs'](),
       paused: () => Module['_vorlanthPaused']() !== 0,
-      moveTo: (ms) => Module['_vorlanthMoveTo'](ms),
-      togglePause: () => Module['_vorlanthPress'](' '.charCodeAt(0)),
-      toggleReadout: () => Module['_vorlanthPress']('\t'.charCodeAt(0)),
+      // Once the show has ended (or failed) its session is closed: nothing moves it.
+      moveTo: (ms) => live() && Module['_vorlanthMoveTo'](ms),
+      togglePause: () => live() && Module['_vorlanthPress'](' '.charCodeAt(0)),
+      toggleReadout: () => live() && Module['_vorlanthPress']('\t'.charCodeAt(0)),
       setVolume: (gain) => {
         if (page.output) page.output.gain.value = gain;
       },

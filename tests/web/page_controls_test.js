@@ -7,7 +7,7 @@
 //        their titles; the bar is a slider saying the time and the chapter
 // mouse  a move shows the controls, the play button pauses and resumes, a
 //        drag on the bar seeks, mute and M silence and bring back the sound,
-//        the volume sets it, fullscreen; the link to the moment, the media
+//        the volume sets it, the readout on and off, fullscreen; the link to the moment, the media
 //        session's title and state, the poster and the manifest; a still has
 //        no controls
 // media  the media session's play, pause, seekto and seeks back and forward
@@ -226,6 +226,22 @@ const cases = {
       v.dispatchEvent(new Event('input'));
     });
     if ((await gain()) !== 0.5) fail('the volume control does not set the sound');
+
+    // The readout button: over the held picture and off again (its corner
+    // only, away from the controls).
+    await page.click('#play');
+    const corner = async () => {
+      await frames(page, 4);
+      return Buffer.from(await page.screenshot({clip: {x: 0, y: 0, width: 1024, height: 300}}));
+    };
+    const plain = await corner();
+    await page.click('#readout');
+    const withReadout = await corner();
+    await page.click('#readout');
+    const plainAgain = await corner();
+    if (plain.equals(withReadout) || !plain.equals(plainAgain))
+      fail('the readout button does not show and hide the readout');
+    await page.click('#play');
 
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'), {timeout: 5000})

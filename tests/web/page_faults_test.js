@@ -34,7 +34,7 @@ const table = [
    expect: /^The show's data stopped arriving \(meshes\.pack\.gz: nothing came for 20 s\)/},
   {what: 'a connection reset', faults: {'textures.pack.gz': 'reset'}, retry: true,
    expect: /^The show's data could not be downloaded \(textures\.pack\.gz: the connection broke off\)/},
-  {what: 'a cut vorlanth.js', faults: {'vorlanth.js': 'short'},
+  {what: 'a cut vorlanth.js', faults: {'vorlanth.js': 'short'}, quiet: true,
    expect: /^The show's program arrived damaged \(vorlanth\.js\)/},
   {what: 'a missing page.js', faults: {'page.js': 'missing'}, settle: 5000,
    expect: /^The page's script \(page\.js\) did not arrive or does not run/},

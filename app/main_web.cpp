@@ -134,7 +134,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthPaused() { return playerPaused() ? 1
 // The player's move to `ms`, with the music (the benchmark's way to a window,
 // the seek bar's and the lock screen's).
 extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthMoveTo(double ms) { playerMoveTo(static_cast<int64_t>(ms)); }
-// A key of the player pressed by the page's controls (Space, Tab).
+// A key of the player pressed by the page's controls (Space, Tab, F).
 extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthPress(int code) { playerKey(code, 0, false); }
 // Module.vorlanthShow, once the runtime is there (before main).
 extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthDescribeShow() { handShowToPage(describeShow().c_str()); }

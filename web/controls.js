@@ -7,7 +7,8 @@
 // readers, its value said as "1 minute 23 seconds, the lit ship".
 //
 // `player`: lengthMs, chapters [{startMs, title}], timeMs(), paused(),
-// moveTo(ms), togglePause(), toggleReadout(), setVolume(0..1), say(text).
+// moveTo(ms), and the player's keys togglePause() (Space), toggleReadout()
+// (Tab) and toggleFullscreen() (F), setVolume(0..1), say(text).
 'use strict';
 
 window.vorlanthControls = (player) => {
@@ -69,11 +70,6 @@ window.vorlanthControls = (player) => {
     document.body.classList.remove('controls-shown');
   }
 
-  function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else stage.requestFullscreen().catch(() => {});
-  }
-
   let muted = false;
   function applyVolume() {
     player.setVolume(muted ? 0 : Number(volume.value));
@@ -126,7 +122,7 @@ window.vorlanthControls = (player) => {
       else told(false);
     },
     readout: () => player.toggleReadout(),
-    fullscreen: toggleFullscreen,
+    fullscreen: () => player.toggleFullscreen(),
   };
   for (const [id, action] of Object.entries(buttons)) {
     const button = document.getElementById(id);
@@ -176,12 +172,12 @@ window.vorlanthControls = (player) => {
   });
   // A mouse's double click is fullscreen, as before; a touch's is the pause.
   canvas.addEventListener('dblclick', () => {
-    if (lastPointer === 'mouse') toggleFullscreen();
+    if (lastPointer === 'mouse') player.toggleFullscreen();
   });
 
   // Every frame: the bar, the time and the chapter; the slider's spoken value
   // and the buttons' names as they change.
-  let said = '';
+  let said = '', wasPaused = false;
   function update() {
     const ms = Math.min(player.lengthMs, Math.max(0, player.timeMs()));
     const share = `${100 * ms / player.lengthMs}%`;
@@ -190,6 +186,9 @@ window.vorlanthControls = (player) => {
     const chapter = chapterAt(player.chapters, ms);
     time.textContent = `${clock(ms)} / ${clock(player.lengthMs)}`;
     const paused = player.paused();
+    // Shown while held, they fade again once the show goes on.
+    if (paused !== wasPaused && !paused && document.body.classList.contains('controls-shown')) show();
+    wasPaused = paused;
     const valueText = `${spoken(ms)}, ${chapter.title}`;
     if (valueText + paused !== said) {
       said = valueText + paused;
@@ -208,5 +207,4 @@ window.vorlanthControls = (player) => {
   for (const id of ['link', 'readout', 'fullscreen']) picture(document.getElementById(id), id);
   applyVolume();
   requestAnimationFrame(frame);
-  return {toggleFullscreen, timeAt};
 };

@@ -76,5 +76,5 @@ window.vorlanthMedia = (player) => {
     if (session.setPositionState)
       session.setPositionState({duration: player.lengthMs / 1000, playbackRate: 1, position: ms / 1000});
   }
-  return {update, wakeLockHeld: () => lock !== null};
+  return {update};
 };

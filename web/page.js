@@ -336,6 +336,7 @@
       moveTo: (ms) => live() && Module['_vorlanthMoveTo'](ms),
       togglePause: () => live() && Module['_vorlanthPress'](' '.charCodeAt(0)),
       toggleReadout: () => live() && Module['_vorlanthPress']('\t'.charCodeAt(0)),
+      toggleFullscreen: () => live() && Module['_vorlanthPress']('f'.charCodeAt(0)),
       setVolume: (gain) => {
         if (page.output) page.output.gain.value = gain;
       },
@@ -345,9 +346,8 @@
         setTimeout(() => line.remove(), 6000);
       },
     };
-    page.controls = vorlanthControls(player);
+    vorlanthControls(player);
     const media = vorlanthMedia(player);
-    page.media = media;
     // The last call, past the end, lets the screen lock again.
     const frame = () => {
       media.update(page.state === 'playing');

@@ -173,9 +173,11 @@
     return new Uint8Array(await blob.arrayBuffer());
   }
 
-  // A name in the program's working directory: folders and files of letters,
-  // digits, dots, dashes and underscores, never . or .. or an empty part.
+  // A name in the program's working directory: up to three folders and a
+  // file of letters, digits, dots, dashes and underscores (never . or .. or
+  // an empty part), 255 characters in all at most.
   const kSafeName = /^(?:[\w-][\w.-]*\/){0,3}[\w-][\w.-]*$/;
+  const kMaxNameLength = 255;
   const isCount = (n) => Number.isSafeInteger(n) && n >= 0;
 
   // files.json as the page can trust it: a list of at most kMaxFiles
@@ -189,9 +191,15 @@
     const names = new Set();
     for (const entry of list) {
       const ok = entry !== null && typeof entry === 'object' && typeof entry.name === 'string' &&
-                 kSafeName.test(entry.name) && (entry.file === entry.name || entry.file === `${entry.name}.gz`) &&
+                 entry.name.length <= kMaxNameLength && kSafeName.test(entry.name) &&
+                 (entry.file === entry.name || entry.file === `${entry.name}.gz`) &&
                  isCount(entry.bytes) && isCount(entry.size);
-      if (!ok) throw new DataError('list', `has an entry that is not a file of the show (${JSON.stringify(entry)})`);
+      if (!ok) {
+        // The entry as it is, cut short: it may be of any size.
+        const shown = JSON.stringify(entry);
+        throw new DataError('list', `has an entry that is not a file of the show (${
+            shown.length > 80 ? `${shown.slice(0, 80)}…` : shown})`);
+      }
       if (names.has(entry.name)) throw new DataError('list', `names ${entry.name} twice`);
       names.add(entry.name);
     }
@@ -199,14 +207,13 @@
   }
 
   async function downloadData() {
+    // The list is watched as every other download is.
+    const text = await (await download('files.json')).text();
     let list;
     try {
-      const response = await fetch('files.json');
-      if (!response.ok) throw new DataError('missing', `files.json: ${response.status} ${response.statusText}`);
-      list = await response.json();
+      list = JSON.parse(text);
     } catch (e) {
-      if (e instanceof DataError) throw e;
-      throw new DataError('list', e instanceof SyntaxError ? 'is not JSON' : 'did not arrive');
+      throw new DataError('list', 'is not JSON');
     }
     checkList(list);
     // A shader the program would refuse is said here and not downloaded.

@@ -15,6 +15,8 @@
 #include "app/player.h"
 #include "app/show_session.h"
 #include "assets/resource_stream.h"
+#include "demo/show_frames.h"
+#include "demo/show_schedule.h"
 #include "platform/clock.h"
 #include "render/scaled_frame.h"
 
@@ -40,7 +42,36 @@ EM_JS(void, handStillToPage, (const uint8_t *pixels, int width, int height), {
   };
 });
 
+// The show's length and chapters, as JSON, for the page's controls.
+EM_JS(void, handShowToPage, (const char *json), {
+  Module['vorlanthShow'] = JSON.parse(UTF8ToString(json));
+});
+
 // clang-format on
+
+// {"lengthMs": N, "chapters": [{"startMs": N, "title": "..."}]}: a chapter for
+// every scene window's start, windows that start together one chapter
+// ("snow sheets and snowflake ring"). The titles are plain words; quotes and
+// backslashes are escaped all the same.
+std::string describeShow() {
+  std::string json = "{\"lengthMs\": " + std::to_string(kShowLengthMs) + ", \"chapters\": [";
+  int32_t lastStart = -1;
+  for (const show::SceneWindow &window : show::kSceneWindows) {
+    std::string title;
+    for (const char *c = window.title; *c; ++c) {
+      if (*c == '"' || *c == '\\') title += '\\';
+      title += *c;
+    }
+    if (window.startMs == lastStart) {
+      json.insert(json.size() - 2, " and " + title);
+      continue;
+    }
+    if (lastStart >= 0) json += ", ";
+    json += "{\"startMs\": " + std::to_string(window.startMs) + ", \"title\": \"" + title + "\"}";
+    lastStart = window.startMs;
+  }
+  return json + "]}";
+}
 
 bool readPack(const char *name, int id, std::vector<uint8_t> &bytes, std::string &error) {
   FILE *file = std::fopen(name, "rb");
@@ -100,8 +131,13 @@ int drawStill(int64_t ms) {
 extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthShowMs() { return static_cast<double>(demoTime); }
 extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthClockMs() { return static_cast<double>(elapsedMs()); }
 extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthPaused() { return playerPaused() ? 1 : 0; }
-// The player's move to `ms`, with the music (the benchmark's way to a window).
+// The player's move to `ms`, with the music (the benchmark's way to a window,
+// the seek bar's and the lock screen's).
 extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthMoveTo(double ms) { playerMoveTo(static_cast<int64_t>(ms)); }
+// A key of the player pressed by the page's controls (Space, Tab, F).
+extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthPress(int code) { playerKey(code, 0, false); }
+// Module.vorlanthShow, once the runtime is there (before main).
+extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthDescribeShow() { handShowToPage(describeShow().c_str()); }
 
 int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -6,6 +6,11 @@
 #include "platform/system.h"
 
 std::vector<DataPlace> dataPlaces() {
+#ifdef __EMSCRIPTEN__
+  // In a browser every data file is one the page downloaded into the working
+  // directory; the build machine's folders mean nothing there.
+  return {{"", "the page's data (files.json)"}};
+#else
   std::vector<DataPlace> places;
   const std::string cwd = systemWorkingDirectory();
   places.push_back({"", cwd.empty() ? "the working directory" : "the working directory " + cwd});
@@ -14,6 +19,7 @@ std::vector<DataPlace> dataPlaces() {
     places.push_back({executableFolder, "the executable's folder " + executableFolder});
   places.push_back({VORLANTH_DATA_FOLDER, std::string("the data folder ") + VORLANTH_DATA_FOLDER});
   return places;
+#endif
 }
 
 DataFile findDataFile(const std::string &name, const std::vector<DataPlace> &places) {

@@ -16,8 +16,8 @@ namespace {
 // The JavaScript below keeps its own layout.
 // clang-format off
 
-// Starts the track at `ms` (looped, as the desktop's), from the moment the
-// context will sound next: the output's latency is skipped, so what is heard
+// Starts the track at `ms` (looped, as the desktop's), through the page's
+// volume where it gives one, from the moment the context will sound next: the output's latency is skipped, so what is heard
 // when the output clock reads t is the track at t.
 EM_JS(void, webMusicPlayFrom, (double ms), {
   const audio = Module['vorlanthAudio'], state = Module['vorlanthPlayback'];
@@ -25,7 +25,7 @@ EM_JS(void, webMusicPlayFrom, (double ms), {
   const source = audio.createBufferSource();
   source.buffer = Module['vorlanthMusic'];
   source.loop = true;
-  source.connect(audio.destination);
+  source.connect(Module['vorlanthOutput'] || audio.destination);
   const latency = audio.currentTime - Module['vorlanthAudioClock']();
   const offset = (ms / 1000 + Math.max(0, latency)) % source.buffer.duration;
   source.start(0, offset);

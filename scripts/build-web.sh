@@ -9,9 +9,11 @@
 # 2. the program is built with Emscripten into DIR/web-build (vorlanth.js and
 #    vorlanth.wasm; no threads, WebGL 2);
 # 3. DIR/web/ gets the page (web/ of the source tree), the program, the data
-#    (the packs gzipped) and files.json (every data file, the file that
-#    carries it and their sizes, for the progress bar and the check of what
-#    arrived); the zip holds that folder.
+#    (the packs gzipped), files.json (every data file, the file that carries
+#    it and their sizes, for the progress bar and the check of what arrived)
+#    and poster.png (the native program's still of the lit ship: the link
+#    preview's picture and the lock screen's artwork); the zip holds that
+#    folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 say() { echo "build-web: $*" >&2; }
@@ -23,7 +25,7 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 jobs=${VORLANTH_JOBS:-$(nproc)}
 began=$SECONDS
 
-build_native_data "$jobs" vorlanth_pack_files music vorlanth_shaders
+build_native_data "$jobs" vorlanth_pack_files music vorlanth_shaders vorlanth
 data_done=$SECONDS
 
 build=$native/web-build
@@ -37,10 +39,12 @@ out=$native/web
 next=$native/web.next
 rm -rf "$next"
 mkdir -p "$next/shaders"
-cp "$top"/web/index.html "$top"/web/page.js "$top"/web/page.css "$build"/release/vorlanth.js \
-  "$build"/release/vorlanth.wasm "$top"/LICENSE "$top"/NOTICE "$next/"
+cp "$top"/web/index.html "$top"/web/*.js "$top"/web/page.css "$top"/web/manifest.webmanifest \
+  "$build"/release/vorlanth.js "$build"/release/vorlanth.wasm "$top"/LICENSE "$top"/NOTICE "$next/"
 cp "$native"/data/meshes.pack "$native"/data/textures.pack "$native"/release/music.mp3 "$next/"
 cp "$native"/release/shaders/* "$next/shaders/"
+# In the folder itself, so that the still takes the shaders beside it.
+(cd "$next" && "$native"/release/vorlanth --still 78500 poster.png)
 # The packs travel gzipped (the page unpacks them): a server that compresses
 # nothing still sends half.
 gzip -9n "$next"/meshes.pack "$next"/textures.pack

@@ -66,9 +66,9 @@ Rgb firColour(float u, float v) {
   // the next one shades it; snow in full white on the sides and skirts. The
   // scenes add the fir at an eighth of its brightness and less, where the
   // white edges and the frost still draw the tree on black.
-  const Rgb body = rgb(0.08f, 0.24f, 0.26f) * (needles * (1.15f - 0.6f * s.depth)) +
-                   rgb(0.3f, 0.38f, 0.44f) * (frost * (1 - s.depth));
-  const Rgb snow = rgb(0.6f, 0.66f, 0.72f);
+  const Rgb body = rgb(0.12f, 0.32f, 0.36f) * (needles * (1.15f - 0.6f * s.depth)) +
+                   rgb(0.34f, 0.42f, 0.5f) * (frost * (1 - s.depth));
+  const Rgb snow = rgb(0.64f, 0.7f, 0.76f);
   const Rgb tree = mix(mix(body, snow * 0.8f, s.rim), snow, s.snow) * s.cover;
   const Rgb trunk = rgb(0.25f, 0.15f, 0.08f) * (s.trunk * (1 - s.cover));
   return tree + trunk;

@@ -13,10 +13,10 @@
 # temporary file beside OUT.png and renamed over it only when it is whole.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 1 ] && [ $# -le 3 ] || {
+if [ $# -lt 1 ] || [ $# -gt 3 ]; then
   echo "usage: $0 OUT.png [RELEASE_DIR] [WxH]" >&2
   exit 2
-}
+fi
 out=$1
 release=${2:-$top/build/main/release}
 size=${3:-320x240}
@@ -31,10 +31,14 @@ columns=5
   exit 1
 }
 out_dir=$(dirname -- "$out")
-[ -d "$out_dir" ] && [ -w "$out_dir" ] || {
+if [ -d "$out" ]; then
+  echo "contact-sheet: $out is a folder, not a file name" >&2
+  exit 1
+fi
+if [ ! -d "$out_dir" ] || [ ! -w "$out_dir" ]; then
   echo "contact-sheet: cannot write into $out_dir" >&2
   exit 1
-}
+fi
 
 work=$(mktemp -d)
 partial=""
@@ -55,7 +59,6 @@ windows=$(sed -n '/kSceneWindows\[\] = {/,/^};/p' "$top/demo/show_schedule.h" | 
 }
 
 stills=()
-labels=()
 n=0
 while read -r start end title; do
   n=$((n + 1))
@@ -64,7 +67,6 @@ while read -r start end title; do
   stills+=(--still "$ms" "$name")
   label=$(printf '%s/label_%02d.txt' "$work" "$n")
   printf '%d  %d.%d s  %s' "$n" $((ms / 1000)) $((ms % 1000 / 100)) "$title" >"$label"
-  labels+=("$label")
 done <<<"$windows"
 
 (cd "$release" && ./vorlanth "${stills[@]}" --size "$size")

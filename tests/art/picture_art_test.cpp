@@ -120,14 +120,15 @@ TEST(PictureArt, AdditiveSpritesHaveBlackBorders) {
   }
 }
 
-TEST(PictureArt, FirSpriteKeepsItsShapeAtTheCanopysSizeAndColour) {
-  // The canopy adds the fir at colour (48, 48, 64), the whole picture about
-  // 64 pixels across, many times over: what carries the tree's shape there
-  // is the snow on its edges, which must stay bright and well above the
-  // body once the picture is averaged down to that size.
+TEST(PictureArt, FirSpriteReadsAtAnEighthOfItsBrightnessOnBlack) {
+  // The scenes add the fir at colour (32, 32, 64) and less, the whole picture
+  // about 64 pixels across: averaged down to that size and drawn at that
+  // colour on black, the tree must still show as a tree: its body visible
+  // (a dark green body came to 9 levels there and vanished), its snowy edges
+  // above the body.
   const Picture p = paintPicture("ELO4KA.BMP", 512, 512);
   const int side = 64, box = 512 / side;
-  const double colour[3] = {48 / 255.0, 48 / 255.0, 64 / 255.0};
+  const double colour[3] = {32 / 255.0, 32 / 255.0, 64 / 255.0};
   std::vector<double> levels;
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
@@ -141,8 +142,9 @@ TEST(PictureArt, FirSpriteKeepsItsShapeAtTheCanopysSizeAndColour) {
   ASSERT_GT(levels.size(), static_cast<size_t>(side * side / 10)) << "hardly any tree";
   std::sort(levels.begin(), levels.end());
   const double body = levels[levels.size() / 2], edges = levels[levels.size() * 9 / 10];
-  EXPECT_GE(edges, 30.0) << "the snow fades at the canopy's colour";
-  EXPECT_GE(edges, 3 * body) << "the edges do not stand out from the body";
+  EXPECT_GE(body, 12.0) << "the body vanishes on black";
+  EXPECT_GE(edges, 24.0) << "the snow fades at the scenes' colour";
+  EXPECT_GE(edges, 1.5 * body) << "the edges do not stand out from the body";
 }
 
 TEST(PictureArt, KeyedRiggingHasKeyPixelsAndRigging) {

@@ -202,8 +202,8 @@ TEST(GreetingMeshes, StayLightFaceTheOrbitCameraAndRunAlongZ) {
     const ArtMesh &m = mesh(i);
     EXPECT_LE(m.faces.size(), 852u);
     const Box b = boundsOf(m);
-    EXPECT_NEAR(b.size(0), 0.3f, 1e-4f);  // the extrusion depth
-    if (i != 11 && i != 13) {             // lines run along z (the single logos are round)
+    EXPECT_NEAR(b.size(0), 0.45f, 1e-4f);  // the extrusion depth
+    if (i != 11 && i != 13) {              // lines run along z (the single logos are round)
       EXPECT_GT(b.size(2), b.size(1));
     }
     EXPECT_GT(b.size(1), 0.7f);

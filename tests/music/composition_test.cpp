@@ -114,6 +114,102 @@ TEST(Composition, NotesAreValidAndDoNotOverlapOnTheSameKey) {
   }
 }
 
+// Played, not sequenced: most notes sit off the sixteenth grid and their
+// velocities spread, while every hit on a cue stays on its tick (the test
+// above).
+TEST(Composition, NotesAreHumanisedOffTheGrid) {
+  size_t onGrid = 0, played = 0;
+  std::map<int, std::set<int>> velocities;  // per channel
+  std::map<int, int> count;
+  for (const Note &n : song().notes) {
+    if (n.accent) continue;
+    ++played;
+    onGrid += n.tick % (kTicksPerQuarter / 4) == 0;
+    velocities[n.channel].insert(n.velocity);
+    ++count[n.channel];
+  }
+  ASSERT_GT(played, 1000u);
+  EXPECT_LT(double(onGrid) / double(played), 0.3) << onGrid << " of " << played << " on the grid";
+  for (const auto &[channel, spread] : velocities) {
+    if (count[channel] >= 50) {
+      EXPECT_GE(spread.size(), 6u) << "channel " << channel;
+    }
+  }
+}
+
+// A chord held from one bar into the next is one note across the bar line:
+// no held note (half a bar or longer) on the pad, choir, strings or horns
+// starts where the same key's held note has just ended, except where a new
+// section strikes its chords afresh.
+TEST(Composition, HeldChordsAreTiedAcrossBarLines) {
+  std::map<int, const Note *> lastHeld;
+  int acrossBarLines = 0;
+  auto opensSection = [](int32_t tick) {
+    for (const Section &s : song().sections)
+      if (tick >= msToTicks(s.startMs) && tick <= msToTicks(s.startMs) + 16) return true;
+    return false;
+  };
+  for (const Note &n : song().notes) {
+    if (n.accent || n.length < kTicksPerBar / 2 - 16) continue;
+    if (n.channel != 4 && n.channel != 5 && n.channel != 6 && n.channel != 12) continue;
+    const int id = n.channel * 128 + n.key;
+    if (const Note *prev = lastHeld[id]; prev && !opensSection(n.tick)) {
+      const int32_t gap = n.tick - (prev->tick + prev->length);
+      EXPECT_GT(gap, 16) << "channel " << int(n.channel) << " key " << int(n.key) << " struck again at tick "
+                         << n.tick;
+    }
+    acrossBarLines += n.tick / kTicksPerBar != (n.tick + n.length - 1) / kTicksPerBar;
+    lastHeld[id] = &n;
+  }
+  EXPECT_GT(acrossBarLines, 100);
+}
+
+// The builds swell: in the two sections that rise into a high point the
+// strings' expression (CC 11) climbs from quiet to full and their vibrato
+// (CC 1) deepens; a level section sets its expression once.
+TEST(Composition, BuildsSwellOnExpressionAndModulation) {
+  struct Span {
+    int32_t fromMs, toMs;
+    bool builds;
+  };
+  for (const Span &span :
+       {Span{95000, 106000, true}, Span{160000, 170000, true}, Span{138000, 151000, false}}) {
+    std::vector<int> expression, modulation;
+    for (const Control &c : song().controls) {
+      if (c.channel != 4 || c.tick < msToTicks(span.fromMs) || c.tick >= msToTicks(span.toMs)) continue;
+      (c.number == 11 ? expression : modulation).push_back(c.value);
+    }
+    ASSERT_FALSE(expression.empty()) << span.fromMs;
+    if (!span.builds) {
+      EXPECT_EQ(expression.size(), 1u) << span.fromMs;
+      continue;
+    }
+    EXPECT_TRUE(std::is_sorted(expression.begin(), expression.end())) << span.fromMs;
+    EXPECT_LE(expression.front(), 80) << span.fromMs;
+    EXPECT_GE(expression.back(), 120) << span.fromMs;
+    ASSERT_FALSE(modulation.empty()) << span.fromMs;
+    EXPECT_GT(modulation.back(), modulation.front() + 40) << span.fromMs;
+  }
+}
+
+// The 48 flashes from 107 s phrase in fours: the timpani joins only every
+// fourth hit (outside the calm ending, where bells answer every flash), and
+// those big hits are the loudest.
+TEST(Composition, TheLongFlashRunAccentsEveryFourthHit) {
+  int bigWithTimpani = 0;
+  for (int k = 0; k < 48; ++k) {
+    const int32_t t = msToTicks(107000 + 2000 * k);
+    bool timpani = false;
+    for (const Note &n : song().notes)
+      if (n.accent && n.tick == t && n.channel == 8) timpani = true;
+    if (k % 4 == 0)
+      bigWithTimpani += timpani;
+    else
+      EXPECT_FALSE(timpani) << "a light flash at " << 107000 + 2000 * k << " ms hits the timpani";
+  }
+  EXPECT_GE(bigWithTimpani, 9);
+}
+
 TEST(Melody, ParsesNotesRestsAndBars) {
   const std::vector<MelodyNote> m = parseMelody("E5:2 F#5:2 G5:1 A5:1 | B5:2 r:2 Bb4:4 | C4:8");
   const std::vector<std::pair<int, int>> expected = {{76, 2}, {78, 2}, {79, 1}, {81, 1},

@@ -194,7 +194,7 @@ double signedArea(const Contour &c) {
 
 }  // namespace
 
-Outline textOutline(const std::string &text, bool serif, int curveSteps) {
+Outline textOutline(const std::string &text, bool serif, int curveSteps, double bolden) {
   const char *path = serif ? "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
                            : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   FT_Library library;
@@ -220,6 +220,8 @@ Outline textOutline(const std::string &text, bool serif, int curveSteps) {
   FT_BBox box;
   FT_Outline_Get_CBox(&face->glyph->outline, &box);
   const double unit = 1.0 / static_cast<double>(box.yMax);
+  // FreeType emboldens by the whole stroke width it adds: half of it on each side.
+  const FT_Pos strength = static_cast<FT_Pos>(std::lround(2 * bolden * static_cast<double>(box.yMax)));
 
   FT_Outline_Funcs funcs{};
   funcs.move_to = moveTo;
@@ -235,11 +237,12 @@ Outline textOutline(const std::string &text, bool serif, int curveSteps) {
       FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &kern);
       penX += static_cast<double>(kern.x);
     }
+    if (strength > 0) FT_Outline_Embolden(&face->glyph->outline, strength);
     Outline letter;
     Decomposer d{&letter, std::max(1, curveSteps), Point2{}};
     FT_Outline_Decompose(&face->glyph->outline, &funcs, &d);
     result.add(letter, penX * unit, 0, unit);
-    penX += static_cast<double>(face->glyph->advance.x);
+    penX += static_cast<double>(face->glyph->advance.x + strength);
     previous = glyph;
   }
   FT_Done_Face(face);

@@ -25,9 +25,11 @@ struct Outline {
 };
 
 // `text` set in DejaVu Sans Bold (or Serif Bold), cap height 1, baseline at
-// y = 0; curves cut into `curveSteps` straight pieces each. Throws
-// std::runtime_error when the font is missing or lacks a character.
-Outline textOutline(const std::string &text, bool serif, int curveSteps);
+// y = 0; curves cut into `curveSteps` straight pieces each; every stroke
+// `bolden` (of the cap height) wider on each side, the letters spaced to
+// match. Throws std::runtime_error when the font is missing or lacks a
+// character.
+Outline textOutline(const std::string &text, bool serif, int curveSteps, double bolden = 0);
 
 // The union of an outline's filled areas: disjoint contours, outer ones
 // counter-clockwise and holes clockwise, without repeated or collinear

@@ -12,8 +12,11 @@
 
 namespace {
 
-constexpr double kDepth = 0.3;   // for a cap height of 1
-constexpr int kMostFaces = 852;  // the greeting meshes stay light: drawn every frame
+// Deep, heavy letters: the orbit draws most words small and far off, at a
+// dim colour, where thin strokes and a shallow side merge into one heap.
+constexpr double kDepth = 0.45;   // for a cap height of 1
+constexpr double kBolden = 0.04;  // added to each side of a stroke
+constexpr int kMostFaces = 852;   // the greeting meshes stay light: drawn every frame
 
 Contour circle(double cx, double cy, double r, int segments, bool clockwise) {
   Contour c;
@@ -66,7 +69,7 @@ Outline snowflakeLogo() {
 // The two logos joined by a word.
 Outline joinedLogos(int detail) {
   Outline o;
-  Outline word = textOutline("AND", false, detail);
+  Outline word = textOutline("AND", false, detail, kBolden);
   double minX, minY, maxX, maxY;
   word.bounds(minX, minY, maxX, maxY);
   const double gap = 0.25;
@@ -121,7 +124,7 @@ ArtMesh buildGreeting(const std::string &name) {
     // The finest curves that keep the mesh within its triangle budget.
     ArtMesh mesh;
     for (int detail = 8; detail >= 1; --detail) {
-      Outline outline = g.kind == Greeting::kWord    ? textOutline(g.name, g.serif, detail)
+      Outline outline = g.kind == Greeting::kWord    ? textOutline(g.name, g.serif, detail, kBolden)
                         : g.kind == Greeting::kLogo1 ? starRing(detail)
                         : g.kind == Greeting::kLogo2 ? snowflakeLogo()
                                                      : joinedLogos(detail);

@@ -45,8 +45,8 @@ FirSample firAt(float x, float y) {
     // on the steep upper tiers and the flat lower ones.
     const float slope = maxWidth * 0.85f / (bottom - top);
     const float acrossSlope = side / std::sqrt(1 + slope * slope);
-    s.snow = smoothstep(0.07f, 0.012f, acrossSlope);
-    s.rim = smoothstep(0.045f, 0.006f, skirt - y) * (1 - 0.6f * between);
+    s.snow = smoothstep(0.1f, 0.015f, acrossSlope);
+    s.rim = smoothstep(0.06f, 0.008f, skirt - y) * (1 - 0.5f * between);
     s.depth = clamp01(t);
   }
   if (std::abs(x) < 0.05f && y > 0.8f && y < 0.97f) s.trunk = 1;
@@ -58,13 +58,18 @@ Rgb firColour(float u, float v) {
   // sprites, neighbouring trees then only just touch.
   const float x = (u - 0.5f) * 2 / kFirScale, y = (v - 0.5f) / kFirScale + 0.5f;
   const FirSample s = firAt(x, y);
-  // Broad needle texture only: fine detail would shimmer when the sprite is
-  // drawn small.
+  // Broad needle texture and frost only: fine detail would shimmer when the
+  // sprite is drawn small.
   const float needles = 0.7f + 0.3f * fractalNoise(u * 12, v * 12, 2, 0, 7);
-  // Each tier darkens towards its skirt, where the next one shades it.
-  const Rgb body = rgb(0.06f, 0.3f, 0.26f) * (needles * (1.1f - 0.6f * s.depth));
-  const Rgb snow = rgb(0.92f, 0.97f, 1.0f);
-  const Rgb tree = mix(mix(body, snow * 0.55f, s.rim), snow, s.snow) * s.cover;
+  const float frost = smoothstep(0.55f, 0.8f, fractalNoise(u * 28, v * 28, 2, 0, 8));
+  // A frosted blue-green body, each tier darkening towards its skirt where
+  // the next one shades it; snow in full white on the sides and skirts. The
+  // scenes add the fir at an eighth of its brightness and less, where the
+  // white edges and the frost still draw the tree on black.
+  const Rgb body = rgb(0.12f, 0.32f, 0.36f) * (needles * (1.15f - 0.6f * s.depth)) +
+                   rgb(0.34f, 0.42f, 0.5f) * (frost * (1 - s.depth));
+  const Rgb snow = rgb(0.64f, 0.7f, 0.76f);
+  const Rgb tree = mix(mix(body, snow * 0.8f, s.rim), snow, s.snow) * s.cover;
   const Rgb trunk = rgb(0.25f, 0.15f, 0.08f) * (s.trunk * (1 - s.cover));
   return tree + trunk;
 }
@@ -156,7 +161,7 @@ Rgb decoratedTree(float x, float y, float turn, const std::vector<Bauble> &baubl
     float fade = clamp01((b.depth + 0.25f) * 2);
     if (b.light) {
       c = c +
-          b.colour * ((glow(dx, dy, b.radius * 0.6f) * 1.6f + glow(dx, dy, b.radius * 2.0f) * 0.25f) * fade);
+          b.colour * ((glow(dx, dy, b.radius * 0.6f) * 0.9f + glow(dx, dy, b.radius * 2.0f) * 0.25f) * fade);
     } else {
       float r = std::sqrt(dx * dx + dy * dy) / b.radius;
       float body = smoothstep(1.0f, 0.85f, r) * fade;
@@ -187,7 +192,8 @@ Picture paintDecoratedFir(int number, int width, int height) {
     float rays = std::exp(-std::abs(sx) * 45) * std::exp(-std::abs(sy) * 9) +
                  std::exp(-std::abs(sy) * 45) * std::exp(-std::abs(sx) * 9);
     float edge = smoothstep(0.0f, 0.03f, y);  // the tip's ray stops at the picture's edge
-    return c + rgb(1.0f, 0.85f, 0.45f) * ((glow(sx, sy, 0.07f) + rays * 0.7f) * pulse * edge);
+    // The star glows gold, not white: the greetings add the sky behind it.
+    return c + rgb(0.9f, 0.7f, 0.3f) * ((glow(sx, sy, 0.07f) * 0.8f + rays * 0.6f) * pulse * edge);
   });
 }
 

@@ -7,14 +7,19 @@ namespace {
 const Rgb kSnowWhite = rgb(0.92f, 0.96f, 1.0f);
 const Rgb kIceBlue = rgb(0.55f, 0.75f, 1.0f);
 
-// A flake centred in the picture, filling `scale` of its half-size, white in
-// the middle and icy blue at the tips.
-Rgb flakeColour(float u, float v, int style, float rotation, float scale) {
+// A flake's hub is dark: the scenes stack up to sixteen of these frames
+// additively on one spot, and a bright hub there adds to a white disc while
+// the arms, spread by the layers' turns, still glow.
+float hollowHub(float r) { return 0.12f + 0.88f * smoothstep(0.12f, 0.42f, r); }
+
+// A flake centred in the picture, filling `scale` of its half-size, icy white
+// along the arms, blue at the tips, its hub hollow. `level` scales it all.
+Rgb flakeColour(float u, float v, int style, float rotation, float scale, float level) {
   float x = (u - 0.5f) * 2 / scale, y = (v - 0.5f) * 2 / scale;
   float c = snowflake(x, y, style, rotation);
   float r = std::sqrt(x * x + y * y);
-  return (mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * (glow(x, y, 0.5f) * 0.25f)) *
-         spriteEdge(u, v);
+  return (mix(kSnowWhite, kIceBlue, clamp01(r)) * c + kIceBlue * (glow(x, y, 0.7f) * 0.12f * r)) *
+         (hollowHub(r) * level * spriteEdge(u, v));
 }
 
 // Folds (x, y) into the first twelfth of the plane: px along an arm, py
@@ -86,12 +91,12 @@ Picture paintSnowflakeTurning(int frame, int width, int height) {
       glints.push_back({0.5f + 0.5f * reach * std::cos(a), 0.5f + 0.5f * reach * std::sin(a), strength});
     }
   return renderPicture(width, height, 3, [&](float u, float v) {
-    Rgb c = flakeColour(u, v, 4, rotation, 0.92f);
+    Rgb c = flakeColour(u, v, 4, rotation, 0.92f, 0.62f);
     for (const Glint &g : glints) {
       float dx = u - g.x, dy = v - g.y;
       float rays = std::exp(-std::abs(dx) * 250) * std::exp(-std::abs(dy) * 22) +
                    std::exp(-std::abs(dy) * 250) * std::exp(-std::abs(dx) * 22);
-      c = c + kSnowWhite * ((glow(dx, dy, 0.035f) + rays * 0.8f) * g.strength * spriteEdge(u, v));
+      c = c + kSnowWhite * ((glow(dx, dy, 0.03f) + rays * 0.6f) * g.strength * spriteEdge(u, v));
     }
     return c;
   });
@@ -101,7 +106,7 @@ Picture paintSmallFlake(int frame, int width, int height) {
   float rotation = static_cast<float>(frame) * (kPi / 3) / 8;
   float sparkle = 0.82f + 0.18f * std::sin(static_cast<float>(frame) * kPi / 4);
   return renderPicture(width, height, 4,
-                       [=](float u, float v) { return flakeColour(u, v, 3, rotation, 0.9f) * sparkle; });
+                       [=](float u, float v) { return flakeColour(u, v, 3, rotation, 0.9f, sparkle); });
 }
 
 Picture paintBigFlake(int number, int width, int height) {
@@ -121,8 +126,9 @@ Picture paintStar(int width, int height) {
                  std::exp(-std::abs(y) * 60) * std::exp(-std::abs(x) * 6);
     // The rays fade out before the sprite's edge so no cut shows.
     float window = smoothstep(0.5f, 0.3f, std::max(std::abs(x), std::abs(y)));
-    float c = (glow(x, y, 0.12f) + rays * 0.8f + glow(x, y, 0.4f) * 0.15f) * window;
-    return rgb(0.95f, 0.97f, 1.0f) * c;
+    // A bright core, not a white disc: lights add this sprite onto busy scenes.
+    float c = (glow(x, y, 0.1f) * 0.8f + rays * 0.7f + glow(x, y, 0.4f) * 0.12f) * window;
+    return rgb(0.9f, 0.94f, 1.0f) * c;
   });
 }
 
@@ -159,11 +165,15 @@ Picture paintFurFlake(int width, int height) {
 }
 
 Picture paintFog(int width, int height) {
-  // Soft cloud banks, periodic in both directions so the layers can repeat.
+  // Soft cloud banks on black. Each fog layer is one billboard, so the banks
+  // thin out towards the border and end in black there: no layer shows its
+  // square edges.
   return renderPicture(width, height, 3, [](float u, float v) {
     float cloud = fractalNoise(u * 4, v * 4, 5, 4, 31);
-    float c = smoothstep(0.3f, 0.75f, cloud);
-    return rgb(0.72f, 0.8f, 0.95f) * (c * 0.85f + 0.05f);
+    float c = smoothstep(0.35f, 0.8f, cloud);
+    float border = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+    float fade = smoothstep(0.07f, 0.3f, border);
+    return rgb(0.66f, 0.76f, 0.95f) * (c * 0.8f * fade);
   });
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 const Rgb kGold = rgb(1.0f, 0.78f, 0.38f);
 const Rgb kIce = rgb(0.72f, 0.86f, 1.0f);
+// Amber with almost no blue: lettering that vanishes on a blue-tinted sprite
+// and stays below white where sixteen of them add up.
+const Rgb kWordGold = rgb(1.0f, 0.62f, 0.12f);
 
 // Stars on a lattice of `cells` x `cells`: a soft point in some cells.
 float starField(float x, float y, float cellsX, float cellsY, float density, int seed) {
@@ -157,7 +160,10 @@ Picture paintEndTitle(int width, int height) {
 
 Picture paintEndPicture(int width, int height) {
   // An emblem: a double ring with a flake in it, the words of the ending
-  // across it, a few gold points on the ring. Bright on pure black.
+  // across it, a few gold points on the ring. Bright on pure black. The
+  // picture is also a glint sprite, drawn dim and mostly blue: the words are
+  // warm gold with little blue, so there they vanish while the ring and the
+  // flake glint, and the flake is faint, as sixteen sprites add up on it.
   static const TextMask end = renderText("The End", Typeface::Script, 120, 36);
   static const TextMask farewell = renderText("until next winter", Typeface::BookItalic, 40, 6);
   return renderPicture(width, height, 4, [&](float u, float v) {
@@ -170,13 +176,13 @@ Picture paintEndPicture(int width, int height) {
       float a = static_cast<float>(k) * kPi / 6 + kPi / 12;
       beads += glow(x - 0.87f * std::cos(a), y - 0.87f * std::sin(a), 0.06f);
     }
-    float flake = snowflake(x * 1.45f, (y + 0.12f) * 1.45f, 9, 0) * 0.45f;
+    float flake = snowflake(x * 1.45f, (y + 0.12f) * 1.45f, 9, 0) * 0.2f;
     float words = textCoverage(end, u, v, 0.5f, 0.5f, 0.3f);
     float small = textCoverage(farewell, u, v, 0.5f, 0.72f, 0.075f);
-    Rgb c = kIce * clamp01(ring + flake) + kGold * clamp01(beads);
-    c = mix(c, rgb(1, 1, 1), words);
-    return c + rgb(0.05f, 0.1f, 0.25f) * (glow(x, y, 0.8f) * (r < 0.84f ? 1.0f : 0.0f) * 0.6f) +
-           kGold * small;
+    Rgb c = kIce * (clamp01(ring + flake) * 0.7f) + kGold * (clamp01(beads) * 0.8f);
+    c = mix(c, kWordGold, words);
+    return c + rgb(0.03f, 0.06f, 0.15f) * (glow(x, y, 0.8f) * (r < 0.84f ? 1.0f : 0.0f) * 0.6f) +
+           kWordGold * small;
   });
 }
 
@@ -197,6 +203,7 @@ Picture paintEmblem(int width, int height) {
     float flake = snowflake(x * 1.3f, y * 1.3f, 6, kPi / 6) * 0.3f;
     float mark = textCoverage(letter, u, v, 0.5f, 0.53f, 0.8f);
     Rgb c = rgb(0.6f, 0.8f, 1.0f) * clamp01(ring + flake) + kGold * clamp01(ticks);
-    return mix(c, mix(rgb(1.0f, 0.95f, 0.8f), kGold, clamp01(v * 1.5f - 0.3f)), mark);
+    // The letter stays below white: the greetings add stars and glints onto it.
+    return mix(c, mix(rgb(0.66f, 0.56f, 0.36f), kGold * 0.56f, clamp01(v * 1.5f - 0.3f)), mark);
   });
 }

@@ -5,7 +5,9 @@
 #include "tools/music/composition.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -191,12 +193,13 @@ std::vector<MelodyPlacement> melodyPlan() {
       {59, 2, themeWithPickup(), 1, {{kCelesta, 0, 100}, {kGlock, 0, 58}, {kViolins, -12, 66}}},
       // fog: the second theme, quietly
       {69, 0, themeB(0, 6) + " B5:2 A5:2", 1, {{kCelesta, 0, 76}}},
-      // the last high point under the fir tunnel
+      // the last high point under the fir tunnel, the violins an octave
+      // above their earlier statements and the horns taking the line
       {84,
        2,
        themeWithPickup(),
        1,
-       {{kCelesta, 0, 106}, {kGlock, 0, 66}, {kViolins, 0, 80}, {kHorns, -12, 76}}},
+       {{kCelesta, 0, 106}, {kGlock, 0, 66}, {kViolins, 12, 84}, {kHorns, 0, 78}, {kStrings, -12, 70}}},
       // corridor and greetings: the theme winds down to its close
       {93, 0, themeA(0, 4) + " B4:2 G4:1 E4:1", 1, {{kPiano, -12, 70}}},
       {98, 0, themeA(5, 8), 1, {{kCelesta, 0, 72}}},
@@ -222,44 +225,40 @@ enum Layer : uint32_t {
 enum class Drums { None, Soft, HalfTime, Build, Drive, Full };
 enum class Bass { None, Whole, Halves, Eighths };
 
+// A section is named after the scene window that starts with it (the one
+// name a viewer sees); the span after the last window is the tail.
 struct SectionStyle {
   int32_t startMs;  // must match a scene boundary
-  const char *name;
-  int levelStart;  // loudness in percent of the normal velocities,
-  int levelEnd;    // ramped across the section
+  int levelStart;   // loudness in percent of the normal velocities,
+  int levelEnd;     // ramped across the section
   Drums drums;
   Bass bass;
   uint32_t layers;
 };
 
 const SectionStyle kStyles[] = {
-    {0, "frost", 55, 60, Drums::None, Bass::None, kPadLayer},
-    {2000, "starlight", 60, 72, Drums::None, Bass::Whole, kPadLayer | kHarpArp},
-    {20000, "tunnel drive", 92, 100, Drums::Drive, Bass::Eighths,
-     kPizzOstinato | kCelestaArp | kStringChords | kPadLayer},
-    {34500, "theme", 100, 104, Drums::HalfTime, Bass::Halves,
-     kStringChords | kChoirLayer | kPadLayer | kPianoArp},
-    {52000, "fir canopy", 70, 72, Drums::None, Bass::Whole, kPadLayer},
-    {60000, "fir canopy, strings", 76, 82, Drums::Soft, Bass::Whole, kPadLayer | kStringChords | kPianoArp},
-    {67000, "sparks", 84, 96, Drums::Build, Bass::Eighths, kHarpArp | kStringChords | kGlockArp},
-    {74000, "ship", 92, 94, Drums::HalfTime, Bass::Halves, kChoirLayer | kPadLayer | kPianoArp},
-    {83000, "flakes", 84, 86, Drums::Soft, Bass::Halves, kPizzOstinato | kPadLayer | kStringChords},
-    {95000, "flakes rising", 88, 104, Drums::Build, Bass::Eighths,
-     kPizzOstinato | kStringChords | kCelestaArp | kChoirLayer},
-    {106000, "spark drive", 104, 108, Drums::Drive, Bass::Eighths,
+    {0, 55, 60, Drums::None, Bass::None, kPadLayer},
+    {2000, 60, 72, Drums::None, Bass::Whole, kPadLayer | kHarpArp},
+    {20000, 92, 100, Drums::Drive, Bass::Eighths, kPizzOstinato | kCelestaArp | kStringChords | kPadLayer},
+    {34500, 100, 104, Drums::HalfTime, Bass::Halves, kStringChords | kChoirLayer | kPadLayer | kPianoArp},
+    {52000, 70, 72, Drums::None, Bass::Whole, kPadLayer},
+    {60000, 76, 82, Drums::Soft, Bass::Whole, kPadLayer | kStringChords | kPianoArp},
+    {67000, 84, 96, Drums::Build, Bass::Eighths, kHarpArp | kStringChords | kGlockArp},
+    {74000, 92, 94, Drums::HalfTime, Bass::Halves, kChoirLayer | kPadLayer | kPianoArp},
+    {83000, 84, 86, Drums::Soft, Bass::Halves, kPizzOstinato | kPadLayer | kStringChords},
+    {95000, 88, 104, Drums::Build, Bass::Eighths, kPizzOstinato | kStringChords | kCelestaArp | kChoirLayer},
+    {106000, 104, 108, Drums::Drive, Bass::Eighths,
      kPizzOstinato | kCelestaArp | kStringChords | kHornChords},
-    {120000, "theme, snow tunnel", 108, 110, Drums::Full, Bass::Eighths,
-     kStringChords | kChoirLayer | kHornChords | kPianoArp},
-    {138000, "fog", 80, 82, Drums::Soft, Bass::Whole, kPadLayer | kPianoArp | kChoirLayer},
-    {151000, "dark", 90, 96, Drums::None, Bass::Halves, kLowPulse | kChoirLayer | kPadLayer},
-    {160000, "fir field rising", 94, 108, Drums::Build, Bass::Eighths,
-     kHarpArp | kGlockArp | kStringChords | kPadLayer},
-    {170000, "theme, fir tunnel", 112, 114, Drums::Full, Bass::Eighths,
+    {120000, 108, 110, Drums::Full, Bass::Eighths, kStringChords | kChoirLayer | kHornChords | kPianoArp},
+    {138000, 80, 82, Drums::Soft, Bass::Whole, kPadLayer | kPianoArp | kChoirLayer},
+    {151000, 90, 96, Drums::None, Bass::Halves, kLowPulse | kChoirLayer | kPadLayer},
+    {160000, 94, 108, Drums::Build, Bass::Eighths, kHarpArp | kGlockArp | kStringChords | kPadLayer},
+    {170000, 112, 114, Drums::Full, Bass::Eighths,
      kStringChords | kChoirLayer | kHornChords | kPizzOstinato | kPianoArp},
-    {185000, "corridor", 80, 74, Drums::Soft, Bass::Whole, kPadLayer | kStringChords},
-    {195000, "greetings", 68, 64, Drums::None, Bass::Whole, kPadLayer | kPianoArp},
-    {202000, "ending", 66, 66, Drums::None, Bass::None, kFinalChord},
-    {204500, "tail", 0, 0, Drums::None, Bass::None, 0},
+    {185000, 80, 74, Drums::Soft, Bass::Whole, kPadLayer | kStringChords},
+    {195000, 68, 64, Drums::None, Bass::Whole, kPadLayer | kPianoArp},
+    {202000, 66, 66, Drums::None, Bass::None, kFinalChord},
+    {204500, 0, 0, Drums::None, Bass::None, 0},
 };
 
 // Below kCalmLevel the hits are bells and timpani rather than cymbals and
@@ -472,11 +471,21 @@ void cueHit(Writer &w, const std::vector<SectionSpan> &spans, const Cue &cue) {
         hit(kDrums, kOpenTriangle, 56, 120);
       } else {
         // inside a fill a cymbal would wash over the toms: a snare instead
+        // Every fourth flash of a series is a big hit (crash, kick and
+        // timpani); the ones between are light, so a long run of flashes
+        // phrases in bars of four instead of hammering.
         const bool loud = s.style->levelStart >= kLoudLevel;
-        const uint8_t top = inDipFill(t) ? kSnare : loud ? (cue.step % 2 ? kCrash2 : kCrash) : kRideBell;
-        hit(kDrums, top, s.velocity(loud ? 112 : 96, t), 120);
-        hit(kDrums, kKick, s.velocity(104, t), 120);
-        hit(kTimpani, rootKey(c, 40), s.velocity(96, t), 700);
+        const bool big = cue.step % 4 == 0;
+        if (big) {
+          const uint8_t top = inDipFill(t) ? kSnare : loud ? (cue.step % 8 ? kCrash2 : kCrash) : kRideBell;
+          hit(kDrums, top, s.velocity(loud ? 116 : 100, t), 120);
+          hit(kDrums, kKick, s.velocity(108, t), 120);
+          hit(kTimpani, rootKey(c, 40), s.velocity(100, t), 700);
+        } else {
+          const uint8_t top = inDipFill(t) ? kSnare : cue.step % 2 ? kRideBell : kSplash;
+          hit(kDrums, top, s.velocity(cue.step % 2 ? 72 : 84, t), 120);
+          hit(kDrums, kKick, s.velocity(cue.step % 2 ? 70 : 82, t), 120);
+        }
       }
       break;
     case CueKind::HalfFlash:
@@ -526,6 +535,110 @@ void tidy(std::vector<Note> &notes) {
     out.push_back(n);
   }
   notes = std::move(out);
+}
+
+// The title of the scene window that starts at `ms`, or "tail".
+const char *sectionName(int32_t ms) {
+  // Read at compile time, as the edges are: the titles, never the scenes.
+  struct Title {
+    int32_t startMs;
+    const char *title;
+  };
+  static constexpr auto kTitles = [] {
+    std::array<Title, show::kSceneWindowCount> titles{};
+    for (int i = 0; i < show::kSceneWindowCount; ++i)
+      titles[size_t(i)] = {show::kSceneWindows[i].startMs, show::kSceneWindows[i].title};
+    return titles;
+  }();
+  for (const Title &t : kTitles)
+    if (t.startMs == ms) return t.title;
+  return "tail";
+}
+
+// Long notes of a held part that end just before the same key starts again
+// (a chord held into the next bar) become one note tied across the bar line
+// instead of being struck again. A new section strikes its chords afresh.
+void tieAcrossBarLines(std::vector<Note> &notes, const std::vector<SectionSpan> &spans) {
+  constexpr int32_t kGap = 16;
+  constexpr int32_t kHeld = kTicksPerBar / 2;
+  auto held = [](const Note &n) {
+    return !n.accent && n.length >= kHeld - kGap &&
+           (n.channel == kPad || n.channel == kChoir || n.channel == kStrings || n.channel == kHorns ||
+            n.channel == kBass);
+  };
+  sortNotes(notes);
+  std::vector<Note> out;
+  std::map<std::pair<int, int>, size_t> lastHeld;
+  for (const Note &n : notes) {
+    const auto id = std::make_pair(int(n.channel), int(n.key));
+    const bool opensSection =
+        std::any_of(spans.begin(), spans.end(), [&n](const SectionSpan &s) { return s.startTick == n.tick; });
+    if (held(n)) {
+      const auto it = lastHeld.find(id);
+      if (it != lastHeld.end() && !opensSection) {
+        Note &prev = out[it->second];
+        const int32_t end = prev.tick + prev.length;
+        if (n.tick >= end && n.tick - end <= kGap) {
+          prev.length = n.tick + n.length - prev.tick;
+          continue;
+        }
+      }
+      lastHeld[id] = out.size();
+    }
+    out.push_back(n);
+  }
+  notes = std::move(out);
+}
+
+// A player's timing and touch: every note but the hits on the cues moves a
+// little behind the grid (at most kDrift ticks, about 12 ms, the drums half
+// as far) and its velocity by up to 7 %. Deterministic: the same offsets on
+// every build. The hits cut to the picture stay exactly on their cues.
+void humanise(std::vector<Note> &notes) {
+  constexpr int32_t kDrift = 12;
+  uint32_t state = 0x9E3779B9u;
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return double(state) / 4294967296.0;
+  };
+  for (Note &n : notes) {
+    const double a = next(), b = next();
+    if (n.accent) continue;
+    const int32_t reach = n.channel == kDrums ? kDrift / 2 : kDrift;
+    // Late, never early: the note still starts inside its section and ends
+    // where it was written, so nothing spills into the next section or into
+    // the next note on its key.
+    const int32_t end = n.tick + n.length;
+    const int32_t shift = int32_t(std::lround(a * reach));
+    n.tick = std::clamp(n.tick + shift, 0, end - 1);
+    n.length = end - n.tick;
+    n.velocity = uint8_t(std::clamp(int(std::lround(n.velocity * (0.93 + 0.14 * b))), 1, 127));
+  }
+}
+
+// Expression and modulation for the held parts: each section sets a level,
+// and a section that builds (its level rising by a tenth or more) swells
+// from a quiet start to full expression and deepens the strings' vibrato.
+void shapeExpression(Song &song, const std::vector<SectionSpan> &spans) {
+  static const uint8_t kShaped[] = {kStrings, kChoir, kPad, kHorns, kViolins};
+  constexpr int32_t kStep = kTicksPerQuarter / 2;
+  for (const SectionSpan &s : spans) {
+    const bool builds = s.style->levelEnd - s.style->levelStart >= 10;
+    for (int32_t t = s.startTick; t < s.endTick; t += kStep) {
+      const double f = double(t - s.startTick) / std::max(1, s.endTick - s.startTick);
+      const int expression = builds ? int(72 + 55 * f * f) : 104;
+      const int modulation = builds ? int(64 * f) : 12;
+      for (uint8_t ch : kShaped) {
+        song.controls.push_back({t, ch, 11, uint8_t(expression)});
+        if (ch == kStrings || ch == kViolins) song.controls.push_back({t, ch, 1, uint8_t(modulation)});
+      }
+      if (!builds) break;  // a level section needs its setting once
+    }
+  }
+  std::stable_sort(song.controls.begin(), song.controls.end(),
+                   [](const Control &a, const Control &b) { return a.tick < b.tick; });
 }
 
 }  // namespace
@@ -645,7 +758,7 @@ Song composeShow() {
     if (kStyles[i].startMs != bounds[i])
       throw std::logic_error("section styles out of step with the scene windows");
     const int32_t endMs = i + 1 < bounds.size() ? bounds[i + 1] : kLengthMs;
-    song.sections.push_back({bounds[i], endMs, kStyles[i].name});
+    song.sections.push_back({bounds[i], endMs, sectionName(bounds[i])});
     spans.push_back({&kStyles[i], msToTicks(bounds[i]), msToTicks(endMs)});
   }
 
@@ -659,6 +772,10 @@ Song composeShow() {
 
   for (const Cue &cue : showCues()) cueHit(w, spans, cue);
   tidy(song.notes);
+  tieAcrossBarLines(song.notes, spans);
+  humanise(song.notes);
+  tidy(song.notes);
+  shapeExpression(song, spans);
   return song;
 }
 

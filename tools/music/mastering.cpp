@@ -200,6 +200,37 @@ double limitTruePeak(StereoBuffer &audio, double ceilingDb) {
   return scaleAndLimit(audio, intervalPeaks(audio), 1.0, ceilingDb);
 }
 
+void highShelf(StereoBuffer &audio, double cornerHz, double gainDb) {
+  const double a = std::pow(10.0, gainDb / 40.0);
+  const double w = 2 * M_PI * cornerHz / kSampleRate;
+  const double cw = std::cos(w), alpha = std::sin(w) / 2 * std::sqrt(2.0);
+  const double sa = 2 * std::sqrt(a) * alpha;
+  const double b0 = a * ((a + 1) + (a - 1) * cw + sa), b1 = -2 * a * ((a - 1) + (a + 1) * cw),
+               b2 = a * ((a + 1) + (a - 1) * cw - sa), a0 = (a + 1) - (a - 1) * cw + sa,
+               a1 = 2 * ((a - 1) - (a + 1) * cw), a2 = (a + 1) - (a - 1) * cw - sa;
+  for (std::vector<float> *channel : {&audio.left, &audio.right}) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float &sample : *channel) {
+      const double x = sample;
+      const double y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      sample = float(y);
+    }
+  }
+}
+
+void widen(StereoBuffer &audio, double sideGain) {
+  for (size_t i = 0; i < audio.frames(); ++i) {
+    const double mid = 0.5 * (audio.left[i] + audio.right[i]);
+    const double side = 0.5 * (audio.left[i] - audio.right[i]) * sideGain;
+    audio.left[i] = float(mid + side);
+    audio.right[i] = float(mid - side);
+  }
+}
+
 void scale(StereoBuffer &audio, double gain) {
   for (std::vector<float> *ch : {&audio.left, &audio.right})
     for (float &v : *ch) v = float(v * gain);
@@ -217,6 +248,8 @@ void fadeEdges(StereoBuffer &audio, double fadeInMs, double fadeOutMs) {
 }
 
 MasterResult master(StereoBuffer &audio, const MasterSettings &s) {
+  highShelf(audio, s.shelfHz, s.shelfDb);
+  widen(audio, s.sideGain);
   const double before = integratedLoudness(audio);
   scale(audio, std::pow(10.0, (s.compressAtLufs - before) / 20.0));
   compress(audio, s.compressor);

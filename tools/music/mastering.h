@@ -33,11 +33,22 @@ double limitTruePeak(StereoBuffer &audio, double ceilingDb);
 
 void scale(StereoBuffer &audio, double gain);
 
+// A high shelf (RBJ biquad, shelf slope 1): gainDb above about cornerHz.
+void highShelf(StereoBuffer &audio, double cornerHz, double gainDb);
+
+// Mid/side width: the side signal scaled by sideGain, the mid kept.
+void widen(StereoBuffer &audio, double sideGain);
+
 // Raised-cosine fade-in over the first fadeInMs and fade-out over the last
 // fadeOutMs, so that the track starts and ends on silence.
 void fadeEdges(StereoBuffer &audio, double fadeInMs, double fadeOutMs);
 
 struct MasterSettings {
+  // Air and width before the dynamics: General MIDI voices are dull above
+  // 5 kHz and their panned parts sit close to the middle.
+  double shelfHz = 5000.0;
+  double shelfDb = 7.0;
+  double sideGain = 1.5;
   double targetLufs = -14.0;
   double ceilingDbtp = -1.6;  // leaves room for the MP3 encoder's overshoot
   double compressAtLufs = -18.0;
@@ -50,7 +61,7 @@ struct MasterResult {
   double maxLimitingDb;
 };
 
-// Compresses, levels to the target loudness and limits, in place.
+// Shelves, widens, compresses, levels to the target loudness and limits, in place.
 MasterResult master(StereoBuffer &audio, const MasterSettings &settings);
 
 }  // namespace music

@@ -211,6 +211,8 @@ std::vector<uint8_t> writeMidiFile(const Song &song) {
     events.push_back({0, 0, {uint8_t(0xB0 | ch), 10, c.pan}});
     events.push_back({0, 0, {uint8_t(0xB0 | ch), 91, c.reverb}});
     events.push_back({0, 0, {uint8_t(0xB0 | ch), 93, c.chorus}});
+    for (const Control &k : song.controls)
+      if (k.channel == c.channel) events.push_back({k.tick, 0, {uint8_t(0xB0 | ch), k.number, k.value}});
     for (const Note &n : song.notes) {
       if (n.channel != c.channel) continue;
       events.push_back({n.tick, 2, {uint8_t(0x90 | ch), n.key, n.velocity}});

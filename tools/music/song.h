@@ -34,6 +34,14 @@ struct Note {
   bool accent;       // a hit cut to a cue of the picture (not stored in MIDI)
 };
 
+// A controller change (CC 1 modulation, CC 11 expression) at a tick.
+struct Control {
+  int32_t tick;
+  uint8_t channel;
+  uint8_t number;
+  uint8_t value;  // 0 … 127
+};
+
 struct ChannelSetup {
   uint8_t channel;
   uint8_t bank;  // 128 selects the percussion bank
@@ -53,7 +61,8 @@ struct Section {
 
 struct Song {
   std::vector<ChannelSetup> channels;
-  std::vector<Note> notes;  // sorted by tick, channel, key
+  std::vector<Note> notes;        // sorted by tick, channel, key
+  std::vector<Control> controls;  // sorted by tick
   std::vector<Section> sections;
   int32_t lengthTicks = 0;  // the rendered length, tail included
 };

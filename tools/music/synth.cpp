@@ -14,7 +14,7 @@ namespace {
 
 struct SynthEvent {
   int64_t sample;
-  int order;  // note-offs before note-ons at the same sample
+  int order;  // controllers, then note-offs, then note-ons at the same sample
   uint8_t channel;
   uint8_t key;
   uint8_t velocity;
@@ -80,6 +80,10 @@ bool renderNotes(const Song &song, const std::string &soundFontPath, int32_t fro
   }
 
   std::vector<SynthEvent> events;
+  // A controller before the range still sets the channel up for it.
+  for (const Control &k : song.controls)
+    if (k.tick < toTick)
+      events.push_back({ticksToSamples(std::max(0, k.tick - fromTick)), -1, k.channel, k.number, k.value});
   for (const Note &n : song.notes) {
     if (n.tick < fromTick || n.tick >= toTick) continue;
     const int32_t on = n.tick - fromTick;
@@ -99,7 +103,9 @@ bool renderNotes(const Song &song, const std::string &soundFontPath, int32_t fro
   while (done < total) {
     while (next < events.size() && events[next].sample <= done) {
       const SynthEvent &e = events[next++];
-      if (e.velocity)
+      if (e.order < 0)
+        fluid_synth_cc(synth.get(), e.channel, e.key, e.velocity);
+      else if (e.velocity)
         fluid_synth_noteon(synth.get(), e.channel, e.key, e.velocity);
       else
         fluid_synth_noteoff(synth.get(), e.channel, e.key);

@@ -42,6 +42,9 @@ struct ShowDescription {
   // window, whose pixels not every driver keeps (stills and capture). GL
   // tests and tools that read the window themselves leave it off.
   bool ownPicture = false;
+  // The gentle show: white flashes lower and longer, each block of quick
+  // black dips one dip (the timeline's gentle style).
+  bool gentle = false;
 };
 
 // Opens the window (or the offscreen surface), the display mode and the GL

@@ -15,6 +15,11 @@
 
 namespace {
 
+struct TimelineState {
+  bool gentle = false;
+};
+TimelineState timeline;
+
 // The low 32 bits of a 64-bit time difference.
 int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
@@ -109,6 +114,9 @@ void runTimelineScript(int64_t T, TimelineSink sink) {
   runDips(f);
   f.call("closeAtEnd", show::step<closeAtEnd>, show::kCloseAfterMs);
 }
+
+void setGentleTimeline(bool gentle) { timeline.gentle = gentle; }
+bool gentleTimeline() { return timeline.gentle; }
 
 void performTimelineCall(const TimelineCall &c) { c.perform(c.a, c.b); }
 

@@ -41,8 +41,9 @@ int main(int argc, char **argv) {
     return finishStandardOutput("vorlanth") ? 0 : 1;
   }
   if (!options.stills.empty())
-    return runStills(options.stills, options.capture.width, options.capture.height, options.renderer);
+    return runStills(options.stills, options.capture.width, options.capture.height, options.renderer,
+                     options.gentle);
   if (options.parts > 0) return printCaptureParts(options.capture, options.parts);
-  if (!options.capture.file.empty()) return runCapture(options.capture, options.renderer);
+  if (!options.capture.file.empty()) return runCapture(options.capture, options.renderer, options.gentle);
   return runLiveShow(options);
 }

@@ -11,6 +11,7 @@
 #include "app/display.h"
 #include "demo/show_frames.h"
 #include "demo/show_schedule.h"
+#include "demo/timeline.h"
 #include "platform/clock.h"
 #include "platform/music.h"
 #include "render/frame.h"
@@ -74,7 +75,9 @@ void drawPlayerReadout() {
   char rate[32];
   std::snprintf(rate, sizeof rate, "%d fps, scale %s", player.framesPerSecond,
                 scaleStepText(currentScaleStep()));
-  drawReadout({formatShowTime(demoTime) + (player.paused ? "  paused" : ""), sceneNamesAt(demoTime), rate});
+  drawReadout(
+      {formatShowTime(demoTime) + (player.paused ? "  paused" : "") + (gentleTimeline() ? "  gentle" : ""),
+       sceneNamesAt(demoTime), rate});
 }
 
 }  // namespace

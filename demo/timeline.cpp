@@ -63,10 +63,16 @@ Overlay overlayOf(show::OverlayKind kind) {
 }
 const Overlay kFadeToBlack = overlayOf(show::OverlayKind::FadeToBlack);
 const Overlay kFadeFromBlack = overlayOf(show::OverlayKind::FadeFromBlack);
+const Overlay kGentleFlash = {"gentleFlash", show::step<gentleFlash>};
+
+bool whiteFlash(show::OverlayKind kind) {
+  return kind == show::OverlayKind::FlashWhite || kind == show::OverlayKind::FlashWhiteHalf;
+}
 
 void runOverlayCues(const Frame &f) {
   for (const show::OverlaySeries &series : show::kOverlayCues) {
-    const Overlay overlay = overlayOf(series.kind);
+    const Overlay overlay =
+        timeline.gentle && whiteFlash(series.kind) ? kGentleFlash : overlayOf(series.kind);
     for (int32_t k = 0; k < series.count; ++k)
       f.call(overlay.name, overlay.perform, f.since(show::overlayStartMs(series, k)), series.durationMs);
   }
@@ -79,6 +85,15 @@ bool quiet(int64_t T) {
 }
 
 void dip(const Frame &f, const show::DipBlock &block, int32_t j) {
+  if (timeline.gentle) {
+    // One slow dip over the block's four: black over the first step, clear
+    // again over the other three.
+    if (j != show::kDipStepMs) return;
+    f.call(kFadeToBlack.name, kFadeToBlack.perform, f.since(int64_t{block.baseMs} + j), show::kDipStepMs);
+    f.call(kFadeFromBlack.name, kFadeFromBlack.perform, f.since(int64_t{block.baseMs} + 2 * j),
+           (show::kDipCount - 1) * show::kDipStepMs);
+    return;
+  }
   f.call(kFadeToBlack.name, kFadeToBlack.perform, f.since(int64_t{block.baseMs} + j), show::kDipFadeOutMs);
   f.call(kFadeFromBlack.name, kFadeFromBlack.perform,
          f.since(int64_t{block.baseMs} + block.fadeInDelayMs + j), show::kDipFadeInMs);

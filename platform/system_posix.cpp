@@ -33,7 +33,8 @@ bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child
     for (int fd : {fds[0], fds[1], errs[0], errs[1], outs[0], outs[1]})
       if (fd >= 0) close(fd);
   };
-  if (pipe2(fds, O_CLOEXEC) != 0 || pipe2(errs, O_CLOEXEC) != 0 || (readOutput && pipe2(outs, O_CLOEXEC) != 0)) {
+  if (pipe2(fds, O_CLOEXEC) != 0 || pipe2(errs, O_CLOEXEC) != 0 ||
+      (readOutput && pipe2(outs, O_CLOEXEC) != 0)) {
     error = std::string("cannot make a pipe: ") + std::strerror(errno);
     closeAll();
     return false;

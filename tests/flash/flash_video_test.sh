@@ -18,9 +18,9 @@ cp clip.nut ./-i.nut
 for name in clip.nut -i.nut; do
   said=$("$flashcheck" --video "$name" --size 64x48 --report report.md 2>&1) || fail "$name: status $?: $said"
   for rule in "WCAG 2.3.1 general flash" "BT.1702 general flash"; do
-    grep -q "^| $rule | [1-9][0-9]* | 1 | 0 |$" report.md || fail "$name: no failing stretch of $rule: $(cat report.md)"
+    grep -q "^| $rule | [1-9][0-9]* | 1 | 0 | 8 (" report.md || fail "$name: no failing stretch of $rule: $(cat report.md)"
   done
-  grep -q "^| WCAG 2.3.1 red flash | 0 | 0 | 0 |$" report.md || fail "$name: a red flash found"
+  grep -q "^| WCAG 2.3.1 red flash | 0 | 0 | 0 | 0 |$" report.md || fail "$name: a red flash found"
   echo "ok: $name: $said"
 done
 

@@ -11,9 +11,10 @@ namespace flash {
 
 namespace {
 
-// More than three flashes: more than six transitions; a flash: two.
+// More than three flashes: more than six transitions. A flashing run: two
+// flashes or more in every second (one a second is a pulse, not a sequence).
 constexpr int kFailingTransitions = 7;
-constexpr int kFlashTransitions = 2;
+constexpr int kRunTransitions = 4;
 
 constexpr float kLuminanceDelta = 0.1f;
 constexpr float kDarkBelow = 0.8f;
@@ -229,14 +230,18 @@ void FlashAnalyser::judgeWindow() {
     for (Area &area : state.areas) {
       const int transitions = countTransitions(signal, area);
       most = std::max(most, transitions);
-      // An area's run goes on while its every window holds a flash.
-      const bool flashing = transitions >= kFlashTransitions;
+      // An area's run goes on while its every window holds two flashes.
+      const bool flashing = transitions >= kRunTransitions;
       if (flashing && area.runSince < 0) {
         area.runSince = frame_;
       } else if (!flashing && area.runSince >= 0) {
         closeRun(rule, area.runSince, frame_ - 1, state.runs);
         area.runSince = -1;
       }
+    }
+    if (most > done_.mostTransitions[r]) {
+      done_.mostTransitions[r] = most;
+      done_.mostTransitionsAtMs[r] = frameTimeMs(settings_.fromMs, frame_, settings_.fps);
     }
     if (most < kFailingTransitions) continue;
     // A failing window that overlaps the stretch's last one joins it.

@@ -30,8 +30,9 @@
 //
 // A pattern that moves (caustics, a turning tunnel) brightens some cells
 // while it darkens as many others: only a quarter of an area changing one
-// way at once counts. A flashing run goes on while no one-second window is free of a
-// flash in an area of the rule.
+// way at once counts. A flashing run goes on while every one-second window
+// holds two flashes or more (four transitions) of the same area: one flash a
+// second is a pulse, not a sequence.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,10 @@ struct FlashingRun {
 struct FlashResult {
   int64_t frames = 0;
   int64_t failingWindows[kRuleCount] = {};
+  // The most transitions one area of each rule made within one second, and
+  // the end of the first window that held them.
+  int mostTransitions[kRuleCount] = {};
+  int64_t mostTransitionsAtMs[kRuleCount] = {};
   std::vector<FailingStretch> failures;  // by rule, then time
   std::vector<FlashingRun> longRuns;     // longer than kLongRunMs, by rule, then time
   bool passes() const { return failures.empty() && longRuns.empty(); }

@@ -49,17 +49,21 @@ std::string formatFlashReport(const FlashResult &result, const FlashReportSource
       "fails a rule when one of the rule's areas makes more than three flashes (more than six\n"
       "transitions) in it: for WCAG 2.3.1 any rectangle a third of the picture wide and high (341 x\n"
       "256 at 1024 x 768, about a 10 degree field), for BT.1702 the whole picture. A flashing run\n"
-      "goes on while every one-second window holds a flash of the same area; runs that overlap\n"
-      "are one.\n\n"
+      "goes on while every one-second window holds two flashes or more (four transitions) of the\n"
+      "same area (one a second is a pulse, not a sequence); runs that overlap are one.\n\n"
       "## Figures\n\n"
-      "| rule | failing one-second windows | failing stretches | flashing runs over 5 s |\n"
-      "|---|---|---|---|\n";
+      "| rule | failing one-second windows | failing stretches | flashing runs over 5 s | most transitions "
+      "in one second (to s) |\n"
+      "|---|---|---|---|---|\n";
   for (int r = 0; r < flash::kRuleCount; ++r) {
     const Rule rule = static_cast<Rule>(r);
-    page += std::string("| ") + flash::ruleName(rule) + " | " + std::to_string(result.failingWindows[r]) +
-            " | " + std::to_string(countOf(result.failures, rule)) + " | " +
-            std::to_string(countOf(result.longRuns, rule)) + " |\n";
+    page +=
+        std::string("| ") + flash::ruleName(rule) + " | " + std::to_string(result.failingWindows[r]) + " | " +
+        std::to_string(countOf(result.failures, rule)) + " | " +
+        std::to_string(countOf(result.longRuns, rule)) + " | " + std::to_string(result.mostTransitions[r]) +
+        (result.mostTransitions[r] > 0 ? " (" + seconds(result.mostTransitionsAtMs[r]) + ")" : "") + " |\n";
   }
+  page += "\nA window fails with seven transitions; a run needs four in every window.\n";
   page += "\n## Failing stretches\n\n";
   if (result.failures.empty()) {
     page += "None.\n";

@@ -1,7 +1,7 @@
 // The browser's entry point. The page (web/vorlanth.js) downloads the packs,
 // the music and the shaders into the working directory, decodes the music,
 // and runs main with the address's options as a command line (--start,
-// --loop, --scale, or --still MS for one frame). The live show is then
+// --loop, --scale, --gentle, or --still MS for one frame). The live show is then
 // stepped once per animation frame; a still is drawn once and handed to the
 // page. What happens is told to the page through Module.onVorlanth(state,
 // detail); one-line errors go to standard error, which the page shows.
@@ -78,10 +78,11 @@ void liveFrame() {
   tellPage("ended", "");
 }
 
-int drawStill(int64_t ms) {
+int drawStill(int64_t ms, bool gentle) {
   std::string error;
   ShowDescription show{WindowKind::Offscreen, kPictureWidth, kPictureHeight};
   show.renderer = gfx::Backend::Modern;
+  show.gentle = gentle;
   if (!openShow(show, error)) {
     closeShow();
     return fail(error);
@@ -111,7 +112,7 @@ int main(int argc, char **argv) {
   if (!readPack("meshes.pack", kMeshPackResource, web.meshPack, error) ||
       !readPack("textures.pack", kTexturePackResource, web.texturePack, error))
     return fail(error);
-  if (!options.stills.empty()) return drawStill(options.stills.front().ms);
+  if (!options.stills.empty()) return drawStill(options.stills.front().ms, options.gentle);
 
   startPlayer({options.loop, WindowKind::Desktop});
   startScaledFrames(options.scale);
@@ -121,6 +122,7 @@ int main(int argc, char **argv) {
   show.music = true;
   show.startMs = options.startMs;
   show.renderer = gfx::Backend::Modern;
+  show.gentle = options.gentle;
   if (!openShow(show, error)) {
     closeShow();
     return fail(error);

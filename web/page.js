@@ -1,9 +1,9 @@
 // The page around the show: checks for WebGL 2, downloads the data listed in
 // files.json with a progress bar, decodes the music once, waits for a click
 // or a key (sound needs one), puts the data in the program's file system and
-// runs it with the address's options: ?t=MS, ?loop, ?scale=S, or ?still=MS
-// (that one frame, drawn without waiting for a click, for tests). Every
-// failure is one sentence on the page over the start screen.
+// runs it with the address's options: ?t=MS, ?loop, ?scale=S, ?gentle, or
+// ?still=MS (that one frame, drawn without waiting for a click, for tests).
+// Every failure is one sentence on the page over the start screen.
 'use strict';
 
 (() => {
@@ -38,10 +38,27 @@
     say(sentence, true);
   }
 
+  // The gentle show: asked for by ?gentle, by a browser told to reduce
+  // motion, or by the start screen's button, which says which it is.
+  const gentle = {
+    on: params.has('gentle') || matchMedia('(prefers-reduced-motion: reduce)').matches,
+    button: document.getElementById('gentle'),
+    show() {
+      this.button.setAttribute('aria-pressed', String(this.on));
+      this.button.textContent = this.on ? 'gentle: on' : 'gentle: off';
+    },
+  };
+  gentle.show();
+  gentle.button.addEventListener('click', (event) => {
+    event.stopPropagation();  // a choice, not the click that starts the show
+    gentle.on = !gentle.on;
+    gentle.show();
+  });
+
   // The program's command line from the address.
   function programArguments() {
-    if (still !== null) return ['--still', still, 'page'];
-    const args = [];
+    if (still !== null) return ['--still', still, 'page', ...(gentle.on ? ['--gentle'] : [])];
+    const args = gentle.on ? ['--gentle'] : [];
     if (params.has('t')) args.push('--start', params.get('t'));
     if (params.has('loop')) args.push('--loop');
     if (params.has('scale')) args.push('--scale', params.get('scale'));
@@ -132,6 +149,7 @@
   function gesture(event) {
     if (page.clicked || still !== null) return;
     if (event.type === 'keydown' && (event.ctrlKey || event.metaKey || event.altKey)) return;
+    if (event.type === 'keydown' && event.target === gentle.button) return;
     page.clicked = true;
     page.times.click = performance.now();
     document.getElementById('hint').textContent = page.data ? 'starting' : 'loading';

@@ -15,6 +15,7 @@
 #include "app/player.h"
 #include "app/show_session.h"
 #include "assets/resource_stream.h"
+#include "demo/timeline.h"
 #include "platform/clock.h"
 #include "render/scaled_frame.h"
 
@@ -97,10 +98,11 @@ int drawStill(int64_t ms, bool gentle) {
 }  // namespace
 
 // For the page, its tests and its benchmark: the time of the frame on the
-// canvas, the clock now, and whether the show is held.
+// canvas, the clock now, whether the show is held and whether it is gentle.
 extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthShowMs() { return static_cast<double>(demoTime); }
 extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthClockMs() { return static_cast<double>(elapsedMs()); }
 extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthPaused() { return playerPaused() ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthGentle() { return gentleTimeline() ? 1 : 0; }
 // The player's move to `ms`, with the music (the benchmark's way to a window).
 extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthMoveTo(double ms) { playerMoveTo(static_cast<int64_t>(ms)); }
 

@@ -259,6 +259,7 @@
     showMs: () => Module['_vorlanthShowMs'](),
     clockMs: () => Module['_vorlanthClockMs'](),
     paused: () => Module['_vorlanthPaused']() !== 0,
+    gentle: () => Module['_vorlanthGentle']() !== 0,
     // The track's place that the speakers are at now, -1 without music.
     heardMs: () => {
       const playback = Module['vorlanthPlayback'], clock = Module['vorlanthAudioClock'];

@@ -75,9 +75,7 @@ void drawPlayerReadout() {
   char rate[32];
   std::snprintf(rate, sizeof rate, "%d fps, scale %s", player.framesPerSecond,
                 scaleStepText(currentScaleStep()));
-  drawReadout(
-      {formatShowTime(demoTime) + (player.paused ? "  paused" : "") + (gentleTimeline() ? "  gentle" : ""),
-       sceneNamesAt(demoTime), rate});
+  drawReadout({readoutStatusLine(demoTime, player.paused, gentleTimeline()), sceneNamesAt(demoTime), rate});
 }
 
 }  // namespace
@@ -167,6 +165,10 @@ std::string formatShowTime(int64_t ms) {
   std::snprintf(text, sizeof text, "%02lld:%02lld.%03lld", static_cast<long long>(ms / 60000),
                 static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
   return text;
+}
+
+std::string readoutStatusLine(int64_t ms, bool paused, bool gentle) {
+  return formatShowTime(ms) + (paused ? "  paused" : "") + (gentle ? "  gentle" : "");
 }
 
 std::string sceneNamesAt(int64_t ms) {

@@ -43,5 +43,7 @@ int64_t previousWindowStart(int64_t ms);
 int64_t nextFrameTime(int64_t ms);
 // mm:ss.mmm
 std::string formatShowTime(int64_t ms);
+// The readout's first line: the time, then "paused" and "gentle" where they hold.
+std::string readoutStatusLine(int64_t ms, bool paused, bool gentle);
 // The scene operations of every window showing at `ms`, or "no scene".
 std::string sceneNamesAt(int64_t ms);

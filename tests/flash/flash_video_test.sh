@@ -2,7 +2,7 @@
 # flashcheck on video files: a lossless clip of a 4 Hz full-screen flash
 # fails both general rules and nothing else, a clip whose name starts with a
 # hyphen is read as a file, and a damaged or missing file is one line and
-# status 1.
+# status 1; a wrong command line is status 2.
 #   flash_video_test.sh FLASHCHECK
 set -u
 flashcheck=$1
@@ -32,4 +32,14 @@ for name in damaged.mp4 missing.mp4; do
   [ "$(printf '%s\n' "$said" | wc -l)" = 1 ] || fail "$name: more than one line: $said"
   case $said in "flashcheck: cannot read $name: "*) ;; *) fail "$name: $said" ;; esac
   echo "ok: $said"
+done
+
+for args in "" "--show --video clip.nut" "--video clip.nut --size 32x24" "--show --fps 0" "--show --from 9000 --to 900" \
+  "--video"; do
+  # shellcheck disable=SC2086
+  "$flashcheck" $args > /dev/null 2> said.txt
+  status=$?
+  [ "$status" = 2 ] || fail "'$args': status $status"
+  head -n 1 said.txt | grep -q "^flashcheck: " || fail "'$args': $(cat said.txt)"
+  echo "ok: '$args': $(head -n 1 said.txt)"
 done

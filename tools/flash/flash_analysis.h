@@ -72,6 +72,7 @@ struct FlashResult {
 
 inline constexpr int64_t kLongRunMs = 5000;
 
+// The picture's size must be at least the grid's (a pixel for every cell).
 struct FlashSettings {
   int width = 0;
   int height = 0;

@@ -4,8 +4,8 @@
 // (to --report FILE through the safe writer, or to standard output) and says
 // them in one line on standard error.
 //
-//   flashcheck --show [--gentle] [--size WxH] [--from MS] [--to MS] [--report FILE] [--require-pass]
-//   flashcheck --video FILE [--size WxH] [--fps N] [--report FILE] [--require-pass]
+//   flashcheck --show [--gentle] [--size WxH] [--fps N] [--from MS] [--to MS] [--report FILE]
+//   [--require-pass] flashcheck --video FILE [--size WxH] [--fps N] [--report FILE] [--require-pass]
 //
 // Run the show from the release folder (its shaders). Status 0 once
 // measured (with --require-pass only when nothing fails), 1 on an error or a
@@ -25,14 +25,14 @@
 namespace {
 
 const char *kUsage =
-    "usage: flashcheck --show [--gentle] [--size WxH] [--from MS] [--to MS] [--report FILE]\n"
-    "                  [--require-pass]\n"
+    "usage: flashcheck --show [--gentle] [--size WxH] [--fps N] [--from MS] [--to MS]\n"
+    "                  [--report FILE] [--require-pass]\n"
     "       flashcheck --video FILE [--size WxH] [--fps N] [--report FILE] [--require-pass]\n"
     "  --show          measure the show's own frames, drawn offscreen at 60 fps\n"
     "  --gentle        the show as --gentle draws it\n"
     "  --video FILE    measure a video, decoded by ffmpeg and resampled to --fps\n"
-    "  --size WxH      the size the frames are measured at (default 320x240)\n"
-    "  --fps N         frames a second of a video (default 60)\n"
+    "  --size WxH      the size the frames are measured at, 48x36 or more (default 320x240)\n"
+    "  --fps N         frames a second measured (default 60)\n"
     "  --from, --to MS the show's range (default 0 to 205000)\n"
     "  --report FILE   write the findings there instead of to standard output\n"
     "  --require-pass  end with status 1 when a window fails or a run exceeds 5 s\n";
@@ -75,9 +75,10 @@ bool parse(const std::vector<std::string> &args, Request &r, std::string &error)
       (arg == "--video" ? r.video : r.report) = value;
     } else if (arg == "--size") {
       const size_t x = value.find('x');
-      if (x == std::string::npos || !parseNumber(value.substr(0, x), 16, 4096, r.width) ||
-          !parseNumber(value.substr(x + 1), 12, 3072, r.height)) {
-        error = "--size: '" + value + "' is not a size from 16x12 to 4096x3072";
+      // At least a pixel for every cell of the analyser's grid.
+      if (x == std::string::npos || !parseNumber(value.substr(0, x), flash::kGridWidth, 4096, r.width) ||
+          !parseNumber(value.substr(x + 1), flash::kGridHeight, 3072, r.height)) {
+        error = "--size: '" + value + "' is not a size from 48x36 to 4096x3072";
         return false;
       }
     } else if (arg == "--fps") {
@@ -176,6 +177,7 @@ FlashReportSource sourceOf(const Request &r, int64_t frames) {
     s.toMs = r.toMs;
     s.command = "flashcheck --show" + std::string(r.gentle ? " --gentle" : "") + " --size " +
                 std::to_string(r.width) + "x" + std::to_string(r.height);
+    if (r.fps != 60) s.command += " --fps " + std::to_string(r.fps);
     if (r.fromMs != 0 || r.toMs != kShowLengthMs)
       s.command += " --from " + std::to_string(r.fromMs) + " --to " + std::to_string(r.toMs);
     s.command += " --report FILE";

@@ -124,9 +124,9 @@ void firGlintBackdrop(int t) {
 void corridorScene(int t) {
   gfx::pushMatrix();
   // The corridor texture scrolls one full repeat per second; in the gentle
-  // show one in four seconds, so its bright bands pass each place less than
-  // three times a second.
-  const double repeatsPerMs = gentleTimeline() ? 0.00025 : 0.001;
+  // show one in eight seconds, so its bright bands sweep each place well
+  // under three times a second.
+  const double repeatsPerMs = gentleTimeline() ? 0.000125 : 0.001;
   float f = static_cast<float>(std::fmod(repeatsPerMs * t, 1.0));
   setCamera(3, 0, 0, 1, 0, 0, 0, 1, 0);
   pitchCamera(10 * std::cos(t / 800.0));

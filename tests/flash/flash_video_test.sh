@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # flashcheck on video files: a lossless clip of a 4 Hz full-screen flash
-# fails both general rules and nothing else, a clip whose name starts with a
+# fails both general rules and no other, a clip whose name starts with a
 # hyphen is read as a file, and a damaged or missing file is one line and
 # status 1; a wrong command line is status 2.
 #   flash_video_test.sh FLASHCHECK
@@ -20,7 +20,8 @@ for name in clip.nut -i.nut; do
   for rule in "WCAG 2.3.1 general flash" "BT.1702 general flash"; do
     grep -q "^| $rule | [1-9][0-9]* | 1 | 0 | 8 (" report.md || fail "$name: no failing stretch of $rule: $(cat report.md)"
   done
-  grep -q "^| WCAG 2.3.1 red flash | 0 | 0 | 0 | 0 |$" report.md || fail "$name: a red flash found"
+  # The two other rules (saturated colour) find nothing.
+  [ "$(grep -c "flash | 0 | 0 | 0 | 0 |$" report.md)" = 2 ] || fail "$name: another rule found flashes"
   echo "ok: $name: $said"
 done
 

@@ -12,9 +12,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 row() { grep -m1 "^| $1 | " "$report" | awk -F' [|] ' '{print $2}'; }
 windows=$(row "WCAG 2.3.1 general flash")
 [ -n "$windows" ] || fail "no figures in $report"
-for rule in "WCAG 2.3.1 red flash" "BT.1702 general flash" "BT.1702 red flash"; do
-  [ "$(row "$rule")" = 0 ] || fail "$rule fails in $report, and the warnings do not say so"
-done
+# Every other rule's row of the figures shows no failing window.
+others=$(awk -F' [|] ' '/^## Figures/ { f = 1 } /^## Failing/ { f = 0 }
+  f && /^[|] (WCAG|BT)/ && $1 != "| WCAG 2.3.1 general flash" && $2 != 0' "$report")
+[ -z "$others" ] || fail "another rule fails in $report, and the warnings do not say so: $others"
 phrases=("$windows one-second windows")
 while IFS= read -r range; do phrases+=("$range"); done < <(
   grep "^| WCAG 2.3.1 general flash | [0-9]*\.[0-9]* | " "$report" |

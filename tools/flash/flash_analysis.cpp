@@ -45,8 +45,6 @@ const char *ruleName(Rule rule) {
   return "";
 }
 
-float linearFromSrgb(uint8_t value) { return kLinear[value]; }
-
 float relativeLuminance(uint8_t r, uint8_t g, uint8_t b) {
   return 0.2126f * kLinear[r] + 0.7152f * kLinear[g] + 0.0722f * kLinear[b];
 }

@@ -1,5 +1,5 @@
 // The flash analyser: a sequence of frames at a fixed rate measured against
-// the rules for flashing pictures, pixel by pixel. Plain arithmetic, no GL
+// the rules for flashing pictures. Plain arithmetic, no GL
 // and no files; the tool (flashcheck) hands it the show's frames or a
 // video's, and its tests hand it synthetic clips.
 //
@@ -19,9 +19,9 @@
 // more than 20. An area makes a transition when the cells that made one in
 // the same direction within the last tenth of a second (concurrently)
 // outnumber those that made one the other way by more than a quarter of it,
-// opposite to the area's previous transition; a flash is a pair of them. A one-second window (one ends at
-// each frame) fails a rule when an area of the rule makes more than three flashes (more than six transitions)
-// in it:
+// opposite to the area's previous transition; a flash is a pair of them. A
+// one-second window (one ends at each frame) fails a rule when an area of the
+// rule makes more than three flashes (more than six transitions) in it:
 //
 //   WCAG 2.3.1 general, red   every rectangle a third of the picture wide
 //                             and high (341 x 256 at 1024 x 768, about a 10
@@ -45,12 +45,12 @@ inline constexpr int kRuleCount = 4;
 // "WCAG 2.3.1 general flash", "BT.1702 red flash", ...
 const char *ruleName(Rule rule);
 
-// A run of failing windows: from the start of the first to the end of the last.
+// Failing windows that overlap: from the start of the first to the end of the last.
 struct FailingStretch {
   Rule rule;
   int64_t fromMs, toMs;
   int64_t windows;  // the one-second windows in it that fail (one ends at each frame)
-  int transitions;  // the most transitions within one second over the rule's area
+  int transitions;  // the most transitions one area of the rule made within one second
 };
 
 struct FlashingRun {
@@ -80,18 +80,18 @@ struct FlashSettings {
   int64_t fromMs = 0;  // the time of the first frame
 };
 
-// One pixel's extremes since its last transition and that transition's direction.
+// One cell's extremes since its last transition and that transition's direction.
 struct Tracker {
   float low = 0, high = 0;
   int8_t direction = 0;  // +1 after a rise, -1 after a fall, 0 before the first
 };
-// The next value of a pixel: +1 for a rising transition, -1 for a falling
+// The next value of a cell: +1 for a rising transition, -1 for a falling
 // one, 0 for none. `delta` is the least change (more than it where `strict`),
 // `darkBelow` what the darker state must stay under.
 int trackTransition(Tracker &tracker, float value, float delta, bool strict, float darkBelow);
 
-// sRGB 0..255 to linear 0..1.
-float linearFromSrgb(uint8_t value);
+// An sRGB colour's relative luminance (0 to 1) and red measure; the red
+// measure of linear values.
 float relativeLuminance(uint8_t r, uint8_t g, uint8_t b);
 float redMeasure(uint8_t r, uint8_t g, uint8_t b);
 float linearRedMeasure(float r, float g, float b);

@@ -136,8 +136,15 @@ TEST(FlashAnalyser, SaysWhenAndHowOftenItFails) {
     EXPECT_LE(f.toMs, 3750) << flash::ruleName(f.rule);
     EXPECT_EQ(f.transitions, 8) << flash::ruleName(f.rule);
   }
-  EXPECT_EQ(result.failingWindows[static_cast<int>(Rule::WcagGeneral)],
-            result.failingWindows[static_cast<int>(Rule::Bt1702General)]);
+  const int64_t windows = result.failingWindows[static_cast<int>(Rule::WcagGeneral)];
+  EXPECT_EQ(windows, result.failingWindows[static_cast<int>(Rule::Bt1702General)]);
+  // Every failing window is listed, a second long, each ending a frame later.
+  ASSERT_EQ(static_cast<int64_t>(result.windows.size()), 2 * windows);
+  EXPECT_EQ(result.windows.front().rule, Rule::WcagGeneral);
+  EXPECT_EQ(result.windows.front().fromMs, 883);
+  EXPECT_EQ(result.windows.front().toMs, 1883);
+  EXPECT_EQ(result.windows[1].toMs, 1900);
+  for (const flash::FailingWindow &w : result.windows) EXPECT_GE(w.transitions, 7) << w.toMs;
   EXPECT_EQ(result.frames, 5 * kFps);
 }
 

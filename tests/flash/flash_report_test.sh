@@ -7,7 +7,7 @@ flashcheck=$1
 committed=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$flashcheck" --show --size 200x150 --report "$dir/flashes.md" || { echo "FAIL: flashcheck failed"; exit 1; }
+"$flashcheck" --show --size 200x150 --windows --report "$dir/flashes.md" || { echo "FAIL: flashcheck failed"; exit 1; }
 if ! cmp -s "$dir/flashes.md" "$committed"; then
   diff -u "$committed" "$dir/flashes.md"
   echo "FAIL: $committed is not what the frames give now;" \

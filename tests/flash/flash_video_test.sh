@@ -15,6 +15,12 @@ ffmpeg -nostdin -v error -f lavfi -i "nullsrc=s=64x48:r=60:d=3,format=gray,geq=l
   -c:v ffv1 clip.nut || fail "cannot make the clip"
 cp clip.nut ./-i.nut
 
+"$flashcheck" --video clip.nut --size 64x48 --windows > windows.md 2>/dev/null || fail "--windows: status $?"
+listed=$(grep -c "^| WCAG 2.3.1 general flash | [0-9.]* | [0-9.]* | [0-9]* |$" windows.md)
+counted=$(grep -m1 "^| WCAG 2.3.1 general flash | " windows.md | awk -F' [|] ' '{print $2}')
+[ "$listed" = "$counted" ] && [ "$listed" -gt 0 ] || fail "--windows lists $listed windows of $counted"
+echo "ok: --windows lists all $listed failing windows of the general rule"
+
 for name in clip.nut -i.nut; do
   said=$("$flashcheck" --video "$name" --size 64x48 --report report.md 2>&1) || fail "$name: status $?: $said"
   for rule in "WCAG 2.3.1 general flash" "BT.1702 general flash"; do

@@ -18,8 +18,8 @@ others=$(awk -F' [|] ' '/^## Figures/ { f = 1 } /^## Failing/ { f = 0 }
 [ -z "$others" ] || fail "another rule fails in $report, and the warnings do not say so: $others"
 phrases=("$windows one-second windows")
 while IFS= read -r range; do phrases+=("$range"); done < <(
-  grep "^| WCAG 2.3.1 general flash | [0-9]*\.[0-9]* | " "$report" |
-    awk -F' [|] ' '{printf "%.1f to %.1f s\n", $2, $3}')
+  awk -F' [|] ' '/^## Failing stretches/ { f = 1; next } /^## / { f = 0 }
+    f && $1 == "| WCAG 2.3.1 general flash" { printf "%.1f to %.1f s\n", $2, $3 }' "$report")
 for file in "$@"; do
   text=$(tr -s ' \n' ' ' < "$file")
   for phrase in "${phrases[@]}"; do

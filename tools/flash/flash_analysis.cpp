@@ -255,6 +255,9 @@ void FlashAnalyser::judgeWindow() {
     state.lastFailing = frame_;
     ++state.windows;
     ++done_.failingWindows[r];
+    done_.windows.push_back(
+        {rule, frameTimeMs(settings_.fromMs, std::max<int64_t>(0, frame_ - settings_.fps), settings_.fps),
+         frameTimeMs(settings_.fromMs, frame_, settings_.fps), most});
     state.transitions = std::max(state.transitions, most);
   }
 }
@@ -282,6 +285,8 @@ FlashResult FlashAnalyser::result() const {
   }
   std::stable_sort(result.failures.begin(), result.failures.end(),
                    [](const FailingStretch &a, const FailingStretch &b) { return a.rule < b.rule; });
+  std::stable_sort(result.windows.begin(), result.windows.end(),
+                   [](const FailingWindow &a, const FailingWindow &b) { return a.rule < b.rule; });
   return result;
 }
 

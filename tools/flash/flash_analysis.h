@@ -53,6 +53,14 @@ struct FailingStretch {
   int transitions;  // the most transitions one area of the rule made within one second
 };
 
+// One failing one-second window: its start and end, and the most
+// transitions one area of the rule made in it.
+struct FailingWindow {
+  Rule rule;
+  int64_t fromMs, toMs;
+  int transitions;
+};
+
 struct FlashingRun {
   Rule rule;
   int64_t fromMs, toMs;
@@ -66,6 +74,7 @@ struct FlashResult {
   int mostTransitions[kRuleCount] = {};
   int64_t mostTransitionsAtMs[kRuleCount] = {};
   std::vector<FailingStretch> failures;  // by rule, then time
+  std::vector<FailingWindow> windows;    // every failing window, by rule, then time
   std::vector<FlashingRun> longRuns;     // longer than kLongRunMs, by rule, then time
   bool passes() const { return failures.empty() && longRuns.empty(); }
 };

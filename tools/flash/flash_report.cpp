@@ -78,6 +78,17 @@ std::string formatFlashReport(const FlashResult &result, const FlashReportSource
               seconds(f.toMs) + " | " + std::to_string(f.windows) + " | " + std::to_string(f.transitions) +
               " |\n";
   }
+  if (source.everyWindow && !result.windows.empty()) {
+    page +=
+        "\n## Every failing window\n\n| rule | from (s) | to (s) | most transitions |\n|---|---|---|---|\n";
+    for (const flash::FailingWindow &w : result.windows)
+      page += std::string("| ") + flash::ruleName(w.rule) + " | " + seconds(w.fromMs) + " | " +
+              seconds(w.toMs) + " | " + std::to_string(w.transitions) + " |\n";
+  } else if (!result.windows.empty()) {
+    page +=
+        "\nEvery failing window, with its time and its most transitions: the same command with\n"
+        "--windows.\n";
+  }
   page += "\n## Flashing runs longer than five seconds\n\n";
   if (result.longRuns.empty()) {
     page += "None.\n";

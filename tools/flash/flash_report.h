@@ -15,6 +15,7 @@ struct FlashReportSource {
   std::string command;   // the one command that makes the page again
   std::string keptTrue;  // what keeps the page true, a sentence (may be empty)
   int width = 0, height = 0, fps = 0;
+  bool everyWindow = false;  // list every failing window too
   int64_t fromMs = 0, toMs = 0;
 };
 

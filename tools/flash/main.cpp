@@ -4,8 +4,10 @@
 // (to --report FILE through the safe writer, or to standard output) and says
 // them in one line on standard error.
 //
-//   flashcheck --show [--gentle] [--size WxH] [--fps N] [--from MS] [--to MS] [--report FILE]
-//   [--require-pass] flashcheck --video FILE [--size WxH] [--fps N] [--report FILE] [--require-pass]
+// flashcheck --show [--gentle] [--size WxH] [--fps N] [--from MS] [--to MS]
+//            [--report FILE] [--windows] [--require-pass]
+// flashcheck --video FILE [--size WxH] [--fps N] [--report FILE] [--windows]
+//            [--require-pass]
 //
 // Run the show from the release folder (its shaders). Status 0 once
 // measured (with --require-pass only when nothing fails), 1 on an error or a
@@ -26,8 +28,9 @@ namespace {
 
 const char *kUsage =
     "usage: flashcheck --show [--gentle] [--size WxH] [--fps N] [--from MS] [--to MS]\n"
-    "                  [--report FILE] [--require-pass]\n"
-    "       flashcheck --video FILE [--size WxH] [--fps N] [--report FILE] [--require-pass]\n"
+    "                  [--report FILE] [--windows] [--require-pass]\n"
+    "       flashcheck --video FILE [--size WxH] [--fps N] [--report FILE] [--windows]\n"
+    "                  [--require-pass]\n"
     "  --show          measure the show's own frames, drawn offscreen at 60 fps\n"
     "  --gentle        the show as --gentle draws it\n"
     "  --video FILE    measure a video, decoded by ffmpeg and resampled to --fps\n"
@@ -35,10 +38,11 @@ const char *kUsage =
     "  --fps N         frames a second measured (default 60)\n"
     "  --from, --to MS the show's range (default 0 to 205000)\n"
     "  --report FILE   write the findings there instead of to standard output\n"
+    "  --windows       list every failing one-second window as well\n"
     "  --require-pass  end with status 1 when a window fails or a run exceeds 5 s\n";
 
 struct Request {
-  bool show = false, gentle = false, requirePass = false;
+  bool show = false, gentle = false, requirePass = false, windows = false;
   std::string video, report;
   int width = 320, height = 240, fps = 60;
   int64_t fromMs = 0, toMs = kShowLengthMs;
@@ -67,6 +71,8 @@ bool parse(const std::vector<std::string> &args, Request &r, std::string &error)
       r.gentle = true;
     } else if (arg == "--require-pass") {
       r.requirePass = true;
+    } else if (arg == "--windows") {
+      r.windows = true;
     } else if (arg == "--video" || arg == "--report") {
       if (value.empty()) {
         error = arg + ": the file name is empty";
@@ -166,6 +172,7 @@ bool measureVideo(const Request &r, flash::FlashAnalyser &analyser, std::string 
 
 FlashReportSource sourceOf(const Request &r, int64_t frames) {
   FlashReportSource s;
+  s.everyWindow = r.windows;
   s.width = r.width;
   s.height = r.height;
   s.fps = r.fps;
@@ -180,7 +187,7 @@ FlashReportSource sourceOf(const Request &r, int64_t frames) {
     if (r.fps != 60) s.command += " --fps " + std::to_string(r.fps);
     if (r.fromMs != 0 || r.toMs != kShowLengthMs)
       s.command += " --from " + std::to_string(r.fromMs) + " --to " + std::to_string(r.toMs);
-    s.command += " --report FILE";
+    s.command += std::string(r.windows ? " --windows" : "") + " --report FILE";
     if (!r.gentle)
       s.keptTrue =
           "From the release folder; `cmake --build build/main --target flash_report` makes this page\n"
@@ -191,7 +198,7 @@ FlashReportSource sourceOf(const Request &r, int64_t frames) {
     s.frames = "The frames of the video, resampled by ffmpeg to";
     s.toMs = flash::frameTimeMs(0, frames > 0 ? frames - 1 : 0, r.fps);
     s.command = "flashcheck --video FILE --size " + std::to_string(r.width) + "x" + std::to_string(r.height) +
-                " --fps " + std::to_string(r.fps) + " --report FILE";
+                " --fps " + std::to_string(r.fps) + (r.windows ? " --windows" : "") + " --report FILE";
   }
   return s;
 }

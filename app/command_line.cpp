@@ -98,6 +98,8 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
       options.desktop = true;
     } else if (arg == "--loop") {
       options.loop = true;
+    } else if (arg == "--gentle") {
+      options.gentle = true;
     } else if (arg == "--start") {
       const std::string *ms = value("a time in milliseconds");
       if (!ms) return false;
@@ -210,10 +212,11 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
 
 const char *usageText() {
   return "usage: vorlanth [--window | --desktop] [--start MS] [--loop] [--scale auto|1|0.75|0.5]\n"
-         "                [--renderer legacy|modern]\n"
+         "                [--renderer legacy|modern] [--gentle]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH] [--renderer R]\n"
-         "                [--quiet]\n"
+         "                [--quiet] [--gentle]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH] [--renderer R]\n"
+         "                [--gentle]\n"
          "                [--quality fast|share] [--part-of MS | --frames-from FRAMES | --parts N]\n"
          "       vorlanth --scenes | --help | -h | --version\n"
          "  --window          play in an 800x600 window instead of fullscreen\n"
@@ -225,6 +228,9 @@ const char *usageText() {
          "                    0.5, or auto (default: lower only while frames miss 30 fps)\n"
          "  --renderer R      draw with legacy (OpenGL 1.x, the default) or modern (OpenGL\n"
          "                    3.3 core): the live show, stills and capture\n"
+         "  --gentle          the show contains flashing lights; this draws its white flashes\n"
+         "                    lower and slower, each block of quick black dips as one slow\n"
+         "                    dip, and the corridor's bands slower (live, stills, capture)\n"
          "  --still MS FILE   render the frame at MS offscreen into a PNG file (a line for\n"
          "                    each file written; --quiet: none)\n"
          "  --capture FILE    render the show offscreen into a video with its music (ffmpeg);\n"

@@ -26,6 +26,9 @@ struct Options {
   ScaleChoice scale;  // the live show's resolution scale
   // The drawing back end of the live show, stills and capture.
   gfx::Backend renderer = gfx::Backend::Legacy;
+  // The gentle show (live, stills and capture): white flashes lower and
+  // longer, each block of quick black dips one slow dip.
+  bool gentle = false;
   // Offscreen rendering: stills, or a video capture (capture.file set); the
   // capture's size is the stills' too.
   std::vector<StillRequest> stills;

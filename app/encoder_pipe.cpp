@@ -25,9 +25,10 @@ void readEncoderMessages(Encoder &encoder) {
 }  // namespace
 
 bool startEncoder(const char *name, const std::vector<std::string> &args, Encoder &encoder,
-                  std::string &error) {
+                  std::string &error, bool readOutput) {
   encoder.name = name;
-  if (!startChildProcess(args, encoder.child, "install ffmpeg to capture video", error)) return false;
+  const char *hint = readOutput ? "install ffmpeg to read video" : "install ffmpeg to capture video";
+  if (!startChildProcess(args, encoder.child, hint, error, readOutput)) return false;
   encoder.reader = std::thread(readEncoderMessages, std::ref(encoder));
   return true;
 }

@@ -23,9 +23,10 @@ struct Encoder {
 };
 
 // Starts args[0] as `name`; false with one line in `error` when it cannot
-// start ("'ffmpeg' not found: install ffmpeg to capture video").
+// start ("'ffmpeg' not found: install ffmpeg to capture video"). With
+// `readOutput` its standard output is a pipe to read (a decoder's frames).
 bool startEncoder(const char *name, const std::vector<std::string> &args, Encoder &encoder,
-                  std::string &error);
+                  std::string &error, bool readOutput = false);
 // Closes the pipe and waits; the description of how the child ended, or "".
 std::string finishEncoder(Encoder &encoder);
 // ffmpeg's first line, in short: "Error writing trailer of file:/x.mp4: No

@@ -17,6 +17,7 @@ int runLiveShow(const Options &options) {
   show.music = true;
   show.startMs = options.startMs;
   show.renderer = options.renderer;
+  show.gentle = options.gentle;
   std::string error;
   if (!openShow(show, error)) {
     std::fprintf(stderr, "vorlanth: %s\n", error.c_str());

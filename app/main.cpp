@@ -47,8 +47,8 @@ int main(int argc, char **argv) {
   }
   if (!options.stills.empty())
     return runStills(options.stills, options.capture.width, options.capture.height, options.renderer,
-                     options.quiet);
+                     options.quiet, options.gentle);
   if (options.parts > 0) return printCaptureParts(options.capture, options.parts);
-  if (!options.capture.file.empty()) return runCapture(options.capture, options.renderer);
+  if (!options.capture.file.empty()) return runCapture(options.capture, options.renderer, options.gentle);
   return runLiveShow(options);
 }

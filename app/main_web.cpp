@@ -1,7 +1,7 @@
 // The browser's entry point. The page (web/vorlanth.js) downloads the packs,
 // the music and the shaders into the working directory, decodes the music,
 // and runs main with the address's options as a command line (--start,
-// --loop, --scale, or --still MS for one frame). The live show is then
+// --loop, --scale, --gentle, or --still MS for one frame). The live show is then
 // stepped once per animation frame; a still is drawn once and handed to the
 // page. What happens is told to the page through Module.onVorlanth(state,
 // detail); one-line errors go to standard error, which the page shows.
@@ -17,6 +17,7 @@
 #include "assets/resource_stream.h"
 #include "demo/show_frames.h"
 #include "demo/show_schedule.h"
+#include "demo/timeline.h"
 #include "platform/clock.h"
 #include "render/scaled_frame.h"
 
@@ -109,10 +110,11 @@ void liveFrame() {
   tellPage("ended", "");
 }
 
-int drawStill(int64_t ms) {
+int drawStill(int64_t ms, bool gentle) {
   std::string error;
   ShowDescription show{WindowKind::Offscreen, kPictureWidth, kPictureHeight};
   show.renderer = gfx::Backend::Modern;
+  show.gentle = gentle;
   if (!openShow(show, error)) {
     closeShow();
     return fail(error);
@@ -127,10 +129,11 @@ int drawStill(int64_t ms) {
 }  // namespace
 
 // For the page, its tests and its benchmark: the time of the frame on the
-// canvas, the clock now, and whether the show is held.
+// canvas, the clock now, whether the show is held and whether it is gentle.
 extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthShowMs() { return static_cast<double>(demoTime); }
 extern "C" EMSCRIPTEN_KEEPALIVE double vorlanthClockMs() { return static_cast<double>(elapsedMs()); }
 extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthPaused() { return playerPaused() ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthGentle() { return gentleTimeline() ? 1 : 0; }
 // The player's move to `ms`, with the music (the benchmark's way to a window,
 // the seek bar's and the lock screen's).
 extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthMoveTo(double ms) { playerMoveTo(static_cast<int64_t>(ms)); }
@@ -147,7 +150,7 @@ int main(int argc, char **argv) {
   if (!readPack("meshes.pack", kMeshPackResource, web.meshPack, error) ||
       !readPack("textures.pack", kTexturePackResource, web.texturePack, error))
     return fail(error);
-  if (!options.stills.empty()) return drawStill(options.stills.front().ms);
+  if (!options.stills.empty()) return drawStill(options.stills.front().ms, options.gentle);
 
   startPlayer({options.loop, WindowKind::Desktop});
   startScaledFrames(options.scale);
@@ -157,6 +160,7 @@ int main(int argc, char **argv) {
   show.music = true;
   show.startMs = options.startMs;
   show.renderer = gfx::Backend::Modern;
+  show.gentle = options.gentle;
   if (!openShow(show, error)) {
     closeShow();
     return fail(error);

@@ -11,6 +11,7 @@
 #include "app/display.h"
 #include "demo/show_frames.h"
 #include "demo/show_schedule.h"
+#include "demo/timeline.h"
 #include "platform/clock.h"
 #include "platform/music.h"
 #include "render/frame.h"
@@ -71,7 +72,7 @@ void resume() {
 void drawPlayerReadout() {
   if (!player.readoutOn) return;
   const std::string rate = frameRateText();
-  drawReadout({formatShowTime(demoTime), sceneNamesAt(demoTime),
+  drawReadout({readoutStatusLine(demoTime, gentleTimeline()), sceneNamesAt(demoTime),
                (rate.empty() ? "- fps" : rate) + ", scale " + scaleStepText(currentScaleStep())});
 }
 
@@ -159,6 +160,10 @@ std::string formatShowTime(int64_t ms) {
   std::snprintf(text, sizeof text, "%02lld:%02lld.%03lld", static_cast<long long>(ms / 60000),
                 static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
   return text;
+}
+
+std::string readoutStatusLine(int64_t ms, bool gentle) {
+  return formatShowTime(ms) + (gentle ? "  gentle" : "");
 }
 
 std::string sceneNamesAt(int64_t ms) {

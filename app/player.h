@@ -48,5 +48,7 @@ int64_t previousWindowFrame(int64_t ms);
 int64_t nextFrameTime(int64_t ms);
 // mm:ss.mmm
 std::string formatShowTime(int64_t ms);
+// The readout's first line: the time, then "gentle" for the gentle show.
+std::string readoutStatusLine(int64_t ms, bool gentle);
 // The readable names of every window showing at `ms`, or "no scene".
 std::string sceneNamesAt(int64_t ms);

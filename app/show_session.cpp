@@ -153,6 +153,7 @@ void bindOffscreenPicture() {
 
 bool openShow(const ShowDescription &d, std::string &error) {
   session = SessionState{d.kind, true, false, false, nullptr, session.shaderProblemTold};
+  setGentleTimeline(d.gentle);
   bool opened = openWindow(d, error);
   if (opened && d.kind == WindowKind::Offscreen && d.ownPicture) bindOffscreenPicture();
   // What arrived while the window opened (a resize, an early Escape) is

@@ -45,6 +45,9 @@ struct ShowDescription {
   // False: shaders that are missing or fail to build go unmentioned (a tool
   // that draws without them has nothing to warn of).
   bool tellShaderProblem = true;
+  // The gentle show: white flashes lower and longer, each block of quick
+  // black dips one dip (the timeline's gentle style).
+  bool gentle = false;
 };
 
 // Opens the window (or the offscreen surface), the display mode and the GL

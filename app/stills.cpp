@@ -11,13 +11,14 @@
 #include "platform/safe_file.h"
 
 bool drawStillPicture(int64_t ms, int width, int height, gfx::Backend renderer, StillPicture &picture,
-                      std::string &error) {
+                      std::string &error, bool gentle) {
   // A new session for every still: the software rasterizer keeps texture
   // memory of its own whose history can change what a later frame samples.
   std::vector<uint8_t> pixels;
   ShowDescription show{WindowKind::Offscreen, width, height};
   show.renderer = renderer;
   show.ownPicture = true;
+  show.gentle = gentle;
   bool drawn = openShow(show, error);
   int w = 0, h = 0;
   if (drawn) {
@@ -40,9 +41,9 @@ bool drawStillPicture(int64_t ms, int width, int height, gfx::Backend renderer, 
 namespace {
 
 bool drawStill(const StillRequest &still, int width, int height, gfx::Backend renderer, bool quiet,
-               std::string &error) {
+               bool gentle, std::string &error) {
   StillPicture picture;
-  if (!drawStillPicture(still.ms, width, height, renderer, picture, error) ||
+  if (!drawStillPicture(still.ms, width, height, renderer, picture, error, gentle) ||
       !writePng(still.file, picture.width, picture.height, picture.rgba.data(), error))
     return false;
   if (!quiet) {
@@ -56,14 +57,14 @@ bool drawStill(const StillRequest &still, int width, int height, gfx::Backend re
 }  // namespace
 
 int runStills(const std::vector<StillRequest> &stills, int width, int height, gfx::Backend renderer,
-              bool quiet) {
+              bool quiet, bool gentle) {
   std::string error;
   bool ok = true;
   // A file that cannot be written, or one the show reads, is refused before
   // any frame is drawn.
   for (const StillRequest &still : stills)
     ok = ok && checkOutputTarget(still.file, error) && refuseShowInput(still.file, error);
-  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, renderer, quiet, error);
+  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, renderer, quiet, gentle, error);
   if (ok) return finishStandardOutput("vorlanth") ? 0 : 1;
   std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
   return 1;

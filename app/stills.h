@@ -18,14 +18,14 @@
 // replaced only by its whole still, and then, unless `quiet`, one line says
 // so on standard output. The exit status: 0, or 1 after one line.
 int runStills(const std::vector<StillRequest> &stills, int width, int height,
-              gfx::Backend renderer = gfx::Backend::Legacy, bool quiet = false);
+              gfx::Backend renderer = gfx::Backend::Legacy, bool quiet = false, bool gentle = false);
 
 // The picture of one still: its frame at `ms` from a session of its own,
 // drawn after the frame 16 ms before it, RGBA, top row first. False with one
-// line in `error`.
+// line in `error`. `gentle`: the gentle show's frame.
 struct StillPicture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
 };
 bool drawStillPicture(int64_t ms, int width, int height, gfx::Backend renderer, StillPicture &picture,
-                      std::string &error);
+                      std::string &error, bool gentle = false);

@@ -118,10 +118,11 @@ struct Drawn {
 
 // Draws the range into the encoder, after the frames before it, unseen, for
 // a part of a longer capture.
-Drawn drawFrames(const CaptureSettings &s, gfx::Backend renderer, Encoder &encoder) {
+Drawn drawFrames(const CaptureSettings &s, gfx::Backend renderer, bool gentle, Encoder &encoder) {
   Drawn drawn;
   ShowDescription show{WindowKind::Offscreen, s.width, s.height};
   show.renderer = renderer;
+  show.gentle = gentle;
   show.ownPicture = true;
   drawn.opened = openShow(show, drawn.error);
   if (!drawn.opened) {
@@ -186,7 +187,7 @@ std::string captureMusic(const CaptureSettings &s) {
 
 }  // namespace
 
-int runCapture(const CaptureSettings &requested, gfx::Backend renderer) {
+int runCapture(const CaptureSettings &requested, gfx::Backend renderer, bool gentle) {
   CaptureSettings settings = requested;
   std::string error;
   SafeOutput output;
@@ -214,7 +215,7 @@ int runCapture(const CaptureSettings &requested, gfx::Backend renderer) {
   // Frames made beforehand go to ffmpeg from their file; none are drawn.
   Drawn drawn;
   drawn.firstFrame = std::chrono::steady_clock::now();
-  if (settings.framesFile.empty()) drawn = drawFrames(settings, renderer, encoder);
+  if (settings.framesFile.empty()) drawn = drawFrames(settings, renderer, gentle, encoder);
   const std::string ended = finishEncoder(encoder);
   // A show that could not open says why itself; ffmpeg then only saw its
   // input end early.

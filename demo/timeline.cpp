@@ -15,6 +15,11 @@
 
 namespace {
 
+struct TimelineState {
+  bool gentle = false;
+};
+TimelineState timeline;
+
 // The low 32 bits of a 64-bit time difference.
 int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
@@ -58,10 +63,16 @@ Overlay overlayOf(show::OverlayKind kind) {
 }
 const Overlay kFadeToBlack = overlayOf(show::OverlayKind::FadeToBlack);
 const Overlay kFadeFromBlack = overlayOf(show::OverlayKind::FadeFromBlack);
+const Overlay kGentleFlash = {"gentleFlash", show::step<gentleFlash>};
+
+bool whiteFlash(show::OverlayKind kind) {
+  return kind == show::OverlayKind::FlashWhite || kind == show::OverlayKind::FlashWhiteHalf;
+}
 
 void runOverlayCues(const Frame &f) {
   for (const show::OverlaySeries &series : show::kOverlayCues) {
-    const Overlay overlay = overlayOf(series.kind);
+    const Overlay overlay =
+        timeline.gentle && whiteFlash(series.kind) ? kGentleFlash : overlayOf(series.kind);
     for (int32_t k = 0; k < series.count; ++k)
       f.call(overlay.name, overlay.perform, f.since(show::overlayStartMs(series, k)), series.durationMs);
   }
@@ -74,6 +85,15 @@ bool quiet(int64_t T) {
 }
 
 void dip(const Frame &f, const show::DipBlock &block, int32_t j) {
+  if (timeline.gentle) {
+    // One slow dip over the block's four: black over the first step, clear
+    // again over the other three.
+    if (j != show::kDipStepMs) return;
+    f.call(kFadeToBlack.name, kFadeToBlack.perform, f.since(int64_t{block.baseMs} + j), show::kDipStepMs);
+    f.call(kFadeFromBlack.name, kFadeFromBlack.perform, f.since(int64_t{block.baseMs} + 2 * j),
+           (show::kDipCount - 1) * show::kDipStepMs);
+    return;
+  }
   f.call(kFadeToBlack.name, kFadeToBlack.perform, f.since(int64_t{block.baseMs} + j), show::kDipFadeOutMs);
   f.call(kFadeFromBlack.name, kFadeFromBlack.perform,
          f.since(int64_t{block.baseMs} + block.fadeInDelayMs + j), show::kDipFadeInMs);
@@ -109,6 +129,9 @@ void runTimelineScript(int64_t T, TimelineSink sink) {
   runDips(f);
   f.call("closeAtEnd", show::step<closeAtEnd>, show::kCloseAfterMs);
 }
+
+void setGentleTimeline(bool gentle) { timeline.gentle = gentle; }
+bool gentleTimeline() { return timeline.gentle; }
 
 void performTimelineCall(const TimelineCall &c) { c.perform(c.a, c.b); }
 

@@ -26,6 +26,11 @@ void runTimelineScript(int64_t T, TimelineSink sink);
 // Makes one call for real.
 void performTimelineCall(const TimelineCall &call);
 
+// The gentle style of the script, for every frame until it is changed: the
+// white flashes lower and longer, each block of four quick dips one dip.
+void setGentleTimeline(bool gentle);
+bool gentleTimeline();
+
 // Draws and presents one frame of the show at the clock's time.
 void playTimelineFrame();
 // Asks the window to close once demoTime has passed `limit`.

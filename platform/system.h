@@ -12,25 +12,30 @@
 #include <string>
 #include <vector>
 
-// A child whose standard input and standard error are pipes of ours. The
-// numbers are the system's own (pid and descriptors, or handles).
+// A child whose standard input and standard error are pipes of ours, and
+// its standard output too when asked for (else it is ours). The numbers are
+// the system's own (pid and descriptors, or handles).
 struct ChildProcess {
   intptr_t process = -1;
   intptr_t input = -1;     // our end of the child's standard input
   intptr_t messages = -1;  // our end of the child's standard error
+  intptr_t output = -1;    // our end of the child's standard output, when asked for
 };
 
 // Starts args[0] (looked up on PATH) with the argument vector `args`, never
 // through a shell. The child is stopped with us on Ctrl-C. False with one
 // line in `error`; a missing program reads "'NAME' not found: " + `missingHint`.
 bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child,
-                       const std::string &missingHint, std::string &error);
+                       const std::string &missingHint, std::string &error, bool readOutput = false);
 // All `size` bytes into the child's standard input; false once it stopped reading.
 bool writeToChild(ChildProcess &child, const uint8_t *data, size_t size);
 // The next bytes of the child's standard error; 0 at its end.
 size_t readFromChild(ChildProcess &child, char *buffer, size_t size);
+// The next bytes of the child's standard output; 0 at its end.
+size_t readChildOutput(ChildProcess &child, uint8_t *buffer, size_t size);
 void closeChildInput(ChildProcess &child);
 void closeChildMessages(ChildProcess &child);
+void closeChildOutput(ChildProcess &child);
 // Waits for the child to end: "" after status 0, how it ended otherwise.
 std::string waitForChild(ChildProcess &child, const std::string &name);
 

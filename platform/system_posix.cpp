@@ -24,28 +24,31 @@
 extern char **environ;
 
 bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child,
-                       const std::string &missingHint, std::string &error) {
+                       const std::string &missingHint, std::string &error, bool readOutput) {
   // A dead child must show up as a failed write, not kill the program.
   std::signal(SIGPIPE, SIG_IGN);
-  int fds[2], errs[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
+  // The child's standard input, error and (when asked for) output.
+  int fds[2] = {-1, -1}, errs[2] = {-1, -1}, outs[2] = {-1, -1};
+  auto closeAll = [&] {
+    for (int fd : {fds[0], fds[1], errs[0], errs[1], outs[0], outs[1]})
+      if (fd >= 0) close(fd);
+  };
+  if (pipe2(fds, O_CLOEXEC) != 0 || pipe2(errs, O_CLOEXEC) != 0 ||
+      (readOutput && pipe2(outs, O_CLOEXEC) != 0)) {
     error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return false;
-  }
-  if (pipe2(errs, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    close(fds[0]);
-    close(fds[1]);
+    closeAll();
     return false;
   }
   // A pipe that holds a whole 800 x 600 frame: one write and one wake-up of
   // the child a frame instead of a dozen 64 KB hand-overs, each of which can
   // preempt a rasterizer thread. Where the system refuses, 64 KB still works.
   fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+  if (readOutput) fcntl(outs[1], F_SETPIPE_SZ, 1 << 20);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errs[1], STDERR_FILENO);
+  if (readOutput) posix_spawn_file_actions_adddup2(&actions, outs[1], STDOUT_FILENO);
   std::vector<char *> argv;
   for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
   argv.push_back(nullptr);
@@ -67,18 +70,21 @@ bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  close(fds[0]);
-  close(errs[1]);
   if (rc != 0) {
-    close(fds[1]);
-    close(errs[0]);
+    closeAll();
     error = rc == ENOENT ? "'" + args[0] + "' not found: " + missingHint
                          : "cannot start " + args[0] + ": " + std::strerror(rc);
     return false;
   }
+  // The child's ends are the child's now.
+  for (int *end : {&fds[0], &errs[1], &outs[1]}) {
+    if (*end >= 0) close(*end);
+    *end = -1;
+  }
   child.process = pid;
   child.input = fds[1];
   child.messages = errs[0];
+  child.output = outs[0];
   return true;
 }
 
@@ -101,6 +107,14 @@ size_t readFromChild(ChildProcess &child, char *buffer, size_t size) {
   }
 }
 
+size_t readChildOutput(ChildProcess &child, uint8_t *buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = read(static_cast<int>(child.output), buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 ? static_cast<size_t>(n) : 0;
+  }
+}
+
 void closeChildInput(ChildProcess &child) {
   if (child.input >= 0) close(static_cast<int>(child.input));
   child.input = -1;
@@ -109,6 +123,11 @@ void closeChildInput(ChildProcess &child) {
 void closeChildMessages(ChildProcess &child) {
   if (child.messages >= 0) close(static_cast<int>(child.messages));
   child.messages = -1;
+}
+
+void closeChildOutput(ChildProcess &child) {
+  if (child.output >= 0) close(static_cast<int>(child.output));
+  child.output = -1;
 }
 
 std::string waitForChild(ChildProcess &child, const std::string &name) {

@@ -102,7 +102,7 @@ bool isConnected(DWORD which) {
 }  // namespace
 
 bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child,
-                       const std::string &missingHint, std::string &error) {
+                       const std::string &missingHint, std::string &error, bool readOutput) {
   const std::string program = findProgram(args[0]);
   if (program.empty()) {
     error = "'" + args[0] + "' not found: " + missingHint;
@@ -122,11 +122,17 @@ bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child
     CloseHandle(input[1]);
     return false;
   }
+  HANDLE output[2] = {nullptr, nullptr};
+  if (readOutput && !makePipe(output, 1, 1 << 20)) {
+    error = "cannot make a pipe: " + lastError();
+    for (HANDLE h : {input[0], input[1], messages[0], messages[1]}) CloseHandle(h);
+    return false;
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input[0];
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdOutput = readOutput ? output[1] : GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = messages[1];
   PROCESS_INFORMATION started{};
   std::wstring line = toUtf16(commandLine);
@@ -140,9 +146,11 @@ bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child
                                                          : lastError();
   CloseHandle(input[0]);
   CloseHandle(messages[1]);
+  if (readOutput) CloseHandle(output[1]);
   if (!ok) {
     CloseHandle(input[1]);
     CloseHandle(messages[0]);
+    if (readOutput) CloseHandle(output[0]);
     error = "cannot start " + program + ": " + why;
     return false;
   }
@@ -152,6 +160,7 @@ bool startChildProcess(const std::vector<std::string> &args, ChildProcess &child
   child.process = reinterpret_cast<intptr_t>(started.hProcess);
   child.input = reinterpret_cast<intptr_t>(input[1]);
   child.messages = reinterpret_cast<intptr_t>(messages[0]);
+  child.output = readOutput ? reinterpret_cast<intptr_t>(output[0]) : -1;
   return true;
 }
 
@@ -172,9 +181,17 @@ size_t readFromChild(ChildProcess &child, char *buffer, size_t size) {
   return ReadFile(handleOf(child.messages), buffer, chunk, &got, nullptr) ? got : 0;
 }
 
+size_t readChildOutput(ChildProcess &child, uint8_t *buffer, size_t size) {
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  return ReadFile(handleOf(child.output), buffer, chunk, &got, nullptr) ? got : 0;
+}
+
 void closeChildInput(ChildProcess &child) { closeHandle(child.input); }
 
 void closeChildMessages(ChildProcess &child) { closeHandle(child.messages); }
+
+void closeChildOutput(ChildProcess &child) { closeHandle(child.output); }
 
 std::string waitForChild(ChildProcess &child, const std::string &name) {
   // Stopped with us for as long as it runs; our handle keeps its number from

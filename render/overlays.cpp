@@ -70,10 +70,19 @@ OverlayCover flashWhiteHalfCover(int t, int d) {
   return t > 0 && t <= d ? white(int64_t{t} + d, 2 * int64_t{d}) : kNothing;
 }
 
+OverlayCover gentleFlashCover(int t, int d) {
+  const int64_t length = 2 * int64_t{d}, rise = length / 4;
+  if (!inside(t, length) || rise < 1) return kNothing;
+  const int64_t alpha =
+      t <= rise ? t * kGentleFlashAlpha / rise : (length - t) * kGentleFlashAlpha / (length - rise);
+  return {true, 255, static_cast<uint8_t>(alpha)};
+}
+
 void fadeToBlack(int t, int d) { drawCover(fadeToBlackCover(t, d)); }
 void fadeFromBlack(int t, int d) { drawCover(fadeFromBlackCover(t, d)); }
 void flashWhite(int t, int d) { drawCover(flashWhiteCover(t, d)); }
 void flashWhiteHalf(int t, int d) { drawCover(flashWhiteHalfCover(t, d)); }
+void gentleFlash(int t, int d) { drawCover(gentleFlashCover(t, d)); }
 
 void endPicture() {
   setOrthoScreen();

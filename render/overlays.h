@@ -19,6 +19,10 @@ OverlayCover fadeToBlackCover(int t, int d);
 OverlayCover fadeFromBlackCover(int t, int d);
 OverlayCover flashWhiteCover(int t, int d);
 OverlayCover flashWhiteHalfCover(int t, int d);
+// The gentle show's white flash in place of either: over 0 <= t <= 2d it rises
+// from clear to kGentleFlashAlpha in the first quarter and clears again.
+inline constexpr int kGentleFlashAlpha = 96;
+OverlayCover gentleFlashCover(int t, int d);
 
 // Black cover growing from transparent to opaque.
 void fadeToBlack(int t, int d);
@@ -28,6 +32,8 @@ void fadeFromBlack(int t, int d);
 void flashWhite(int t, int d);
 // A white flash that enters half way through one twice as long; nothing at t = 0.
 void flashWhiteHalf(int t, int d);
+// The gentle show's white flash: lower and twice as long, with no sudden start.
+void gentleFlash(int t, int d);
 
 // "END.BMP" 1:1 with its top-left corner at pixel (272, 174).
 void endPicture();

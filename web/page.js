@@ -3,7 +3,7 @@
 // stall) and the program, decodes the music once, waits for a click or a key
 // (sound needs one), puts the data in the program's file system and runs it
 // with the address's options: ?t= (83000 ms, 83s or 1m23s), ?loop, ?scale=S,
-// or ?still=MS (that one frame, drawn without waiting for a click, for
+// ?gentle, or ?still=MS (that one frame, drawn without waiting for a click, for
 // tests). Every failure is one sentence on the page over the start screen;
 // those a new try can mend carry a button for it.
 'use strict';
@@ -94,11 +94,29 @@
     fail(dataSentences[e.kind](e.message), e.kind !== 'list');
   }
 
+  // The gentle show: asked for by ?gentle, by a browser told to reduce
+  // motion, or by the start screen's button, which says which it is.
+  const gentle = {
+    on: params.has('gentle') || matchMedia('(prefers-reduced-motion: reduce)').matches,
+    button: document.getElementById('gentle'),
+    show() {
+      this.button.setAttribute('aria-pressed', String(this.on));
+      this.button.textContent = this.on ? 'gentle: on' : 'gentle: off';
+    },
+  };
+  gentle.show();
+  gentle.button.addEventListener('click', (event) => {
+    event.stopPropagation();  // a choice, not the click that starts the show
+    gentle.on = !gentle.on;
+    gentle.show();
+  });
+
   // The address's options, checked here so that a wrong one is said in the
   // address's words; the program's command line from them.
   function programArguments() {
-    if (still !== null) return ['--still', `${readTime('still', still)}`, 'page'];
-    const args = [];
+    const gentleArgs = gentle.on ? ['--gentle'] : [];
+    if (still !== null) return ['--still', `${readTime('still', still)}`, 'page', ...gentleArgs];
+    const args = gentleArgs;
     if (params.has('t')) args.push('--start', `${readTime('t', params.get('t'))}`);
     if (params.has('loop')) args.push('--loop');
     if (params.has('scale')) {
@@ -300,6 +318,7 @@
   function gesture(event) {
     if (page.clicked || still !== null) return;
     if (event.type === 'keydown' && (event.ctrlKey || event.metaKey || event.altKey)) return;
+    if (event.type === 'keydown' && event.target === gentle.button) return;
     page.clicked = true;
     page.times.click = performance.now();
     document.getElementById('hint').textContent = page.data ? 'starting' : 'loading';
@@ -464,6 +483,7 @@
     showMs: () => Module['_vorlanthShowMs'](),
     clockMs: () => Module['_vorlanthClockMs'](),
     paused: () => Module['_vorlanthPaused']() !== 0,
+    gentle: () => Module['_vorlanthGentle']() !== 0,
     // The track's place that the speakers are at now, -1 without music.
     heardMs: () => {
       const playback = Module['vorlanthPlayback'], clock = Module['vorlanthAudioClock'];

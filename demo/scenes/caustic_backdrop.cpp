@@ -9,6 +9,7 @@
 #include "assets/texture_registry.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
+#include "demo/timeline.h"
 #include "render/billboards.h"
 #include "render/camera.h"
 #include "render/gfx.h"
@@ -122,8 +123,11 @@ void firGlintBackdrop(int t) {
 
 void corridorScene(int t) {
   gfx::pushMatrix();
-  // The corridor texture scrolls one full repeat per second.
-  float f = static_cast<float>(std::fmod(0.001 * t, 1.0));
+  // The corridor texture scrolls one full repeat per second; in the gentle
+  // show one in eight seconds, so its bright bands sweep each place well
+  // under three times a second.
+  const double repeatsPerMs = gentleTimeline() ? 0.000125 : 0.001;
+  float f = static_cast<float>(std::fmod(repeatsPerMs * t, 1.0));
   setCamera(3, 0, 0, 1, 0, 0, 0, 1, 0);
   pitchCamera(10 * std::cos(t / 800.0));
   rollCamera(10 * std::sin(t / 800.0));

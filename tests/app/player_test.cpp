@@ -64,6 +64,8 @@ TEST(PlayerRules, ClampAndReadoutTexts) {
   EXPECT_EQ(formatShowTime(0), "00:00.000");
   EXPECT_EQ(formatShowTime(61234), "01:01.234");
   EXPECT_EQ(formatShowTime(205000), "03:25.000");
+  EXPECT_EQ(readoutStatusLine(61234, false), "01:01.234");
+  EXPECT_EQ(readoutStatusLine(61234, true), "01:01.234  gentle");
   EXPECT_EQ(sceneNamesAt(0), "no scene");
   EXPECT_EQ(sceneNamesAt(2000), "the loading picture");  // the loading window is closed at the top
   EXPECT_EQ(sceneNamesAt(20000), "no scene");            // every other window is open at both ends

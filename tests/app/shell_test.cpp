@@ -108,6 +108,15 @@ TEST(CommandLine, AcceptsAndRejects) {
   EXPECT_FALSE(options.scale.automatic);
   EXPECT_EQ(kScaleSteps[options.scale.step], 0.5);
   EXPECT_EQ(options.renderer, gfx::Backend::Legacy);
+  EXPECT_FALSE(options.gentle);
+  // The gentle show for the live show, stills and capture alike.
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"--gentle", "--window"},
+                                               {"--still", "5", "a.png", "--gentle"},
+                                               {"--capture", "a.mp4", "--gentle"}}) {
+    Options gentle;
+    ASSERT_TRUE(parseCommandLine(args, gentle, error)) << args[0] << ": " << error;
+    EXPECT_TRUE(gentle.gentle) << args[0];
+  }
   Options still;
   ASSERT_TRUE(parseCommandLine({"--still", "5", "a.png", "--renderer", "modern"}, still, error));
   EXPECT_EQ(still.renderer, gfx::Backend::Modern);

@@ -52,13 +52,15 @@ std::vector<Call> sceneCalls(int64_t T) {
 }
 
 bool isOverlay(const std::string &step) {
-  return step == "fadeToBlack" || step == "fadeFromBlack" || step == "flashWhite" || step == "flashWhiteHalf";
+  return step == "fadeToBlack" || step == "fadeFromBlack" || step == "flashWhite" ||
+         step == "flashWhiteHalf" || step == "gentleFlash";
 }
 
 OverlayCover coverOf(const Call &c) {
   if (c.step == "fadeToBlack") return fadeToBlackCover(c.a, c.b);
   if (c.step == "fadeFromBlack") return fadeFromBlackCover(c.a, c.b);
   if (c.step == "flashWhite") return flashWhiteCover(c.a, c.b);
+  if (c.step == "gentleFlash") return gentleFlashCover(c.a, c.b);
   return flashWhiteHalfCover(c.a, c.b);
 }
 
@@ -194,6 +196,36 @@ TEST(TimelineScript, ShowsTheOverlaysOfTheirWindowsWithTheirOpacity) {
     const std::vector<Shown> shown = shownOverlays(c.T);
     EXPECT_EQ(shown, c.shown) << "T = " << c.T << ": " << shown.size() << " shown";
   }
+}
+
+TEST(TimelineScript, TheGentleShowHasLowSlowFlashesAndOneDipABlock) {
+  setGentleTimeline(true);
+  const OverlayCase cases[] = {
+      // Both kinds of white flash become the gentle one, rising from clear
+      // to its peak in the first quarter of twice the duration.
+      {23000, {{"gentleFlash", 0}}},
+      {23150, {{"gentleFlash", kGentleFlashAlpha}}},
+      {23600, {{"gentleFlash", 0}}},
+      {23601, {}},
+      {35050, {{"gentleFlash", kGentleFlashAlpha / 2}, {"fadeFromBlack", 115}}},
+      // One dip for the block's four: black over 400 ms, clear over 1200 ms.
+      {18400, {{"fadeToBlack", 0}}},
+      {18600, {{"fadeToBlack", 127}}},
+      {18800, {{"fadeToBlack", 255}, {"fadeFromBlack", 255}}},
+      {19400, {{"fadeFromBlack", 128}}},
+      {20000, {{"fadeToBlack", 0}, {"fadeFromBlack", 0}}},
+      {168600, {{"fadeToBlack", 127}}},
+  };
+  for (const OverlayCase &c : cases) {
+    const std::vector<Shown> shown = shownOverlays(c.T);
+    EXPECT_EQ(shown, c.shown) << "T = " << c.T << ": " << shown.size() << " shown";
+  }
+  // The steps around the dips stay: the last block's push, pop and reset.
+  int resets = 0;
+  for (const Call &c : script(168600)) resets += c.step == "resetPerspective";
+  EXPECT_EQ(resets, 4);
+  setGentleTimeline(false);
+  EXPECT_EQ(shownOverlays(23150), (std::vector<Shown>{{"flashWhite", 128}}));
 }
 
 TEST(TimelineScript, EveryOverlayIsCalledOnEveryFrame) {

@@ -71,6 +71,13 @@ TEST_F(OverlayTest, IntegerOpacityTruncatesAfterMultiplying) {
   EXPECT_EQ(fadeFromBlackCover(300, 1000).alpha, 179);
   EXPECT_EQ(flashWhiteHalfCover(1, 200).alpha, 127);
   EXPECT_EQ(flashWhiteHalfCover(1, 200).grey, 255);
+  // The gentle flash: clear at both ends of twice the duration, its peak a
+  // quarter in, and nothing outside.
+  const int gentle[][2] = {{0, 0}, {75, 48}, {150, kGentleFlashAlpha}, {375, 48}, {600, 0}};
+  for (const auto &[t, alpha] : gentle) EXPECT_EQ(gentleFlashCover(t, 300).alpha, alpha) << t;
+  EXPECT_FALSE(gentleFlashCover(601, 300).drawn);
+  EXPECT_FALSE(gentleFlashCover(-1, 300).drawn);
+  EXPECT_EQ(gentleFlashCover(150, 300).grey, 255);
   // A duration of 0 would divide by zero: such a cue shows nothing.
   EXPECT_FALSE(fadeToBlackCover(0, 0).drawn);
   // Long durations do not overflow the product.

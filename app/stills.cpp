@@ -64,7 +64,8 @@ int runStills(const std::vector<StillRequest> &stills, int width, int height, gf
   // any frame is drawn.
   for (const StillRequest &still : stills)
     ok = ok && checkOutputTarget(still.file, error) && refuseShowInput(still.file, error);
-  for (const StillRequest &still : stills) ok = ok && drawStill(still, width, height, renderer, quiet, gentle, error);
+  for (const StillRequest &still : stills)
+    ok = ok && drawStill(still, width, height, renderer, quiet, gentle, error);
   if (ok) return finishStandardOutput("vorlanth") ? 0 : 1;
   std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
   return 1;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up (the packages to build and play), builds the release folder and the
-# tools (vklp, packtool, meshview, musicgen) and plays the show from it.
+# tools (vklp, packtool, meshview, musicgen, flashcheck) and plays the show from it.
 # Arguments go to the program (for example --window or --start 60000).
 #
 # Quiet unless something fails: one line a phase; a phase that fails shows
@@ -32,7 +32,7 @@ phase setup "$top/scripts/setup.sh" play
 options=()
 [ -f "$build/CMakeCache.txt" ] || options=(-DVORLANTH_TESTS=OFF -DVORLANTH_BENCH=OFF)
 phase configure cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
-phase build cmake --build "$build" --target vorlanth_release vklp packtool meshview musicgen -j"$(nproc)"
+phase build cmake --build "$build" --target vorlanth_release vklp packtool meshview musicgen flashcheck -j"$(nproc)"
 echo "play.sh: the show in $build/release, the tools in $build/tools/*/, the packs in $build/data/" >&2
 cd "$build/release"
 exec ./vorlanth "$@"

@@ -25,6 +25,7 @@ tool_path() {
   case $1 in
     vklp | packtool | meshview) echo "$build/tools/$1/$1" ;;
     musicgen) echo "$build/tools/music/musicgen" ;;
+    flashcheck) echo "$build/tools/flash/flashcheck" ;;
   esac
 }
 
@@ -35,11 +36,12 @@ scenes)
   holds_block "$scenes" || fail "the README's scene table is not vorlanth --scenes: $scenes"
   echo "ok: the README's scene table is vorlanth --scenes ($(wc -l <<< "$scenes") lines)" ;;
 tools)
-  for tool in vklp packtool meshview musicgen; do
-    usage=$("$(tool_path $tool)" --help) || fail "$tool --help failed"
+  for tool in vklp packtool meshview musicgen flashcheck; do
+    # The usage lines, not the options' descriptions that some tools print below them.
+    usage=$("$(tool_path $tool)" --help | sed '/^  -/,$d') || fail "$tool --help failed"
     holds_block "$usage" || fail "the README lacks $tool's usage as --help prints it: $usage"
   done
-  echo "ok: the usage of vklp, packtool, meshview and musicgen as their --help prints it" ;;
+  echo "ok: the usage of vklp, packtool, meshview, musicgen and flashcheck as their --help prints it" ;;
 commands)
   checked=0
   while IFS= read -r line; do
@@ -50,7 +52,7 @@ commands)
       program=${words[0]} help="" source=""
       case ${program##*/} in
         vorlanth) help=$("$vorlanth" --help) || fail "vorlanth --help failed" ;;
-        vklp | packtool | meshview | musicgen)
+        vklp | packtool | meshview | musicgen | flashcheck)
           help=$("$(tool_path "${program##*/}")" --help) || fail "$program --help failed" ;;
         *.sh)
           script=$top/${program#./}

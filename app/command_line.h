@@ -23,7 +23,7 @@ struct Options {
   int64_t startMs = 0;
   ScaleChoice scale;  // the live show's resolution scale
   // The drawing back end of the live show, stills and capture.
-  gfx::Backend renderer = gfx::Backend::Legacy;
+  gfx::Backend renderer = gfx::Backend::Auto;
   // Offscreen rendering: stills, or a video capture (capture.file set); the
   // capture's size is the stills' too.
   std::vector<StillRequest> stills;

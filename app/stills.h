@@ -17,7 +17,7 @@
 // cache. Every file is checked before the first frame is drawn; a file is
 // replaced only by its whole still. The exit status: 0, or 1 after one line.
 int runStills(const std::vector<StillRequest> &stills, int width, int height,
-              gfx::Backend renderer = gfx::Backend::Legacy);
+              gfx::Backend renderer = gfx::Backend::Auto);
 
 // The picture of one still: its frame at `ms` from a session of its own,
 // drawn after the frame 16 ms before it, RGBA, top row first. False with one

@@ -12,7 +12,7 @@
 // it is complete; a failure or an interruption leaves the file as it was.
 // The music is the show's own (settings.musicFile is not read). The exit
 // status: 0, or 1 after one line.
-int runCapture(const CaptureSettings &settings, gfx::Backend renderer = gfx::Backend::Legacy);
+int runCapture(const CaptureSettings &settings, gfx::Backend renderer = gfx::Backend::Auto);
 
 // The split capture's first step: checks the output as a capture would, then
 // prints the parts of the range, one line each, "FROM<TAB>TO<TAB>FRAMES", and

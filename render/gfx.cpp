@@ -26,7 +26,7 @@ BackendImpl *impl() { return context.backend.get(); }
 }  // namespace
 
 bool parseBackend(const std::string &text, Backend &backend) {
-  for (Backend b : {Backend::Legacy, Backend::Modern})
+  for (Backend b : {Backend::Auto, Backend::Legacy, Backend::Modern, Backend::Gles})
     if (text == backendName(b)) {
       backend = b;
       return true;
@@ -34,7 +34,15 @@ bool parseBackend(const std::string &text, Backend &backend) {
   return false;
 }
 
-const char *backendName(Backend backend) { return backend == Backend::Modern ? "modern" : "legacy"; }
+const char *backendName(Backend backend) {
+  switch (backend) {
+    case Backend::Auto: return "auto";
+    case Backend::Legacy: return "legacy";
+    case Backend::Modern: return "modern";
+    case Backend::Gles: break;
+  }
+  return "gles";
+}
 
 bool setup(const Description &description, std::string &error) {
   shutdown();
@@ -42,12 +50,13 @@ bool setup(const Description &description, std::string &error) {
   // WebGL 2 has every entry point linked in, and no fixed pipeline: a
   // browser always draws with the modern back end.
   const Backend kind = Backend::Modern;
-  std::unique_ptr<BackendImpl> backend = makeModernBackend(error);
+  std::unique_ptr<BackendImpl> backend = makeModernBackend(GlslTarget::Es300, error);
 #else
   const Backend kind = description.backend;
-  // A core context lists its extensions one by one; GLEW is told to load
-  // every entry point its version promises.
-  glewExperimental = kind == Backend::Modern ? GL_TRUE : GL_FALSE;
+  const bool modern = kind != Backend::Legacy;
+  // A core or ES context lists its extensions one by one; GLEW is told to
+  // load every entry point its version promises.
+  glewExperimental = modern ? GL_TRUE : GL_FALSE;
   const GLenum loaded = glewInit();
   // Without GLX (the offscreen EGL context) GLEW reports that it found no GLX
   // display although it loaded every entry point.
@@ -60,7 +69,8 @@ bool setup(const Description &description, std::string &error) {
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }
   std::unique_ptr<BackendImpl> backend =
-      kind == Backend::Modern ? makeModernBackend(error) : makeLegacyBackend(error);
+      !modern ? makeLegacyBackend(error)
+              : makeModernBackend(kind == Backend::Gles ? GlslTarget::Es300 : GlslTarget::Desktop330, error);
 #endif
   if (!backend) return false;
   context.kind = kind;

@@ -9,10 +9,10 @@
 //   legacy  OpenGL 1.x as the show was written: every call becomes the GL
 //           call of the same name, so the frames are those of the fixed
 //           pipeline (render/gfx_legacy.cpp).
-//   modern  OpenGL 3.3 core, written for OpenGL ES 3.0 / WebGL 2 as well:
-//           vertices streamed into buffers, its own matrix stacks, small
-//           programs in place of the fixed pipeline, the show's shader files
-//           translated at load (render/gfx_modern.cpp).
+//   modern  OpenGL 3.3 core or OpenGL ES 3.0 (and WebGL 2): vertices
+//           streamed into buffers, its own matrix stacks, small programs in
+//           place of the fixed pipeline, the show's shader files translated
+//           at load for GLSL 3.30 core or GLSL ES 3.00 (render/gfx_modern.cpp).
 //
 // The back end and the render layer's state (render/render_context.h) live
 // in one context, made by setup() on the current GL context and ended by
@@ -25,12 +25,18 @@
 
 namespace gfx {
 
-enum class Backend { Legacy, Modern };
-// "legacy" and "modern"; false for anything else.
+// What to draw with, as --renderer names it: the back end and the context it
+// runs on. Legacy is the fixed pipeline on a compatibility context; Modern
+// the modern back end on a 3.3 core context; Gles the modern back end on an
+// OpenGL ES 3.0 context. Auto is a choice, not a back end: the display code
+// tries Modern, then Gles, then Legacy, and backend() says which one runs.
+enum class Backend { Auto, Legacy, Modern, Gles };
+// "auto", "legacy", "modern" and "gles"; false for anything else.
 bool parseBackend(const std::string &text, Backend &backend);
 const char *backendName(Backend backend);
 
 struct Description {
+  // Legacy, Modern or Gles: the kind of the current context.
   Backend backend = Backend::Legacy;
   // The picture's size in the show's pixels, which scenes and image
   // rectangles are laid out in (render/screen.h).

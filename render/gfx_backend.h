@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/gfx.h"
+#include "render/glsl_dialect.h"
 
 namespace gfx {
 
@@ -81,7 +82,9 @@ class BackendImpl {
 };
 
 // On the current GL context, GLEW loaded; null with one line in `error`.
+// The modern back end's target says which context it is on: Desktop330 a
+// 3.3 core one, Es300 OpenGL ES 3.0 (or WebGL 2).
 std::unique_ptr<BackendImpl> makeLegacyBackend(std::string &error);
-std::unique_ptr<BackendImpl> makeModernBackend(std::string &error);
+std::unique_ptr<BackendImpl> makeModernBackend(GlslTarget target, std::string &error);
 
 }  // namespace gfx

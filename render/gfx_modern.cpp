@@ -1,5 +1,5 @@
-// The modern back end: OpenGL 3.3 core, using only what OpenGL ES 3.0 and
-// WebGL 2 have as well (one vertex array, buffers streamed each draw, index
+// The modern back end: OpenGL 3.3 core or OpenGL ES 3.0, using only what
+// both and WebGL 2 have (one vertex array, buffers streamed each draw, index
 // lists, texture swizzles, GLSL from one source with a version line for each).
 //
 // It keeps what the fixed pipeline kept: the current colour, texture
@@ -41,11 +41,9 @@ namespace {
 
 constexpr int kUnits = 2;
 #ifdef __EMSCRIPTEN__
-// WebGL 2: GLSL ES 3.00, and no texture swizzles.
-constexpr GlslTarget kTarget = GlslTarget::Es300;
+// WebGL 2 has no texture swizzles; OpenGL ES 3.0 has them.
 constexpr bool kSwizzles = false;
 #else
-constexpr GlslTarget kTarget = GlslTarget::Desktop330;
 constexpr bool kSwizzles = true;
 #endif
 
@@ -224,6 +222,7 @@ bool outsideViewVolume(const float p[4]) {
 
 class ModernBackend final : public GlBackend {
  public:
+  explicit ModernBackend(GlslTarget target) : GlBackend(target == GlslTarget::Es300), target_(target) {}
   bool start(std::string &error);
   ~ModernBackend() override;
 
@@ -323,7 +322,15 @@ class ModernBackend final : public GlBackend {
 
   void clearDefaults() override {
     flush();
+#ifdef __EMSCRIPTEN__
     glClearDepth(1.0);
+#else
+    // OpenGL ES has only the single-precision form.
+    if (es())
+      glClearDepthf(1.0f);
+    else
+      glClearDepth(1.0);
+#endif
   }
   void flush() override;
 
@@ -451,6 +458,8 @@ class ModernBackend final : public GlBackend {
   GLuint fixedProgram(FixedModes modes);
   void setShowProgramMatrices();
 
+  // The dialect the context compiles: GLSL 3.30 core or GLSL ES 3.00.
+  const GlslTarget target_;
   DrawState state_;
   // The switches and blending as GL has them: the vertices gathered were
   // made under these. Blending is turned off and on again around each of
@@ -501,13 +510,20 @@ class ModernBackend final : public GlBackend {
 };
 
 bool ModernBackend::start(std::string &error) {
-  // A WebGL 2 context is OpenGL ES 3.0, which has all that is used here.
-  if (kTarget == GlslTarget::Desktop330 && !GLEW_VERSION_3_3) {
-    const GLubyte *version = glGetString(GL_VERSION);
-    error = std::string("the OpenGL context is ") +
-            (version ? reinterpret_cast<const char *>(version) : "unknown") + ", not 3.3 or later";
+#ifndef __EMSCRIPTEN__
+  // A WebGL 2 context is OpenGL ES 3.0, which has all that is used here. An
+  // ES version reads "OpenGL ES 3.0 ...", which GLEW takes as version 3.0.
+  const GLubyte *version = glGetString(GL_VERSION);
+  const std::string named = version ? reinterpret_cast<const char *>(version) : "unknown";
+  const bool esContext = named.rfind("OpenGL ES", 0) == 0;
+  const bool enough =
+      target_ == GlslTarget::Es300 ? esContext && GLEW_VERSION_3_0 : !esContext && GLEW_VERSION_3_3;
+  if (!enough) {
+    error = "the OpenGL context is " + named + ", not " +
+            (target_ == GlslTarget::Es300 ? "OpenGL ES 3.0 or later" : "3.3 or later");
     return false;
   }
+#endif
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
@@ -793,7 +809,7 @@ ProgramBuild ModernBackend::buildProgram(const std::string &vertexSource, const 
   for (int i = 0; i < 2; ++i) {
     std::string problem;
     // The text up to a zero byte, as the legacy back end hands it over.
-    if (!translateGlsl(inputs[i]->c_str(), i == 0 ? GlslStage::Vertex : GlslStage::Fragment, kTarget,
+    if (!translateGlsl(inputs[i]->c_str(), i == 0 ? GlslStage::Vertex : GlslStage::Fragment, target_,
                        sources[i], problem)) {
       build.failedStep = BuildStep::Translate;
       build.failedStage = i;
@@ -826,8 +842,8 @@ GLuint ModernBackend::fixedProgram(FixedModes wanted) {
   if (program) return program;
   const UnitMode modes[kUnits] = {wanted.first, wanted.second};
   const std::string sources[2] = {
-      std::string(glslVersion(kTarget)) + glslPrecision(kTarget) + kFixedVertexSource,
-      std::string(glslVersion(kTarget)) + glslPrecision(kTarget) + fixedFragmentSource(modes)};
+      std::string(glslVersion(target_)) + glslPrecision(target_) + kFixedVertexSource,
+      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedFragmentSource(modes)};
   ProgramBuild build;
   program = compileAndLink(sources, build);
   if (program) {
@@ -902,8 +918,8 @@ void ModernBackend::draw() {
 
 }  // namespace
 
-std::unique_ptr<BackendImpl> makeModernBackend(std::string &error) {
-  auto backend = std::make_unique<ModernBackend>();
+std::unique_ptr<BackendImpl> makeModernBackend(GlslTarget target, std::string &error) {
+  auto backend = std::make_unique<ModernBackend>(target);
   if (!backend->start(error)) return nullptr;
   return backend;
 }

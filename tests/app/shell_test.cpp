@@ -78,6 +78,8 @@ TEST(CommandLine, AcceptsAndRejects) {
       {{"--renderer", "modern", "--window"}, true, true, 0},
       {{"--still", "5", "a.png", "--renderer", "legacy"}, true, false, 0},
       {{"--capture", "a.mp4", "--renderer", "modern"}, true, false, 0},
+      {{"--still", "5", "a.png", "--renderer", "gles"}, true, false, 0},
+      {{"--renderer", "auto"}, true, false, 0},
       {{"--renderer", "Modern"}, false, false, 0},
       {{"--renderer", "gl3"}, false, false, 0},
       {{"--renderer"}, false, false, 0},
@@ -107,10 +109,13 @@ TEST(CommandLine, AcceptsAndRejects) {
   ASSERT_TRUE(parseCommandLine({"--scale", "0.5"}, options, error));
   EXPECT_FALSE(options.scale.automatic);
   EXPECT_EQ(kScaleSteps[options.scale.step], 0.5);
-  EXPECT_EQ(options.renderer, gfx::Backend::Legacy);
-  Options still;
-  ASSERT_TRUE(parseCommandLine({"--still", "5", "a.png", "--renderer", "modern"}, still, error));
-  EXPECT_EQ(still.renderer, gfx::Backend::Modern);
+  EXPECT_EQ(options.renderer, gfx::Backend::Auto);
+  for (gfx::Backend b :
+       {gfx::Backend::Legacy, gfx::Backend::Modern, gfx::Backend::Gles, gfx::Backend::Auto}) {
+    Options still;
+    ASSERT_TRUE(parseCommandLine({"--still", "5", "a.png", "--renderer", gfx::backendName(b)}, still, error));
+    EXPECT_EQ(still.renderer, b) << gfx::backendName(b);
+  }
 }
 
 TEST(FrameRateReadout, TitleOnlyOnceAFullSecondIsGathered) {

@@ -9,12 +9,16 @@
 //                                            frame, the worst frame, and the five worst
 //                                            side by side (legacy, modern, difference x8)
 //                                            as PNG files in DIR
+//   renderer_frames --compare A.png B.png    two stills of the same size (another context's
+//                                            against the legacy one): one line, status 1
+//                                            when they are further apart than the goal
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/stills.h"
@@ -130,6 +134,29 @@ int compareEvery(int step, const std::string &worstDir) {
   return status;
 }
 
+// Two still files against the goal.
+int compareFiles(const std::string &first, const std::string &second) {
+  StillPicture pictures[2];
+  const std::string paths[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    PngPicture png;
+    std::string error;
+    if (!readPng(paths[i], 4, png, error)) {
+      std::fprintf(stderr, "renderer_frames: %s\n", error.c_str());
+      return 2;
+    }
+    pictures[i] = {png.width, png.height, std::move(png.data)};
+  }
+  if (pictures[0].width != pictures[1].width || pictures[0].height != pictures[1].height) {
+    std::fprintf(stderr, "renderer_frames: %s and %s differ in size\n", first.c_str(), second.c_str());
+    return 1;
+  }
+  const Difference d = difference(pictures[0], pictures[1]);
+  std::printf("mean %.4f, 99.9th percentile %d, largest %d: %s\n", d.mean, d.percentile999, d.largest,
+              d.small() ? "within the goal" : "beyond the goal");
+  return d.small() ? 0 : 1;
+}
+
 }  // namespace
 
 TEST(RendererFrames, ModernDrawsLegacysFramesInEverySceneWindow) {
@@ -172,6 +199,7 @@ TEST(RendererFrames, TheMeasureSeesADifference) {
 }
 
 int main(int argc, char **argv) {
+  if (argc == 4 && std::string(argv[1]) == "--compare") return compareFiles(argv[2], argv[3]);
   if (argc >= 3 && std::string(argv[1]) == "--every") {
     const int step = std::atoi(argv[2]);
     if (step <= 0) return 2;

@@ -14,6 +14,9 @@ void requireGlContext() {
   static const bool opened = [] {
     ShowDescription context;
     context.startUp = false;
+    // The tests read the fixed pipeline's state back from GL: legacy unless
+    // VORLANTH_TEST_RENDERER names another.
+    context.renderer = gfx::Backend::Legacy;
     const char *renderer = std::getenv("VORLANTH_TEST_RENDERER");
     if (renderer && !gfx::parseBackend(renderer, context.renderer)) {
       error = std::string("VORLANTH_TEST_RENDERER names no renderer: ") + renderer;

@@ -101,6 +101,7 @@ bool createGlContext(int width, int height, gfx::Backend renderer, std::string &
     case gfx::Backend::Modern: tried = {gfx::Backend::Modern, gfx::Backend::Gles}; break;
     case gfx::Backend::Gles: tried = {gfx::Backend::Gles}; break;
     case gfx::Backend::Legacy: tried = {gfx::Backend::Legacy}; break;
+    case gfx::Backend::Recording: tried = {gfx::Backend::Recording}; break;
   }
   std::string why, first, names;
   bool opened = false;

@@ -23,7 +23,39 @@ Context context;
 
 BackendImpl *impl() { return context.backend.get(); }
 
+// The back end of `description` on the current GL context (none for the
+// recording back end); null with one line in `error`.
+std::unique_ptr<BackendImpl> makeBackend(const Description &description, std::string &error) {
+  const Backend kind = description.backend;
+  if (kind == Backend::Recording) return makeRecordingBackend(description.width, description.height);
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 has every entry point linked in, and no fixed pipeline: a
+  // browser always draws with the modern back end.
+  return makeModernBackend(GlslTarget::Es300, error);
+#else
+  const bool modern = kind != Backend::Legacy;
+  // A core or ES context lists its extensions one by one; GLEW is told to
+  // load every entry point its version promises.
+  glewExperimental = modern ? GL_TRUE : GL_FALSE;
+  const GLenum loaded = glewInit();
+  // Without GLX (the offscreen EGL context) GLEW reports that it found no GLX
+  // display although it loaded every entry point.
+  if (loaded != GLEW_OK && loaded != GLEW_ERROR_NO_GLX_DISPLAY) {
+    error = "The OpenGL extension loader failed";
+    return nullptr;
+  }
+  // GLEW's start-up asks a core context for things it no longer has; the
+  // errors it leaves are not the drawing's.
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  if (!modern) return makeLegacyBackend(error);
+  return makeModernBackend(kind == Backend::Gles ? GlslTarget::Es300 : GlslTarget::Desktop330, error);
+#endif
+}
+
 }  // namespace
+
+BackendImpl *currentBackend() { return impl(); }
 
 bool parseBackend(const std::string &text, Backend &backend) {
   for (Backend b : {Backend::Auto, Backend::Legacy, Backend::Modern, Backend::Gles})
@@ -39,6 +71,7 @@ const char *backendName(Backend backend) {
     case Backend::Auto: return "auto";
     case Backend::Legacy: return "legacy";
     case Backend::Modern: return "modern";
+    case Backend::Recording: return "recording";
     case Backend::Gles: break;
   }
   return "gles";
@@ -46,34 +79,13 @@ const char *backendName(Backend backend) {
 
 bool setup(const Description &description, std::string &error) {
   shutdown();
-#ifdef __EMSCRIPTEN__
-  // WebGL 2 has every entry point linked in, and no fixed pipeline: a
-  // browser always draws with the modern back end.
-  const Backend kind = Backend::Modern;
-  std::unique_ptr<BackendImpl> backend = makeModernBackend(GlslTarget::Es300, error);
-#else
-  const Backend kind = description.backend;
-  const bool modern = kind != Backend::Legacy;
-  // A core or ES context lists its extensions one by one; GLEW is told to
-  // load every entry point its version promises.
-  glewExperimental = modern ? GL_TRUE : GL_FALSE;
-  const GLenum loaded = glewInit();
-  // Without GLX (the offscreen EGL context) GLEW reports that it found no GLX
-  // display although it loaded every entry point.
-  if (loaded != GLEW_OK && loaded != GLEW_ERROR_NO_GLX_DISPLAY) {
-    error = "The OpenGL extension loader failed";
-    return false;
-  }
-  // GLEW's start-up asks a core context for things it no longer has; the
-  // errors it leaves are not the drawing's.
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
-  std::unique_ptr<BackendImpl> backend =
-      !modern ? makeLegacyBackend(error)
-              : makeModernBackend(kind == Backend::Gles ? GlslTarget::Es300 : GlslTarget::Desktop330, error);
-#endif
+  std::unique_ptr<BackendImpl> backend = makeBackend(description, error);
   if (!backend) return false;
-  context.kind = kind;
+#ifdef __EMSCRIPTEN__
+  context.kind = description.backend == Backend::Recording ? Backend::Recording : Backend::Modern;
+#else
+  context.kind = description.backend;
+#endif
   context.backend = std::move(backend);
   context.render = RenderContext{};
   context.render.screenWidth = description.width;

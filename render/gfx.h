@@ -30,13 +30,15 @@ namespace gfx {
 // the modern back end on a 3.3 core context; Gles the modern back end on an
 // OpenGL ES 3.0 context. Auto is a choice, not a back end: the display code
 // tries Modern, then Gles, then Legacy, and backend() says which one runs.
-enum class Backend { Auto, Legacy, Modern, Gles };
+// Recording draws nothing and needs no GL context (render/gfx_recording.h):
+// the tests' back end, which --renderer does not name.
+enum class Backend { Auto, Legacy, Modern, Gles, Recording };
 // "auto", "legacy", "modern" and "gles"; false for anything else.
 bool parseBackend(const std::string &text, Backend &backend);
 const char *backendName(Backend backend);
 
 struct Description {
-  // Legacy, Modern or Gles: the kind of the current context.
+  // Legacy, Modern or Gles: the kind of the current context; or Recording.
   Backend backend = Backend::Legacy;
   // The picture's size in the show's pixels, which scenes and image
   // rectangles are laid out in (render/screen.h).

@@ -27,5 +27,9 @@ class BackendImpl {
 // 3.3 core one, Es300 OpenGL ES 3.0 (or WebGL 2).
 std::unique_ptr<BackendImpl> makeLegacyBackend(std::string &error);
 std::unique_ptr<BackendImpl> makeModernBackend(GlslTarget target, std::string &error);
+// On no GL context: render/gfx_recording.h. The viewport starts at width x height.
+std::unique_ptr<BackendImpl> makeRecordingBackend(int width, int height);
+// The back end of the current drawing context, or null.
+BackendImpl *currentBackend();
 
 }  // namespace gfx

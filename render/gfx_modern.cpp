@@ -338,17 +338,18 @@ class ModernBackend final : public GlBackend {
     unit &= 1;
     if (state_.activeUnit == unit) return;
     endQuadRun();
-    state_.activeUnit = unit;
+    state_.activeUnit = glActive_ = unit;
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
   }
   // Texturing on or off and the environments only choose the fixed program,
   // which is chosen again when the next primitive begins (fixedModes).
   void textureEnv(TextureEnv env) override { state_.env[state_.activeUnit] = env; }
+  // A bind ends a run of quads, as it ends the fixed pipeline's draw, and
+  // reaches GL with the draw of the next primitive's list (bindUnits).
   void bindTexture(uint32_t name) override {
     if (state_.bound[state_.activeUnit] == name) return;
-    flush();
+    endQuadRun();
     state_.bound[state_.activeUnit] = name;
-    glBindTexture(GL_TEXTURE_2D, texture(name).object);
   }
   void uploadTexture(uint32_t name, const TextureImage &image) override;
 
@@ -439,6 +440,8 @@ class ModernBackend final : public GlBackend {
   // and on around each of hundreds of strands with nothing drawn between, so
   // deciding here keeps such runs in one draw.
   void selectList(GLenum primitive, FixedModes modes);
+  // Binds on each unit used the texture of `bound`, where GL has another.
+  void bindUnits(const bool used[kUnits], const uint32_t bound[kUnits]);
   std::vector<GLuint> &indices() { return lists_[current_].indices; }
   // The vertices gathered, each list in one draw under the switches applied.
   void draw();
@@ -477,16 +480,30 @@ class ModernBackend final : public GlBackend {
   bool textureIdentityKnown_[kUnits] = {true, true};
 
   // What is gathered: the vertices, and the complete primitives as index
-  // lists, one for each kind of primitive and fixed program. Under additive
-  // blending with no depth test the order of primitives does not change the
-  // picture (each channel is a sum that saturates), so primitives of several
-  // kinds wait in lists of their own, drawn one after another: the fir
-  // backdrop's 150 cubes, each its faces, edges and a tether, are three draws
-  // instead of 600. Otherwise there is one list, and a primitive of another
-  // kind draws what is gathered first. Lists beyond `used_` are spare.
-  struct IndexList {
+  // lists, one for each kind of primitive, fixed program and textures bound
+  // on the units it reads; all of them go to GL in one vertex and one index
+  // upload, each list a draw of its own. Under additive blending with no
+  // depth test the order of primitives does not change the picture (each
+  // channel is a sum that saturates), so primitives of several kinds wait in
+  // lists of their own, drawn one after another: the fir backdrop's 150
+  // cubes, each its faces, edges and a tether, are three draws instead of
+  // 600. Otherwise a primitive of another kind or texture begins a list
+  // after the last, drawn in that order: the wavy sheets' 16 layers, a
+  // texture each, are one upload. Lists beyond `used_` are spare.
+  struct ListKey {
     GLenum primitive = GL_TRIANGLES;
     FixedModes modes{UnitMode::Off, UnitMode::Off};
+    // The units the list reads (its fixed modes, or both under a program of
+    // the show) and their textures; 0 on a unit it does not read.
+    bool used[kUnits] = {false, false};
+    uint32_t bound[kUnits] = {0, 0};
+    bool operator==(const ListKey &o) const {
+      return primitive == o.primitive && modes == o.modes && used[0] == o.used[0] && used[1] == o.used[1] &&
+             bound[0] == o.bound[0] && bound[1] == o.bound[1];
+    }
+  };
+  struct IndexList {
+    ListKey key;
     std::vector<GLuint> indices;
   };
   std::vector<Vertex> vertices_;
@@ -504,6 +521,11 @@ class ModernBackend final : public GlBackend {
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   size_t vertexCapacity_ = 0, indexCapacity_ = 0;
   GLuint glProgram_ = 0;
+  // The textures GL has bound on each unit, and its active unit: a bind
+  // waits for the draw that reads it, and after each draw GL's binds are
+  // those of the state again, for the calls that act on the bound texture.
+  uint32_t glBound_[kUnits] = {0, 0};
+  int glActive_ = 0;
   std::map<FixedModes, GLuint> fixedPrograms_;
   std::unordered_map<Program, ShowProgram> showPrograms_;
   std::unordered_map<uint32_t, Texture> textures_;
@@ -635,32 +657,47 @@ void ModernBackend::vertex(float x, float y, float z) {
 }
 
 void ModernBackend::drawGathered() {
-  const GLenum primitive = lists_[current_].primitive;
-  const FixedModes modes = lists_[current_].modes;
+  const ListKey under = lists_[current_].key;
   draw();
   vertices_.clear();
   primitiveStart_ = segmentStart_ = 0;
   // The primitive under way goes on in the first list.
-  lists_[0].primitive = primitive;
-  lists_[0].modes = modes;
+  lists_[0].key = under;
   current_ = 0;
   used_ = 1;
 }
 
 void ModernBackend::selectList(GLenum primitive, FixedModes modes) {
-  const auto matches = [&](const IndexList &list) {
-    return list.primitive == primitive && list.modes == modes;
-  };
+  const UnitMode unitModes[kUnits] = {modes.first, modes.second};
+  ListKey key;
+  key.primitive = primitive;
+  key.modes = modes;
+  for (int u = 0; u < kUnits; ++u) {
+    key.used[u] = state_.program || unitModes[u] != UnitMode::Off;
+    key.bound[u] = key.used[u] ? state_.bound[u] : 0;
+  }
+  const auto matches = [&](const IndexList &list) { return list.key == key; };
   if (used_ > 0 && matches(lists_[current_])) return;
   // A run of quads ends with its kind, as any state change ends it.
   endQuadRun();
-  if (used_ > 0 && !orderFree()) flush();
-  for (current_ = 0; current_ < used_; ++current_)
-    if (matches(lists_[current_])) return;
+  // Where order matters the primitive goes after everything gathered;
+  // where it does not, into the list of its kind if there is one.
+  if (orderFree())
+    for (current_ = 0; current_ < used_; ++current_)
+      if (matches(lists_[current_])) return;
   if (used_ == lists_.size()) lists_.emplace_back();
   current_ = used_++;
-  lists_[current_].primitive = primitive;
-  lists_[current_].modes = modes;
+  lists_[current_].key = key;
+}
+
+void ModernBackend::bindUnits(const bool used[kUnits], const uint32_t bound[kUnits]) {
+  for (int u = 0; u < kUnits; ++u) {
+    if (!used[u] || glBound_[u] == bound[u]) continue;
+    if (glActive_ != u) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+    glActive_ = u;
+    glBindTexture(GL_TEXTURE_2D, texture(bound[u]).object);
+    glBound_[u] = bound[u];
+  }
 }
 
 void ModernBackend::closeQuadSegment(size_t end) {
@@ -744,7 +781,7 @@ Texture &ModernBackend::texture(uint32_t name) {
 
 void ModernBackend::uploadTexture(uint32_t name, const TextureImage &image) {
   flush();
-  state_.bound[state_.activeUnit] = name;
+  state_.bound[state_.activeUnit] = glBound_[state_.activeUnit] = name;
   Texture &t = texture(name);
   glBindTexture(GL_TEXTURE_2D, t.object);
   GLint alignment = 4;
@@ -906,14 +943,19 @@ void ModernBackend::draw() {
     for (size_t i = 0; i < used_; ++i) {
       const IndexList &list = lists_[i];
       if (list.indices.empty()) continue;
-      if (!state_.program) bindGlProgram(fixedProgram(list.modes));
-      glDrawElements(list.primitive, static_cast<GLsizei>(list.indices.size()), GL_UNSIGNED_INT,
+      if (!state_.program) bindGlProgram(fixedProgram(list.key.modes));
+      bindUnits(list.key.used, list.key.bound);
+      glDrawElements(list.key.primitive, static_cast<GLsizei>(list.indices.size()), GL_UNSIGNED_INT,
                      reinterpret_cast<const void *>(offset));
       offset += list.indices.size() * sizeof(GLuint);
     }
   }
   for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
   used_ = 0;
+  const bool all[kUnits] = {true, true};
+  bindUnits(all, state_.bound);
+  if (glActive_ != state_.activeUnit) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
+  glActive_ = state_.activeUnit;
 }
 
 }  // namespace

@@ -13,6 +13,25 @@
 // read-back, a finish, a target bind, a texture upload, the end of the
 // frame, and every 4096 vertices.
 //
+// What each change of state does, all decided here (a run of quads ends
+// where the fixed pipeline ends its draw, so quads fold as there):
+//
+//   change                           ends a quad run  how it reaches the drawing
+//   switches, blend function, depth  yes              at the next primitive, if it
+//   mask, front face                                  differs from GL's: drawn first
+//   texturing on or off, texture     no (the next     the next primitive's key (its
+//   environment                      key may)         fixed program's unit modes)
+//   texture bind                     yes              the next primitive's key
+//   active unit                      yes              GL at once
+//   a matrix                         yes              the vertices (processor); under
+//                                                     a program of the show drawn first
+//   program, uniform                 (drawn first)    GL at once, after drawing
+//   shading model                    no               kept, not applied (flat shading
+//                                                     only over one-colour quads)
+//   viewport, scissor box, clears,   (drawn first)    GL at once: the sync points
+//   read-back, targets, uploads,
+//   pushAllState, popAllState
+//
 // Without a shader program of the show, a vertex is taken to clip space on
 // the processor (the model-view-projection product as the fixed pipeline
 // forms it, and the texture matrices), so one draw can hold vertices of many

@@ -101,6 +101,7 @@ bool createGlContext(int width, int height, gfx::Backend renderer, std::string &
     case gfx::Backend::Modern: tried = {gfx::Backend::Modern, gfx::Backend::Gles}; break;
     case gfx::Backend::Gles: tried = {gfx::Backend::Gles}; break;
     case gfx::Backend::Legacy: tried = {gfx::Backend::Legacy}; break;
+    // Draws nothing, on whatever context there is (the tests' back end).
     case gfx::Backend::Recording: tried = {gfx::Backend::Recording}; break;
   }
   std::string why, first, names;

@@ -14,10 +14,13 @@
 //           place of the fixed pipeline, the show's shader files translated
 //           at load for GLSL 3.30 core or GLSL ES 3.00 (render/gfx_modern.cpp).
 //
+// A third, the recording back end (render/gfx_recording.h), draws nothing
+// and needs no GL context: the tests' back end.
+//
 // The back end and the render layer's state (render/render_context.h) live
 // in one context, made by setup() on the current GL context and ended by
 // shutdown() before that context goes. Needs a current GL context
-// (platform/) and GLEW.
+// (platform/) and GLEW, but for the recording back end.
 #pragma once
 
 #include <cstdint>

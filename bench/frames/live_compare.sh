@@ -2,9 +2,9 @@
 # The live show's frame rate with each renderer, in a window under Xvfb at
 # scale 1 on 2 cores (taskset -c 0,1, LP_NUM_THREADS=2): the middle of each
 # scene window (demo/show_schedule.h; the end picture is too short to play
-# SECONDS), legacy then modern, each a show of its
-# own that plays SECONDS seconds; the rate is the window title's count of
-# the last full second. One Markdown row a window.
+# SECONDS in), legacy then modern, each a show of its own that plays SECONDS
+# seconds; the rate is the window title's count of the last full second. One
+# Markdown row a window.
 #   bench/frames/live_compare.sh EXE [SECONDS]
 set -u
 exe=$1

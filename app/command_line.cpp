@@ -116,10 +116,10 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
         return false;
       }
     } else if (arg == "--renderer") {
-      const std::string *v = value("legacy or modern");
+      const std::string *v = value("auto, legacy, modern or gles");
       if (!v) return false;
       if (!gfx::parseBackend(*v, options.renderer)) {
-        error = "--renderer: '" + *v + "' is not legacy or modern";
+        error = "--renderer: '" + *v + "' is not auto, legacy, modern or gles";
         return false;
       }
     } else if (arg == "--still") {
@@ -212,7 +212,7 @@ bool parseCommandLine(const std::vector<std::string> &args, Options &options, st
 
 const char *usageText() {
   return "usage: vorlanth [--window | --desktop] [--start MS] [--loop] [--scale auto|1|0.75|0.5]\n"
-         "                [--renderer legacy|modern] [--gentle]\n"
+         "                [--renderer auto|legacy|modern|gles] [--gentle]\n"
          "       vorlanth --still MS FILE.png [--still MS FILE.png ...] [--size WxH] [--renderer R]\n"
          "                [--quiet] [--gentle]\n"
          "       vorlanth --capture FILE [--fps N] [--from MS] [--to MS] [--size WxH] [--renderer R]\n"
@@ -226,8 +226,10 @@ const char *usageText() {
          "  --loop            start again from the beginning after the end\n"
          "  --scale S         draw at S of the picture's size per axis and scale up: 1, 0.75,\n"
          "                    0.5, or auto (default: lower only while frames miss 30 fps)\n"
-         "  --renderer R      draw with legacy (OpenGL 1.x, the default) or modern (OpenGL\n"
-         "                    3.3 core): the live show, stills and capture\n"
+         "  --renderer R      draw with modern (OpenGL 3.3 core, or OpenGL ES 3.0 where\n"
+         "                    there is no core context), gles (OpenGL ES 3.0) or legacy\n"
+         "                    (OpenGL 1.x); auto (default): modern, legacy where it cannot\n"
+         "                    run. The live show, stills and capture\n"
          "  --gentle          the show contains flashing lights; this draws its white flashes\n"
          "                    lower and slower, each block of quick black dips as one slow\n"
          "                    dip, and the corridor's bands slower (live, stills, capture)\n"

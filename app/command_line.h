@@ -25,7 +25,7 @@ struct Options {
   int64_t startMs = 0;
   ScaleChoice scale;  // the live show's resolution scale
   // The drawing back end of the live show, stills and capture.
-  gfx::Backend renderer = gfx::Backend::Legacy;
+  gfx::Backend renderer = gfx::Backend::Auto;
   // The gentle show (live, stills and capture): white flashes lower and
   // longer, each block of quick black dips one slow dip.
   bool gentle = false;

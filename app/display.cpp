@@ -1,6 +1,10 @@
 // Display mode and GL context set-up, the viewport and the start projection.
 #include "app/display.h"
 
+#include <cstdio>
+#include <utility>
+#include <vector>
+
 #include "demo/show_frames.h"
 
 namespace {
@@ -8,6 +12,9 @@ namespace {
 struct DisplayState {
   // The desktop's mode before the show changed it.
   DisplayModeInfo savedMode;
+  // The line that tells of a fallback context was printed: once a run,
+  // however many sessions it opens (a still each).
+  bool fallbackTold = false;
 };
 DisplayState display;
 
@@ -47,29 +54,77 @@ void toggleFullscreen(WindowKind fullscreenKind) {
   platformSetDesktopFullscreen();
 }
 
-bool createGlContext(int width, int height, gfx::Backend backend, std::string &error) {
-  const bool modern = backend == gfx::Backend::Modern;
-  if (!platformChoosePixelFormat(modern ? GlProfile::Core33 : GlProfile::Compatibility)) {
-    error = "ChoosePixelFormat failed";
+namespace {
+
+// What each context is called in the lines that tell of it.
+const char *contextName(gfx::Backend kind) {
+  switch (kind) {
+    case gfx::Backend::Modern: return "OpenGL 3.3 core";
+    case gfx::Backend::Gles: return "OpenGL ES 3.0";
+    default: break;
+  }
+  return "OpenGL compatibility";
+}
+
+GlProfile profileOf(gfx::Backend kind) {
+  switch (kind) {
+    case gfx::Backend::Modern: return GlProfile::Core33;
+    case gfx::Backend::Gles: return GlProfile::Es30;
+    default: break;
+  }
+  return GlProfile::Compatibility;
+}
+
+// One context of `kind` and the drawing interface on it; false with the
+// reason in `why`, the context gone again.
+bool openContext(int width, int height, gfx::Backend kind, std::string &why) {
+  if (!platformChoosePixelFormat(profileOf(kind))) {
+    why = "ChoosePixelFormat failed";
     return false;
   }
-  // The modern drawing needs a core context; without one the show stops
-  // rather than draw with another renderer than the one asked for.
-  const auto noCoreContext = [&](const std::string &why) {
-    error = "no OpenGL 3.3 core context (" + why + "); --renderer legacy draws without one";
-    return false;
-  };
-  std::string why;
-  if (!platformCreateGlContext(why)) {
-    if (modern) return noCoreContext(why);
-    error = "SetPixelFormat failed (" + why + ")";
+  if (!platformCreateGlContext(why)) return false;
+  if (gfx::setup({kind, width, height}, why)) return true;
+  platformDeleteGlContext();
+  return false;
+}
+
+}  // namespace
+
+bool createGlContext(int width, int height, gfx::Backend renderer, std::string &error) {
+  // The contexts tried, best first: modern asks for a core context and, where
+  // none can be had (OpenGL 3.1 systems, ES-only ones), for OpenGL ES 3.0;
+  // auto falls back to the fixed pipeline where neither exists. A forced
+  // choice stops rather than draw with another renderer than the one asked.
+  std::vector<gfx::Backend> tried;
+  switch (renderer) {
+    case gfx::Backend::Auto: tried = {gfx::Backend::Modern, gfx::Backend::Gles, gfx::Backend::Legacy}; break;
+    case gfx::Backend::Modern: tried = {gfx::Backend::Modern, gfx::Backend::Gles}; break;
+    case gfx::Backend::Gles: tried = {gfx::Backend::Gles}; break;
+    case gfx::Backend::Legacy: tried = {gfx::Backend::Legacy}; break;
+    // Draws nothing, on whatever context there is (the tests' back end).
+    case gfx::Backend::Recording: tried = {gfx::Backend::Recording}; break;
+  }
+  std::string why, first, names;
+  bool opened = false;
+  for (gfx::Backend kind : tried) {
+    if (openContext(width, height, kind, why)) {
+      opened = true;
+      break;
+    }
+    if (first.empty()) first = std::string("no ") + contextName(kind) + " context (" + why + ")";
+    names += (names.empty() ? "" : " or ") + std::string(contextName(kind));
+  }
+  if (!opened) {
+    if (tried.back() == gfx::Backend::Legacy)
+      error = "SetPixelFormat failed (" + why + ")";
+    else
+      error = "no " + names + " context (" + why + "); --renderer legacy draws without one";
     return false;
   }
-  if (!gfx::setup({backend, width, height}, why)) {
-    if (modern) return noCoreContext(why);
-    error = why;
-    return false;
-  }
+  // The one line that says a choice other than the first was taken.
+  if (gfx::backend() != tried.front() && !std::exchange(display.fallbackTold, true))
+    std::fprintf(stderr, "vorlanth: %s; drawing with --renderer %s on %s\n", first.c_str(),
+                 gfx::backendName(gfx::backend()), contextName(gfx::backend()));
   gfx::clearDefaults();
   gfx::enable(gfx::Capability::DepthTest);
   startProjection(static_cast<float>(width) / static_cast<float>(height), 1.0, 9.0);

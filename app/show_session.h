@@ -36,8 +36,8 @@ struct ShowDescription {
   // False: the window and its GL context only, nothing loaded (GL tests, the
   // load benchmark).
   bool startUp = true;
-  // The drawing interface's back end.
-  gfx::Backend renderer = gfx::Backend::Legacy;
+  // The drawing interface's back end, or Auto for the best the system has.
+  gfx::Backend renderer = gfx::Backend::Auto;
   // Offscreen: draw into a picture of its own rather than the hidden
   // window, whose pixels not every driver keeps (stills and capture). GL
   // tests and tools that read the window themselves leave it off.

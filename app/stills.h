@@ -18,7 +18,7 @@
 // replaced only by its whole still, and then, unless `quiet`, one line says
 // so on standard output. The exit status: 0, or 1 after one line.
 int runStills(const std::vector<StillRequest> &stills, int width, int height,
-              gfx::Backend renderer = gfx::Backend::Legacy, bool quiet = false, bool gentle = false);
+              gfx::Backend renderer = gfx::Backend::Auto, bool quiet = false, bool gentle = false);
 
 // The picture of one still: its frame at `ms` from a session of its own,
 // drawn after the frame 16 ms before it, RGBA, top row first. False with one

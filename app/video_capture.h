@@ -13,7 +13,7 @@
 // The music is the show's own (settings.musicFile is not read). The exit
 // status: 0, or 1 after one line.
 // `gentle`: the gentle show's frames.
-int runCapture(const CaptureSettings &settings, gfx::Backend renderer = gfx::Backend::Legacy,
+int runCapture(const CaptureSettings &settings, gfx::Backend renderer = gfx::Backend::Auto,
                bool gentle = false);
 
 // The split capture's first step: checks the output as a capture would, then

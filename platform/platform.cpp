@@ -195,13 +195,19 @@ bool platformIsFullscreen() {
 
 bool platformChoosePixelFormat(GlProfile profile) {
   // The legacy drawing needs a compatibility context; the modern one asks for
-  // 3.3 core, forward-compatible as some systems offer it only that way.
+  // 3.3 core, forward-compatible as some systems offer it only that way, or
+  // for OpenGL ES 3.0 (Mesa gives it through GLX's ES profile or EGL).
   SDL_GL_ResetAttributes();
   if (profile == GlProfile::Core33) {
     if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE) != 0 ||
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) != 0 ||
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3) != 0 ||
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG) != 0)
+      return false;
+  } else if (profile == GlProfile::Es30) {
+    if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) != 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0) != 0)
       return false;
   } else if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) != 0) {
     return false;
@@ -223,6 +229,7 @@ bool platformCreateGlContext(std::string &error) {
   }
   if (SDL_GL_MakeCurrent(state.window, state.glContext) != 0) {
     error = SDL_GetError();
+    platformDeleteGlContext();
     return false;
   }
   // No vertical sync: frames follow each other as fast as the swap allows.

@@ -64,8 +64,10 @@ bool platformIsFullscreen();
 
 // Pixel format and GL context. platformChoosePixelFormat states the wanted
 // format (double buffer, 16-bit depth, RGBA) and profile before the context
-// exists: a compatibility context, or an OpenGL 3.3 core one.
-enum class GlProfile { Compatibility, Core33 };
+// exists: a compatibility context, an OpenGL 3.3 core one, or OpenGL ES 3.0.
+// A context that could not be made may be asked for again with another
+// profile on the same window.
+enum class GlProfile { Compatibility, Core33, Es30 };
 bool platformChoosePixelFormat(GlProfile profile);
 bool platformCreateGlContext(std::string &error);
 void platformDeleteGlContext();

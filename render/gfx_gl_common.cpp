@@ -100,21 +100,27 @@ void GlBackend::magnifyLinear() {
 
 namespace {
 
-// A target stores its rows top first through clip control (OpenGL 4.5 or its
-// extension); WebGL 2 has none, and no GLEW to ask.
-bool hasClipControl() {
+// A target stores its rows top first through clip control: OpenGL 4.5 or
+// its extension on the desktop, the EXT one on OpenGL ES; WebGL 2 has none,
+// and no GLEW to ask.
+bool hasClipControl(bool es) {
 #ifdef __EMSCRIPTEN__
+  (void)es;
   return false;
 #else
-  return GLEW_VERSION_4_5 || GLEW_ARB_clip_control;
+  return es ? GLEW_EXT_clip_control : GLEW_VERSION_4_5 || GLEW_ARB_clip_control;
 #endif
 }
 
-void setClipOrigin(bool topRowFirst) {
+void setClipOrigin(bool es, bool topRowFirst) {
 #ifdef __EMSCRIPTEN__
+  (void)es;
   (void)topRowFirst;
 #else
-  glClipControl(topRowFirst ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  if (es)
+    glClipControlEXT(topRowFirst ? GL_UPPER_LEFT_EXT : GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+  else
+    glClipControl(topRowFirst ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
 #endif
 }
 
@@ -160,7 +166,7 @@ uint32_t GlBackend::renderTarget(uint32_t target, int width, int height, bool to
   Target &t = *found;
   t.height = height;
   // Without clip control the rows are stored bottom first whatever was asked.
-  t.topRowFirst = topRowFirst && hasClipControl();
+  t.topRowFirst = topRowFirst && hasClipControl(es_);
   // The window's own precision, so that a picture drawn here is the one the
   // window would hold: its depth bits (16 for the offscreen surface) decide
   // which of two close surfaces wins.
@@ -168,7 +174,14 @@ uint32_t GlBackend::renderTarget(uint32_t target, int width, int height, bool to
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
                                         &depthBits);
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+  // OpenGL ES names the window's colour buffer GL_BACK. The page asks as the
+  // desktop does, which WebGL does not answer: its targets stay without alpha.
+#ifdef __EMSCRIPTEN__
+  const GLenum windowColour = GL_BACK_LEFT;
+#else
+  const GLenum windowColour = es_ ? GL_BACK : GL_BACK_LEFT;
+#endif
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, windowColour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
                                         &alphaBits);
   glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
   glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
@@ -187,14 +200,14 @@ uint32_t GlBackend::renderTarget(uint32_t target, int width, int height, bool to
 void GlBackend::bindRenderTarget(uint32_t target) {
   flush();
   glBindFramebuffer(GL_FRAMEBUFFER, target);
-  if (topRowFirst(target) != topRowFirst(boundTarget_)) setClipOrigin(topRowFirst(target));
+  if (topRowFirst(target) != topRowFirst(boundTarget_)) setClipOrigin(es_, topRowFirst(target));
   boundTarget_ = target;
 }
 
 void GlBackend::blitToWindow(uint32_t target, int width, int height, const Rect &into, bool clearAround) {
   flush();
   const bool mirrored = topRowFirst(target);
-  if (topRowFirst(boundTarget_)) setClipOrigin(false);
+  if (topRowFirst(boundTarget_)) setClipOrigin(es_, false);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The bars beside a letterboxed picture are the window's own pixels.

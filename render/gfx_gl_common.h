@@ -20,6 +20,9 @@ GLenum glMatrixStack(MatrixStack stack);
 
 class GlBackend : public BackendImpl {
  public:
+  // `es`: the context is OpenGL ES (or WebGL), whose default framebuffer
+  // names its colour buffer GL_BACK and which may lack clip control.
+  explicit GlBackend(bool es) : es_(es) {}
   void scissor(int x, int y, int width, int height) override;
   void viewport(const Rect &rect) override;
   Rect currentViewport() override;
@@ -34,6 +37,9 @@ class GlBackend : public BackendImpl {
   void bindRenderTarget(uint32_t target) override;
   void blitToWindow(uint32_t target, int width, int height, const Rect &into, bool clearAround) override;
 
+ protected:
+  bool es() const { return es_; }
+
  private:
   struct Target {
     uint32_t id = 0;
@@ -45,6 +51,7 @@ class GlBackend : public BackendImpl {
   bool topRowFirst(uint32_t target) const;
   int targetHeight(uint32_t target) const;
   int storedY(int y, int height) const;
+  const bool es_;
   std::vector<Target> targets_;
   uint32_t boundTarget_ = 0;
 };

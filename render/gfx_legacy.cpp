@@ -43,6 +43,7 @@ GLint glComponents(PixelFormat format) {
 
 class LegacyBackend final : public GlBackend {
  public:
+  LegacyBackend() : GlBackend(false) {}
   void begin(Primitive primitive) override { glBegin(glPrimitive(primitive)); }
   void end() override { glEnd(); }
   void colour(uint8_t r, uint8_t g, uint8_t b) override { glColor3ub(r, g, b); }

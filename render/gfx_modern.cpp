@@ -1,20 +1,36 @@
-// The modern back end: OpenGL 3.3 core, using only what OpenGL ES 3.0 and
-// WebGL 2 have as well (one vertex array, buffers streamed each draw, index
+// The modern back end: OpenGL 3.3 core or OpenGL ES 3.0, using only what
+// both and WebGL 2 have (one vertex array, buffers streamed each draw, index
 // lists, texture swizzles, GLSL from one source with a version line for each).
 //
 // It keeps what the fixed pipeline kept: the current colour, texture
 // coordinates and normal, the three matrix stacks (one texture matrix a
 // unit), the two texture units' enables and combinations, the active unit.
-// Vertices are gathered between begin and end and drawn in one call when a
-// state that changes the drawing has changed by the next primitive, or when
-// the picture is needed; under additive blending, where order does not
-// matter, in one call for each kind of primitive.
-// Quads become two triangles each as Mesa's fixed pipeline makes them, so
-// a quad whose corners are not in one plane folds the same way: a run of
-// quads with no state change between them is one draw there, taken in
-// segments of 4096 vertices; a segment with a vertex outside the view volume
-// goes through the clipper, which makes (0, 1, 3) and (1, 2, 3), and any
-// other segment is made (0, 1, 2) and (0, 2, 3).
+// Its recorder (render/gfx_draw_recorder.h, GL-free) turns the primitives
+// into draw commands and holds the rules of how they join and how quads
+// fold; this file is the submitter, which hands a frame's commands to GL in
+// one vertex and one index upload at the sync points: a switch or blending
+// changed by the next primitive, a program or uniform change, a clear, a
+// read-back, a finish, a target bind, a texture upload, the end of the
+// frame, and every 4096 vertices.
+//
+// What each change of state does, all decided here (a run of quads ends
+// where the fixed pipeline ends its draw, so quads fold as there):
+//
+//   change                           ends a quad run  how it reaches the drawing
+//   switches, blend function, depth  yes              at the next primitive, if it
+//   mask, front face                                  differs from GL's: drawn first
+//   texturing on or off, texture     no (the next     the next primitive's key (its
+//   environment                      key may)         fixed program's unit modes)
+//   texture bind                     yes              the next primitive's key
+//   active unit                      yes              GL at once
+//   a matrix                         yes              the vertices (processor); under
+//                                                     a program of the show drawn first
+//   program, uniform                 (drawn first)    GL at once, after drawing
+//   shading model                    no               kept, not applied (flat shading
+//                                                     only over one-colour quads)
+//   viewport, scissor box, clears,   (drawn first)    GL at once: the sync points
+//   read-back, targets, uploads,
+//   pushAllState, popAllState
 //
 // Without a shader program of the show, a vertex is taken to clip space on
 // the processor (the model-view-projection product as the fixed pipeline
@@ -31,6 +47,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/gfx_draw_recorder.h"
 #include "render/gfx_gl_common.h"
 #include "render/gfx_matrix.h"
 #include "render/glsl_dialect.h"
@@ -41,20 +58,13 @@ namespace {
 
 constexpr int kUnits = 2;
 #ifdef __EMSCRIPTEN__
-// WebGL 2: GLSL ES 3.00, and no texture swizzles.
-constexpr GlslTarget kTarget = GlslTarget::Es300;
+// WebGL 2 has no texture swizzles; OpenGL ES 3.0 has them.
 constexpr bool kSwizzles = false;
 #else
-constexpr GlslTarget kTarget = GlslTarget::Desktop330;
 constexpr bool kSwizzles = true;
 #endif
 
-struct Vertex {
-  float position[4];
-  float colour[4];
-  float texCoords[kUnits][3];  // s, t, q (r is 0: the textures are flat)
-  float normal[3];
-};
+static_assert(kUnits == kDrawUnits);
 
 // A matrix stack with the fixed pipeline's depth: a push past it or a pop
 // of its last entry does nothing.
@@ -97,10 +107,6 @@ struct DrawState {
   GLint scissorBox[4] = {0, 0, 0, 0};
   GLfloat clearColour[4] = {0, 0, 0, 0};
 };
-
-// How a unit takes part in the fixed pipeline's colour.
-enum class UnitMode { Off, Modulate, Add };
-using FixedModes = std::pair<UnitMode, UnitMode>;
 
 struct Texture {
   GLuint object = 0;
@@ -211,11 +217,6 @@ void reserveBuffer(GLenum target, size_t &capacity, size_t bytes) {
   glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
 }
 
-GLenum primitiveIndicesOf(Primitive p) { return p == Primitive::Lines ? GL_LINES : GL_TRIANGLES; }
-int verticesPer(Primitive p) { return p == Primitive::Quads ? 4 : p == Primitive::Triangles ? 3 : 2; }
-
-constexpr size_t kQuadSegment = 4096;
-
 // Outside the view volume, by the clipper's own comparisons.
 bool outsideViewVolume(const float p[4]) {
   return -p[0] + p[3] < 0 || p[0] + p[3] < 0 || -p[1] + p[3] < 0 || p[1] + p[3] < 0 || -p[2] + p[3] < 0 ||
@@ -224,11 +225,12 @@ bool outsideViewVolume(const float p[4]) {
 
 class ModernBackend final : public GlBackend {
  public:
+  explicit ModernBackend(GlslTarget target) : GlBackend(target == GlslTarget::Es300), target_(target) {}
   bool start(std::string &error);
   ~ModernBackend() override;
 
   void begin(Primitive primitive) override;
-  void end() override;
+  void end() override { recorder_.end(); }
   void colour(uint8_t r, uint8_t g, uint8_t b) override { colour(r, g, b, 255); }
   void colour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override {
     const float c[4] = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
@@ -323,7 +325,15 @@ class ModernBackend final : public GlBackend {
 
   void clearDefaults() override {
     flush();
+#ifdef __EMSCRIPTEN__
     glClearDepth(1.0);
+#else
+    // OpenGL ES has only the single-precision form.
+    if (es())
+      glClearDepthf(1.0f);
+    else
+      glClearDepth(1.0);
+#endif
   }
   void flush() override;
 
@@ -331,17 +341,18 @@ class ModernBackend final : public GlBackend {
     unit &= 1;
     if (state_.activeUnit == unit) return;
     endQuadRun();
-    state_.activeUnit = unit;
+    state_.activeUnit = glActive_ = unit;
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
   }
   // Texturing on or off and the environments only choose the fixed program,
   // which is chosen again when the next primitive begins (fixedModes).
   void textureEnv(TextureEnv env) override { state_.env[state_.activeUnit] = env; }
+  // A bind ends a run of quads, as it ends the fixed pipeline's draw, and
+  // reaches GL with the draw of the next primitive's list (bindUnits).
   void bindTexture(uint32_t name) override {
     if (state_.bound[state_.activeUnit] == name) return;
-    flush();
+    endQuadRun();
     state_.bound[state_.activeUnit] = name;
-    glBindTexture(GL_TEXTURE_2D, texture(name).object);
   }
   void uploadTexture(uint32_t name, const TextureImage &image) override;
 
@@ -402,17 +413,7 @@ class ModernBackend final : public GlBackend {
     }
     return product_;
   }
-  void closeQuadSegment(size_t end);
-  // Draws what is gathered in the middle of a run, when a quad segment or,
-  // past 4096 vertices, a primitive is complete: the vertices reach the
-  // driver while they are still in the processor's cache, as immediate mode
-  // hands them over (the loading picture's 64,000 vertices are one begin and
-  // end). A quad segment's end changes nothing in how its quads fold.
-  void drawGathered();
-  void endQuadRun() {
-    if (quadRun_) closeQuadSegment(vertices_.size());
-    quadRun_ = false;
-  }
+  void endQuadRun() { recorder_.endQuadRun(); }
   // A switch or blending change ends a run of quads, as it ends the fixed
   // pipeline's, and reaches GL with the next draw (applyRaster).
   template <typename T>
@@ -427,13 +428,11 @@ class ModernBackend final : public GlBackend {
     return !state_.program && applied_.blend && !applied_.depthTest && applied_.blendSource == GL_ONE &&
            applied_.blendDestination == GL_ONE;
   }
-  // The index list that takes the primitive begun. The fixed program's modes
-  // are those of the state at the primitive's start: texturing is turned off
-  // and on around each of hundreds of strands with nothing drawn between, so
-  // deciding here keeps such runs in one draw.
-  void selectList(GLenum primitive, FixedModes modes);
-  std::vector<GLuint> &indices() { return lists_[current_].indices; }
-  // The vertices gathered, each list in one draw under the switches applied.
+  // Binds on each unit used the texture of `bound`, where GL has another.
+  void bindUnits(const bool used[kUnits], const uint32_t bound[kUnits]);
+  // The submitter: what the recorder gathered, in one vertex and one index
+  // upload, each of its lists one draw under the switches applied; GL's
+  // binds are the state's again after it. The recorder is left as it was.
   void draw();
   Texture &texture(uint32_t name);
   bool unitTextures(int unit) {
@@ -451,6 +450,8 @@ class ModernBackend final : public GlBackend {
   GLuint fixedProgram(FixedModes modes);
   void setShowProgramMatrices();
 
+  // The dialect the context compiles: GLSL 3.30 core or GLSL ES 3.00.
+  const GlslTarget target_;
   DrawState state_;
   // The switches and blending as GL has them: the vertices gathered were
   // made under these. Blending is turned off and on again around each of
@@ -467,47 +468,46 @@ class ModernBackend final : public GlBackend {
   bool textureIdentity_[kUnits] = {true, true};
   bool textureIdentityKnown_[kUnits] = {true, true};
 
-  // What is gathered: the vertices, and the complete primitives as index
-  // lists, one for each kind of primitive and fixed program. Under additive
-  // blending with no depth test the order of primitives does not change the
-  // picture (each channel is a sum that saturates), so primitives of several
-  // kinds wait in lists of their own, drawn one after another: the fir
-  // backdrop's 150 cubes, each its faces, edges and a tether, are three draws
-  // instead of 600. Otherwise there is one list, and a primitive of another
-  // kind draws what is gathered first. Lists beyond `used_` are spare.
-  struct IndexList {
-    GLenum primitive = GL_TRIANGLES;
-    FixedModes modes{UnitMode::Off, UnitMode::Off};
-    std::vector<GLuint> indices;
-  };
-  std::vector<Vertex> vertices_;
-  std::vector<IndexList> lists_;
-  size_t used_ = 0, current_ = 0;
-  Primitive primitive_ = Primitive::Triangles;
-  bool inside_ = false;
-  size_t primitiveStart_ = 0;
-  // The run of quads under way: the segment being gathered, and whether a
-  // vertex of it is outside the view volume.
-  bool quadRun_ = false;
-  size_t segmentStart_ = 0;
-  bool segmentClipped_ = false;
+  // What is gathered, as draw commands (render/gfx_draw_recorder.h). The
+  // key of a primitive is decided when it begins: the fixed program's modes
+  // are those of the state at the primitive's start (texturing is turned off
+  // and on around each of hundreds of strands with nothing drawn between, so
+  // deciding there keeps such runs in one draw), and the textures those of
+  // the units it reads. Under additive blending with no depth test the order
+  // of primitives does not change the picture (each channel is a sum that
+  // saturates): the fir backdrop's 150 cubes, each its faces, edges and a
+  // tether, are a few draws instead of 600. The wavy sheets' 16 layers, a
+  // texture each, are one upload.
+  DrawRecorder recorder_;
 
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   size_t vertexCapacity_ = 0, indexCapacity_ = 0;
   GLuint glProgram_ = 0;
+  // The textures GL has bound on each unit, and its active unit: a bind
+  // waits for the draw that reads it, and after each draw GL's binds are
+  // those of the state again, for the calls that act on the bound texture.
+  uint32_t glBound_[kUnits] = {0, 0};
+  int glActive_ = 0;
   std::map<FixedModes, GLuint> fixedPrograms_;
   std::unordered_map<Program, ShowProgram> showPrograms_;
   std::unordered_map<uint32_t, Texture> textures_;
 };
 
 bool ModernBackend::start(std::string &error) {
-  // A WebGL 2 context is OpenGL ES 3.0, which has all that is used here.
-  if (kTarget == GlslTarget::Desktop330 && !GLEW_VERSION_3_3) {
-    const GLubyte *version = glGetString(GL_VERSION);
-    error = std::string("the OpenGL context is ") +
-            (version ? reinterpret_cast<const char *>(version) : "unknown") + ", not 3.3 or later";
+#ifndef __EMSCRIPTEN__
+  // A WebGL 2 context is OpenGL ES 3.0, which has all that is used here. An
+  // ES version reads "OpenGL ES 3.0 ...", which GLEW takes as version 3.0.
+  const GLubyte *version = glGetString(GL_VERSION);
+  const std::string named = version ? reinterpret_cast<const char *>(version) : "unknown";
+  const bool esContext = named.rfind("OpenGL ES", 0) == 0;
+  const bool enough =
+      target_ == GlslTarget::Es300 ? esContext && GLEW_VERSION_3_0 : !esContext && GLEW_VERSION_3_3;
+  if (!enough) {
+    error = "the OpenGL context is " + named + ", not " +
+            (target_ == GlslTarget::Es300 ? "OpenGL ES 3.0 or later" : "3.3 or later");
     return false;
   }
+#endif
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
@@ -519,15 +519,15 @@ bool ModernBackend::start(std::string &error) {
     size_t offset;
   };
   const Attribute attributes[] = {
-      {kGlslPositionLocation, 4, offsetof(Vertex, position)},
-      {kGlslColourLocation, 4, offsetof(Vertex, colour)},
-      {kGlslTexCoord0Location, 3, offsetof(Vertex, texCoords)},
-      {kGlslTexCoord1Location, 3, offsetof(Vertex, texCoords) + 3 * sizeof(float)},
-      {kGlslNormalLocation, 3, offsetof(Vertex, normal)},
+      {kGlslPositionLocation, 4, offsetof(DrawVertex, position)},
+      {kGlslColourLocation, 4, offsetof(DrawVertex, colour)},
+      {kGlslTexCoord0Location, 3, offsetof(DrawVertex, texCoords)},
+      {kGlslTexCoord1Location, 3, offsetof(DrawVertex, texCoords) + 3 * sizeof(float)},
+      {kGlslNormalLocation, 3, offsetof(DrawVertex, normal)},
   };
   for (const Attribute &a : attributes) {
     glEnableVertexAttribArray(static_cast<GLuint>(a.location));
-    glVertexAttribPointer(static_cast<GLuint>(a.location), a.size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glVertexAttribPointer(static_cast<GLuint>(a.location), a.size, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
                           reinterpret_cast<const void *>(a.offset));
   }
   // The fixed pipeline's start: depth test off, blending (one, zero), depth
@@ -551,33 +551,25 @@ ModernBackend::~ModernBackend() {
 }
 
 void ModernBackend::begin(Primitive primitive) {
-  if (inside_) return;
-  if (primitive != Primitive::Quads) endQuadRun();
+  if (recorder_.inside()) return;
+  if (primitive != Primitive::Quads) recorder_.endQuadRun();
   if (state_.raster != applied_) flush();
-  // A program of the show colours by itself: the fixed modes do not matter.
-  selectList(primitiveIndicesOf(primitive),
-             state_.program ? FixedModes{UnitMode::Off, UnitMode::Off} : fixedModes());
-  if (primitive == Primitive::Quads && !quadRun_) {
-    quadRun_ = true;
-    segmentStart_ = vertices_.size();
-    segmentClipped_ = false;
+  // A program of the show colours by itself: the fixed modes do not matter,
+  // and it may read both units.
+  DrawKey key;
+  key.lines = primitive == Primitive::Lines;
+  key.modes = state_.program ? FixedModes{UnitMode::Off, UnitMode::Off} : fixedModes();
+  const UnitMode modes[kUnits] = {key.modes.first, key.modes.second};
+  for (int u = 0; u < kUnits; ++u) {
+    key.used[u] = state_.program || modes[u] != UnitMode::Off;
+    key.bound[u] = key.used[u] ? state_.bound[u] : 0;
   }
-  primitive_ = primitive;
-  primitiveStart_ = vertices_.size();
-  inside_ = true;
-}
-
-void ModernBackend::end() {
-  if (!inside_) return;
-  inside_ = false;
-  // The vertices of an unfinished primitive are dropped, as GL drops them.
-  const size_t count = vertices_.size() - primitiveStart_;
-  vertices_.resize(vertices_.size() - count % static_cast<size_t>(verticesPer(primitive_)));
+  recorder_.begin(primitive, key, orderFree());
 }
 
 void ModernBackend::vertex(float x, float y, float z) {
-  if (!inside_) return;
-  Vertex &v = vertices_.emplace_back();
+  if (!recorder_.inside()) return;
+  DrawVertex &v = recorder_.newVertex();
   std::memcpy(v.colour, state_.colour, sizeof v.colour);
   std::memcpy(v.normal, state_.normal, sizeof v.normal);
   for (int u = 0; u < kUnits; ++u) {
@@ -600,61 +592,26 @@ void ModernBackend::vertex(float x, float y, float z) {
   } else {
     matrix::transformPoint(modelViewProjection(), x, y, z, v.position);
   }
-  if (primitive_ == Primitive::Quads) {
+  bool outside = false;
+  if (recorder_.wantsClipTest()) {
     float clip[4];
     if (state_.program) matrix::transformPoint(modelViewProjection(), x, y, z, clip);
-    if (!segmentClipped_ && outsideViewVolume(state_.program ? clip : v.position)) segmentClipped_ = true;
-    if (vertices_.size() - segmentStart_ == kQuadSegment) {
-      closeQuadSegment(vertices_.size());
-      drawGathered();
-    }
-    return;
+    outside = outsideViewVolume(state_.program ? clip : v.position);
   }
-  const size_t count = vertices_.size() - primitiveStart_;
-  const int per = verticesPer(primitive_);
-  if (count % static_cast<size_t>(per) != 0) return;
-  const auto first = static_cast<GLuint>(vertices_.size() - static_cast<size_t>(per));
-  for (int i = 0; i < per; ++i) indices().push_back(first + static_cast<GLuint>(i));
-  if (vertices_.size() >= kQuadSegment) drawGathered();
+  if (recorder_.vertexDone(outside)) {
+    draw();
+    recorder_.restart();
+  }
 }
 
-void ModernBackend::drawGathered() {
-  const GLenum primitive = lists_[current_].primitive;
-  const FixedModes modes = lists_[current_].modes;
-  draw();
-  vertices_.clear();
-  primitiveStart_ = segmentStart_ = 0;
-  // The primitive under way goes on in the first list.
-  lists_[0].primitive = primitive;
-  lists_[0].modes = modes;
-  current_ = 0;
-  used_ = 1;
-}
-
-void ModernBackend::selectList(GLenum primitive, FixedModes modes) {
-  const auto matches = [&](const IndexList &list) {
-    return list.primitive == primitive && list.modes == modes;
-  };
-  if (used_ > 0 && matches(lists_[current_])) return;
-  // A run of quads ends with its kind, as any state change ends it.
-  endQuadRun();
-  if (used_ > 0 && !orderFree()) flush();
-  for (current_ = 0; current_ < used_; ++current_)
-    if (matches(lists_[current_])) return;
-  if (used_ == lists_.size()) lists_.emplace_back();
-  current_ = used_++;
-  lists_[current_].primitive = primitive;
-  lists_[current_].modes = modes;
-}
-
-void ModernBackend::closeQuadSegment(size_t end) {
-  static const GLuint kThroughClipper[6] = {0, 1, 3, 1, 2, 3};
-  static const GLuint kDirect[6] = {0, 1, 2, 0, 2, 3};
-  const GLuint *split = segmentClipped_ ? kThroughClipper : kDirect;
-  for (size_t first = segmentStart_; first + 4 <= end; first += 4)
-    for (int i = 0; i < 6; ++i) indices().push_back(static_cast<GLuint>(first) + split[i]);
-  segmentStart_ = end;
-  segmentClipped_ = false;
+void ModernBackend::bindUnits(const bool used[kUnits], const uint32_t bound[kUnits]) {
+  for (int u = 0; u < kUnits; ++u) {
+    if (!used[u] || glBound_[u] == bound[u]) continue;
+    if (glActive_ != u) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+    glActive_ = u;
+    glBindTexture(GL_TEXTURE_2D, texture(bound[u]).object);
+    glBound_[u] = bound[u];
+  }
 }
 
 void ModernBackend::setEnabled(Capability capability, bool on) {
@@ -728,7 +685,7 @@ Texture &ModernBackend::texture(uint32_t name) {
 
 void ModernBackend::uploadTexture(uint32_t name, const TextureImage &image) {
   flush();
-  state_.bound[state_.activeUnit] = name;
+  state_.bound[state_.activeUnit] = glBound_[state_.activeUnit] = name;
   Texture &t = texture(name);
   glBindTexture(GL_TEXTURE_2D, t.object);
   GLint alignment = 4;
@@ -793,7 +750,7 @@ ProgramBuild ModernBackend::buildProgram(const std::string &vertexSource, const 
   for (int i = 0; i < 2; ++i) {
     std::string problem;
     // The text up to a zero byte, as the legacy back end hands it over.
-    if (!translateGlsl(inputs[i]->c_str(), i == 0 ? GlslStage::Vertex : GlslStage::Fragment, kTarget,
+    if (!translateGlsl(inputs[i]->c_str(), i == 0 ? GlslStage::Vertex : GlslStage::Fragment, target_,
                        sources[i], problem)) {
       build.failedStep = BuildStep::Translate;
       build.failedStage = i;
@@ -826,8 +783,8 @@ GLuint ModernBackend::fixedProgram(FixedModes wanted) {
   if (program) return program;
   const UnitMode modes[kUnits] = {wanted.first, wanted.second};
   const std::string sources[2] = {
-      std::string(glslVersion(kTarget)) + glslPrecision(kTarget) + kFixedVertexSource,
-      std::string(glslVersion(kTarget)) + glslPrecision(kTarget) + fixedFragmentSource(modes)};
+      std::string(glslVersion(target_)) + glslPrecision(target_) + kFixedVertexSource,
+      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedFragmentSource(modes)};
   ProgramBuild build;
   program = compileAndLink(sources, build);
   if (program) {
@@ -857,29 +814,31 @@ void ModernBackend::setShowProgramMatrices() {
 void ModernBackend::flush() {
   // Between begin and end GL takes no state change, so nothing comes here
   // that would need the primitive under way drawn.
-  if (inside_) return;
-  endQuadRun();
+  if (recorder_.inside()) return;
+  recorder_.endQuadRun();
   draw();
-  vertices_.clear();
+  recorder_.clear();
   // What comes after (a clear, a read, a blit, the next primitive) finds the
   // switches as they were last set.
   applyRaster();
 }
 
 void ModernBackend::draw() {
-  size_t total = 0;
-  for (size_t i = 0; i < used_; ++i) total += lists_[i].indices.size();
+  const size_t total = recorder_.indexCount();
+  const std::vector<DrawList> &lists = recorder_.lists();
+  const size_t used = recorder_.count();
   if (total > 0) {
-    const size_t vertexBytes = vertices_.size() * sizeof(Vertex);
+    const std::vector<DrawVertex> &vertices = recorder_.vertices();
+    const size_t vertexBytes = vertices.size() * sizeof(DrawVertex);
     reserveBuffer(GL_ARRAY_BUFFER, vertexCapacity_, vertexBytes);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
     // Every list is in the index buffer before the first draw reads it.
     reserveBuffer(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, total * sizeof(GLuint));
     size_t offset = 0;
-    for (size_t i = 0; i < used_; ++i) {
-      const size_t bytes = lists_[i].indices.size() * sizeof(GLuint);
+    for (size_t i = 0; i < used; ++i) {
+      const size_t bytes = lists[i].indices.size() * sizeof(GLuint);
       glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
-                      lists_[i].indices.data());
+                      lists[i].indices.data());
       offset += bytes;
     }
     if (state_.program) {
@@ -887,23 +846,26 @@ void ModernBackend::draw() {
       setShowProgramMatrices();
     }
     offset = 0;
-    for (size_t i = 0; i < used_; ++i) {
-      const IndexList &list = lists_[i];
+    for (size_t i = 0; i < used; ++i) {
+      const DrawList &list = lists[i];
       if (list.indices.empty()) continue;
-      if (!state_.program) bindGlProgram(fixedProgram(list.modes));
-      glDrawElements(list.primitive, static_cast<GLsizei>(list.indices.size()), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void *>(offset));
+      if (!state_.program) bindGlProgram(fixedProgram(list.key.modes));
+      bindUnits(list.key.used, list.key.bound);
+      glDrawElements(list.key.lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(list.indices.size()),
+                     GL_UNSIGNED_INT, reinterpret_cast<const void *>(offset));
       offset += list.indices.size() * sizeof(GLuint);
     }
   }
-  for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
-  used_ = 0;
+  const bool all[kUnits] = {true, true};
+  bindUnits(all, state_.bound);
+  if (glActive_ != state_.activeUnit) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
+  glActive_ = state_.activeUnit;
 }
 
 }  // namespace
 
-std::unique_ptr<BackendImpl> makeModernBackend(std::string &error) {
-  auto backend = std::make_unique<ModernBackend>();
+std::unique_ptr<BackendImpl> makeModernBackend(GlslTarget target, std::string &error) {
+  auto backend = std::make_unique<ModernBackend>(target);
   if (!backend->start(error)) return nullptr;
   return backend;
 }

@@ -78,6 +78,8 @@ TEST(CommandLine, AcceptsAndRejects) {
       {{"--renderer", "modern", "--window"}, true, true, 0},
       {{"--still", "5", "a.png", "--renderer", "legacy"}, true, false, 0},
       {{"--capture", "a.mp4", "--renderer", "modern"}, true, false, 0},
+      {{"--still", "5", "a.png", "--renderer", "gles"}, true, false, 0},
+      {{"--renderer", "auto"}, true, false, 0},
       {{"--renderer", "Modern"}, false, false, 0},
       {{"--renderer", "gl3"}, false, false, 0},
       {{"--renderer"}, false, false, 0},
@@ -107,7 +109,7 @@ TEST(CommandLine, AcceptsAndRejects) {
   ASSERT_TRUE(parseCommandLine({"--scale", "0.5"}, options, error));
   EXPECT_FALSE(options.scale.automatic);
   EXPECT_EQ(kScaleSteps[options.scale.step], 0.5);
-  EXPECT_EQ(options.renderer, gfx::Backend::Legacy);
+  EXPECT_EQ(options.renderer, gfx::Backend::Auto);
   EXPECT_FALSE(options.gentle);
   // The gentle show for the live show, stills and capture alike.
   for (const std::vector<std::string> &args : {std::vector<std::string>{"--gentle", "--window"},
@@ -117,9 +119,12 @@ TEST(CommandLine, AcceptsAndRejects) {
     ASSERT_TRUE(parseCommandLine(args, gentle, error)) << args[0] << ": " << error;
     EXPECT_TRUE(gentle.gentle) << args[0];
   }
-  Options still;
-  ASSERT_TRUE(parseCommandLine({"--still", "5", "a.png", "--renderer", "modern"}, still, error));
-  EXPECT_EQ(still.renderer, gfx::Backend::Modern);
+  for (gfx::Backend b :
+       {gfx::Backend::Legacy, gfx::Backend::Modern, gfx::Backend::Gles, gfx::Backend::Auto}) {
+    Options still;
+    ASSERT_TRUE(parseCommandLine({"--still", "5", "a.png", "--renderer", gfx::backendName(b)}, still, error));
+    EXPECT_EQ(still.renderer, b) << gfx::backendName(b);
+  }
 }
 
 TEST(FrameRateReadout, TitleOnlyOnceAFullSecondIsGathered) {

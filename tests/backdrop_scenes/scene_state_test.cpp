@@ -1,6 +1,8 @@
-// The GL state the backdrop, particle, lattice and fir scenes leave for the
-// next scene of the frame, and the pictures of their shared steps, on the
+// The drawing state the backdrop, particle, lattice and fir scenes leave for
+// the next scene of the frame, and the pictures of their shared steps, on the
 // offscreen context. The registry holds only the textures a test registers.
+// The end states and the texture binds run on the recording back end too
+// (backdrop_scene_tests_recording), which keeps the state without GL.
 #include <gtest/gtest.h>
 
 #include "app/display.h"
@@ -32,15 +34,15 @@ void startFrame() {
   requireGlContext();
   fillRandomPointTables();
   setRestingGlState();
-  glEnable(GL_TEXTURE_2D);
-  glDepthMask(GL_TRUE);
-  glColor3ub(255, 255, 255);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gfx::enable(gfx::Capability::Texture2D);
+  gfx::depthMask(true);
+  gfx::colour(255, 255, 255);
+  gfx::matrixMode(gfx::MatrixStack::Projection);
+  gfx::loadIdentity();
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
+  gfx::loadIdentity();
+  gfx::clearColour(0, 0, 0, 0);
+  gfx::clear(true, true);
   forgetBoundTexture();
 }
 
@@ -51,12 +53,13 @@ void registerSolidTextures(const std::vector<std::string> &names, const std::vec
     ASSERT_TRUE(registerTexture(names[i].c_str(), 255, kTextureKindPlain));
     const int index = findTexture(names[i].c_str());
     std::vector<unsigned char> pixels(4 * 4 * 3, static_cast<unsigned char>(greys[i]));
-    glBindTexture(GL_TEXTURE_2D, textureRegistry().entries[index].glName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    gfx::TextureImage image;
+    image.width = image.height = 4;
+    image.pixels = pixels.data();
+    image.filter = gfx::Filter::Nearest;
+    gfx::uploadTexture(textureRegistry().entries[index].glName, image);
   }
-  glBindTexture(GL_TEXTURE_2D, 0);
+  gfx::bindTexture(0);
   resolveAssetHandles();
 }
 
@@ -71,27 +74,27 @@ std::vector<std::string> causticNames(int count) {
 }
 
 // The vertical half-angle term of the projection: 1 / tan(fov / 2).
-float projectionScale() { return glMatrix(GL_PROJECTION_MATRIX)[5]; }
+float projectionScale() { return drawn::matrix(gfx::MatrixStack::Projection)[5]; }
 float perspectiveScale(double fov) { return static_cast<float>(1 / std::tan(fov * M_PI / 360)); }
 
 // The snowfall's modelview: the camera's view with the field's 0.03t turn.
 std::array<GLfloat, 16> snowfallModelview(int t) {
   float view[16];
   currentCamera().viewMatrix(view);
-  glPushMatrix();
-  glLoadMatrixf(view);
-  glRotatef(0.03 * t, 1, 1, 1);
-  auto m = glMatrix(GL_MODELVIEW_MATRIX);
-  glPopMatrix();
+  gfx::pushMatrix();
+  gfx::loadMatrix(view);
+  gfx::rotate(0.03 * t, 1, 1, 1);
+  auto m = drawn::matrix(gfx::MatrixStack::Modelview);
+  gfx::popMatrix();
   return m;
 }
 
 std::array<GLfloat, 16> baseModelview() {
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(0.25f, -0.5f, 0);
-  auto m = glMatrix(GL_MODELVIEW_MATRIX);
-  glPopMatrix();
+  gfx::pushMatrix();
+  gfx::loadIdentity();
+  gfx::translate(0.25f, -0.5f, 0);
+  auto m = drawn::matrix(gfx::MatrixStack::Modelview);
+  gfx::popMatrix();
   return m;
 }
 
@@ -126,22 +129,23 @@ TEST(SceneEndState, WhatEachSceneLeavesForTheNext) {
   for (const EndState &c : cases) {
     SCOPED_TRACE(c.scene);
     startFrame();
-    glTranslatef(0.25f, -0.5f, 0);
-    const GLint depth = glInteger(GL_MODELVIEW_STACK_DEPTH);
+    gfx::translate(0.25f, -0.5f, 0);
+    const int depth = drawn::stackDepth(gfx::MatrixStack::Modelview);
     c.draw();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(glInteger(GL_MODELVIEW_STACK_DEPTH), depth);
-    EXPECT_EQ(glInteger(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_EQ(glFlag(GL_BLEND), c.blend);
-    EXPECT_EQ(glFlag(GL_DEPTH_TEST), c.depthTest);
-    EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
-    EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
+    EXPECT_EQ(drawn::errors(), 0);
+    EXPECT_EQ(drawn::stackDepth(gfx::MatrixStack::Modelview), depth);
+    EXPECT_EQ(drawn::matrixMode(), gfx::MatrixStack::Modelview);
+    EXPECT_EQ(drawn::flag(gfx::Capability::Blend), c.blend);
+    EXPECT_EQ(drawn::flag(gfx::Capability::DepthTest), c.depthTest);
+    EXPECT_TRUE(drawn::depthWrite());
+    EXPECT_TRUE(drawn::flag(gfx::Capability::Texture2D));
     EXPECT_NEAR(projectionScale(), perspectiveScale(c.fov), 1e-4);
     if (c.modelview == Modelview::Restored)
-      expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), baseModelview(), "modelview", 1e-4);
+      expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), baseModelview(), "modelview", 1e-4);
     if (c.modelview == Modelview::Snowfall) {
       EXPECT_FLOAT_EQ(currentCamera().position.z, 2);
-      expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), snowfallModelview(c.snowfallTime), "modelview", 1e-4);
+      expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), snowfallModelview(c.snowfallTime),
+                       "modelview", 1e-4);
     }
   }
 }
@@ -151,42 +155,40 @@ TEST(SceneEndState, FirTreeLeavesItsCameraScalesAndFlakeBlend) {
   demoTime = 56000;
   startFrame();
   firTreeScene(4000);
-  EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_COLOR);
-  EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE);
+  EXPECT_EQ(drawn::blendSource(), GL_SRC_COLOR);
+  EXPECT_EQ(drawn::blendDestination(), GL_ONE);
   // The camera sinks from y = -1 by 0.0001 per ms and looks up the y axis.
   EXPECT_FLOAT_EQ(currentCamera().position.y, -1.4f);
   EXPECT_NEAR(currentCamera().back.y, -1, 1e-6);
   // The view, scaled by 1.5 and then 1.2, turned 0.03t about y.
   float view[16];
   currentCamera().viewMatrix(view);
-  glPushMatrix();
-  glLoadMatrixf(view);
-  glScalef(1.8f, 1.8f, 1.8f);
-  glRotatef(120, 0, 1, 0);
-  const auto expected = glMatrix(GL_MODELVIEW_MATRIX);
-  glPopMatrix();
-  expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), expected, "modelview", 1e-4);
+  gfx::pushMatrix();
+  gfx::loadMatrix(view);
+  gfx::scale(1.8f, 1.8f, 1.8f);
+  gfx::rotate(120, 0, 1, 0);
+  const auto expected = drawn::matrix(gfx::MatrixStack::Modelview);
+  gfx::popMatrix();
+  expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), expected, "modelview", 1e-4);
 }
 
 TEST(SceneEndState, FirCubeFieldLeavesAdditiveBlendAndTetherColour) {
   resetTextureRegistry();
   startFrame();
   firBackdropScene(4000);
-  EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_ONE);
-  EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE);
-  GLfloat colour[4];
-  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_EQ(drawn::blendSource(), GL_ONE);
+  EXPECT_EQ(drawn::blendDestination(), GL_ONE);
+  const std::array<GLfloat, 4> colour = drawn::colour();
   EXPECT_NEAR(colour[0], 16 / 255.0f, 1e-6);
   EXPECT_NEAR(colour[2], 32 / 255.0f, 1e-6);
 }
 
 TEST(SceneEndState, WaveStrandEndsTexturedAtItsBrightestColour) {
   startFrame();
-  glDisable(GL_TEXTURE_2D);
+  gfx::disable(gfx::Capability::Texture2D);
   drawWaveStrand(1000, gfx::Primitive::Lines);
-  EXPECT_TRUE(glFlag(GL_TEXTURE_2D));
-  GLfloat colour[4];
-  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_TRUE(drawn::flag(gfx::Capability::Texture2D));
+  const std::array<GLfloat, 4> colour = drawn::colour();
   EXPECT_NEAR(colour[0], 57 / 255.0f, 1e-6);  // 3 x 15 + 12
   EXPECT_NEAR(colour[2], 48 / 255.0f, 1e-6);
 }
@@ -200,13 +202,13 @@ TEST(BindNamedTexture, MissingNameOrSeriesPastTheRegistryBindsNothing) {
   registerSolidTextures(causticNames(10), std::vector<int>(10, 100));
   bindNamedTexture(kFirstCaustic, 3);
   EXPECT_EQ(textureBindCache().lastBound, 3);
-  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
+  EXPECT_EQ(drawn::unitBound(drawn::activeUnit()), 2003u);
   bindNamedTexture(kFirstCaustic, 10);  // one past the last entry
   bindNamedTexture(kSixthCaustic, 5);
   bindNamedTexture(kLowerCaseCaustic);
   bindNamedTexture(kFirstCaustic, -1);
   EXPECT_EQ(textureBindCache().lastBound, 3);
-  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 2003);
+  EXPECT_EQ(drawn::unitBound(drawn::activeUnit()), 2003u);
   bindNamedTexture(kSixthCaustic, 4);  // the last entry itself
   EXPECT_EQ(textureBindCache().lastBound, 9);
 }
@@ -224,7 +226,7 @@ TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {
     SCOPED_TRACE(c.t);
     startFrame();
     setOrthoScreen();
-    glDisable(GL_DEPTH_TEST);
+    gfx::disable(gfx::Capability::DepthTest);
     drawCausticBackdrop(c.t, 255, 255, 255);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}}) {
       EXPECT_EQ(readPixel(x, y)[0], greys[c.frame]) << x << "," << y;
@@ -233,7 +235,7 @@ TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {
   // The colour modulates the frame: (128, 128, 168) x grey 252 / 255.
   startFrame();
   setOrthoScreen();
-  glDisable(GL_DEPTH_TEST);
+  gfx::disable(gfx::Capability::DepthTest);
   drawCausticBackdrop(1279, 128, 128, 168);
   const auto p = readPixel(400, 300);
   EXPECT_NEAR(p[0], 128 * 252 / 255.0, 1.01);
@@ -243,15 +245,15 @@ TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {
 TEST(CubeEdges, ZEdgesAreDrawnTwiceXEdgesNever) {
   startFrame();
   setOrthoScreen();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glColor3ub(10, 10, 10);
+  gfx::disable(gfx::Capability::DepthTest);
+  gfx::disable(gfx::Capability::Texture2D);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+  gfx::colour(10, 10, 10);
   // Turned a quarter about y: the z edges lie along the screen's x, the y
   // edges along its y; each screen line holds two cube edges.
-  glScalef(0.5f, 0.5f, 0.5f);
-  glRotatef(90, 0, 1, 0);
+  gfx::scale(0.5f, 0.5f, 0.5f);
+  gfx::rotate(90, 0, 1, 0);
   drawCubeEdges();
   const auto brightest = [](int x0, int y0, int dx, int dy) {
     int best = 0;
@@ -262,5 +264,5 @@ TEST(CubeEdges, ZEdgesAreDrawnTwiceXEdgesNever) {
   EXPECT_EQ(brightest(400, 150, 0, 1), 40);
   EXPECT_EQ(brightest(600, 300, 1, 0), 20);  // a side line: two y edges, once each
   EXPECT_EQ(brightest(200, 300, 1, 0), 20);
-  glEnable(GL_TEXTURE_2D);
+  gfx::enable(gfx::Capability::Texture2D);
 }

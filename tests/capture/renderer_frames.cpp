@@ -9,12 +9,16 @@
 //                                            frame, the worst frame, and the five worst
 //                                            side by side (legacy, modern, difference x8)
 //                                            as PNG files in DIR
+//   renderer_frames --compare A.png B.png    two stills of the same size (another context's
+//                                            against the legacy one): one line, status 1
+//                                            when they are further apart than the goal
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/stills.h"
@@ -24,9 +28,20 @@
 
 namespace {
 
-// The goal every frame must meet.
+// The goal every frame of another context or driver must meet.
 constexpr double kMeanLevels = 0.5;
 constexpr int kPercentileLevels = 8;
+
+// What is measured on llvmpipe over the whole show every 500 ms: 410 of the
+// 411 modern frames are the legacy ones to the byte, and these differ, each
+// by one level at most.
+struct KnownDifference {
+  int64_t ms;
+  const char *what;
+};
+const KnownDifference kDifferingFrames[] = {
+    {201500, "the greetings fading out: one channel of one pixel, (152, 347) from the top, 15 against 14"},
+};
 
 struct Difference {
   double mean = 0;
@@ -104,7 +119,7 @@ int compareEvery(int step, const std::string &worstDir) {
     }
     const Difference d = difference(f.legacy, f.modern);
     all.push_back({ms, d});
-    if (!d.small()) status = 1;
+    if (!d.small() || d.largest > 1) status = 1;
     std::printf("| %lld | %.4f | %d | %d |\n", static_cast<long long>(ms), d.mean, d.percentile999,
                 d.largest);
     std::fflush(stdout);
@@ -130,23 +145,53 @@ int compareEvery(int step, const std::string &worstDir) {
   return status;
 }
 
+// Two still files against the goal.
+int compareFiles(const std::string &first, const std::string &second) {
+  StillPicture pictures[2];
+  const std::string paths[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    PngPicture png;
+    std::string error;
+    if (!readPng(paths[i], 4, png, error)) {
+      std::fprintf(stderr, "renderer_frames: %s\n", error.c_str());
+      return 2;
+    }
+    pictures[i] = {png.width, png.height, std::move(png.data)};
+  }
+  if (pictures[0].width != pictures[1].width || pictures[0].height != pictures[1].height) {
+    std::fprintf(stderr, "renderer_frames: %s and %s differ in size\n", first.c_str(), second.c_str());
+    return 1;
+  }
+  const Difference d = difference(pictures[0], pictures[1]);
+  std::printf("mean %.4f, 99.9th percentile %d, largest %d: %s\n", d.mean, d.percentile999, d.largest,
+              d.small() ? "within the goal" : "beyond the goal");
+  return d.small() ? 0 : 1;
+}
+
 }  // namespace
 
+// The middle of every scene window and the frames known to differ: the
+// modern frame is the legacy one to the byte, or, for a known one, within
+// one level.
 TEST(RendererFrames, ModernDrawsLegacysFramesInEverySceneWindow) {
-  int windows = 0;
-  for (const show::SceneWindow &w : show::kSceneWindows) {
-    const int64_t ms = (int64_t{w.startMs} + w.endMs) / 2;
+  struct Probe {
+    int64_t ms;
+    std::string what;
+    bool known;
+  };
+  std::vector<Probe> probes;
+  for (const show::SceneWindow &w : show::kSceneWindows)
+    probes.push_back({(int64_t{w.startMs} + w.endMs) / 2, show::sceneNames(w), false});
+  for (const KnownDifference &k : kDifferingFrames) probes.push_back({k.ms, k.what, true});
+  for (const Probe &p : probes) {
     Frames f;
     std::string error;
-    ASSERT_TRUE(drawBoth(ms, f, error)) << error;
+    ASSERT_TRUE(drawBoth(p.ms, f, error)) << error;
     ASSERT_EQ(f.modern.width, f.legacy.width);
     ASSERT_EQ(f.modern.rgba.size(), f.legacy.rgba.size());
     const Difference d = difference(f.legacy, f.modern);
-    EXPECT_LE(d.mean, kMeanLevels) << show::sceneNames(w) << " at " << ms << " ms";
-    EXPECT_LE(d.percentile999, kPercentileLevels) << show::sceneNames(w) << " at " << ms << " ms";
-    ++windows;
+    EXPECT_LE(d.largest, p.known ? 1 : 0) << p.what << " at " << p.ms << " ms";
   }
-  EXPECT_EQ(windows, static_cast<int>(std::size(show::kSceneWindows)));
 }
 
 TEST(RendererFrames, TheMeasureSeesADifference) {
@@ -172,6 +217,7 @@ TEST(RendererFrames, TheMeasureSeesADifference) {
 }
 
 int main(int argc, char **argv) {
+  if (argc == 4 && std::string(argv[1]) == "--compare") return compareFiles(argv[2], argv[3]);
   if (argc >= 3 && std::string(argv[1]) == "--every") {
     const int step = std::atoi(argv[2]);
     if (step <= 0) return 2;

@@ -1,6 +1,9 @@
-// The GL state each scene leaves behind for the next scene of the frame and
-// the start of the next frame: projection, modelview, blending, depth, texture
-// matrix and units, colour, and which texture ended up bound where.
+// The drawing state each scene leaves behind for the next scene of the frame
+// and the start of the next frame: projection, modelview, blending, depth,
+// texture matrix and units, colour, and which texture ended up bound where;
+// read back from GL on the legacy back end, and from the recording back
+// end's own record (snow_scene_tests_recording), so both hold a scene to the
+// same calls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,18 +54,18 @@ GLuint glNameOf(const char *name, int offset = 0) {
 }
 
 Matrix matrixAfter(const std::function<void()> &set) {
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
+  gfx::pushMatrix();
+  gfx::loadIdentity();
   set();
-  Matrix m = glMatrix(GL_MODELVIEW_MATRIX);
-  glPopMatrix();
+  Matrix m = drawn::matrix(gfx::MatrixStack::Modelview);
+  gfx::popMatrix();
   return m;
 }
 
 Matrix projectionOf(const std::function<void()> &set) {
   set();
-  return glMatrix(GL_PROJECTION_MATRIX);
+  return drawn::matrix(gfx::MatrixStack::Projection);
 }
 
 class SnowSceneEndState : public ::testing::Test {
@@ -72,28 +75,28 @@ class SnowSceneEndState : public ::testing::Test {
     registerSceneTextures(true);
     // A frame start in the resting state with the frame's base matrix pushed.
     setRestingGlState();
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    glDisable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glPushMatrix();
+    gfx::activeTexture(1);
+    gfx::disable(gfx::Capability::Texture2D);
+    gfx::textureEnv(gfx::TextureEnv::Modulate);
+    gfx::activeTexture(0);
+    gfx::enable(gfx::Capability::Texture2D);
+    gfx::textureEnv(gfx::TextureEnv::Modulate);
+    gfx::matrixMode(gfx::MatrixStack::Texture);
+    gfx::loadIdentity();
+    gfx::matrixMode(gfx::MatrixStack::Modelview);
+    gfx::loadIdentity();
+    gfx::pushMatrix();
     setPerspective(0, screenWidth(), screenHeight());
-    glColor3ub(255, 255, 255);
-    glDepthMask(GL_TRUE);
+    gfx::colour(255, 255, 255);
+    gfx::depthMask(true);
     forgetBoundTexture();
     demoTime = 100000;
-    baseDepth = glInteger(GL_MODELVIEW_STACK_DEPTH);
+    baseDepth = drawn::stackDepth(gfx::MatrixStack::Modelview);
   }
   void TearDown() override {
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    glMatrixMode(GL_MODELVIEW);
-    while (glInteger(GL_MODELVIEW_STACK_DEPTH) > 1) glPopMatrix();
+    EXPECT_EQ(drawn::errors(), 0);
+    gfx::matrixMode(gfx::MatrixStack::Modelview);
+    while (drawn::stackDepth(gfx::MatrixStack::Modelview) > 1) gfx::popMatrix();
   }
   GLint baseDepth = 0;
 };
@@ -122,54 +125,54 @@ TEST_F(SnowSceneEndState, EverySceneKeepsTheMatrixStackBalancedAndRaisesNoGlErro
   };
   for (const Case &c : cases) {
     c.run();
-    EXPECT_EQ(glInteger(GL_MODELVIEW_STACK_DEPTH), baseDepth) << c.name;
-    EXPECT_EQ(glInteger(GL_PROJECTION_STACK_DEPTH), 1) << c.name;
-    EXPECT_EQ(glInteger(GL_TEXTURE_STACK_DEPTH), 1) << c.name;
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+    EXPECT_EQ(drawn::stackDepth(gfx::MatrixStack::Modelview), baseDepth) << c.name;
+    EXPECT_EQ(drawn::stackDepth(gfx::MatrixStack::Projection), 1) << c.name;
+    EXPECT_EQ(drawn::stackDepth(gfx::MatrixStack::Texture), 1) << c.name;
+    EXPECT_EQ(drawn::errors(), 0) << c.name;
   }
 }
 
 TEST_F(SnowSceneEndState, SnowSheetsIntroLeavesFlatProjectionAndTurnedModelview) {
   // In a perspective beat, in a flat stretch, and before the beats start.
   for (int t : {1000, 3000, 400}) {
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    gfx::loadIdentity();
+    gfx::enable(gfx::Capability::Blend);
+    gfx::enable(gfx::Capability::DepthTest);
     snowSheetsIntroScene(t);
-    expectMatrixNear(glMatrix(GL_PROJECTION_MATRIX), projectionOf(setOrthoScreen), "projection");
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([t] { glRotatef(0.03f * t, 0, 0, 1); }),
-                     "modelview");
-    expectMatrixNear(glMatrix(GL_TEXTURE_MATRIX), kIdentity, "texture matrix");
-    EXPECT_FALSE(glFlag(GL_BLEND)) << t;
-    EXPECT_FALSE(glFlag(GL_DEPTH_TEST)) << t;
-    EXPECT_EQ(glInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Projection), projectionOf(setOrthoScreen), "projection");
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview),
+                     matrixAfter([t] { gfx::rotate(0.03f * t, 0, 0, 1); }), "modelview");
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Texture), kIdentity, "texture matrix");
+    EXPECT_FALSE(drawn::flag(gfx::Capability::Blend)) << t;
+    EXPECT_FALSE(drawn::flag(gfx::Capability::DepthTest)) << t;
+    EXPECT_EQ(drawn::matrixMode(), gfx::MatrixStack::Modelview);
   }
 }
 
 TEST_F(SnowSceneEndState, SnowSheetsTurnTheCallersModelviewInPlace) {
   // The turn is multiplied onto whatever the caller had, not loaded.
-  glLoadIdentity();
-  glTranslatef(0.25f, 0, 0);
+  gfx::loadIdentity();
+  gfx::translate(0.25f, 0, 0);
   snowSheetsScene(6000);
-  expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([] {
-                     glTranslatef(0.25f, 0, 0);
-                     glRotatef(180, 0, 0, 1);
+  expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), matrixAfter([] {
+                     gfx::translate(0.25f, 0, 0);
+                     gfx::rotate(180, 0, 0, 1);
                    }),
                    "modelview");
-  EXPECT_FALSE(glFlag(GL_BLEND));
+  EXPECT_FALSE(drawn::flag(gfx::Capability::Blend));
 }
 
 TEST_F(SnowSceneEndState, CausticSheetsShrinkTheCallersMatrixAndLeaveBlendingOn) {
-  glLoadIdentity();
+  gfx::loadIdentity();
   causticSheetsScene(7000);
-  const Matrix m = glMatrix(GL_MODELVIEW_MATRIX);
+  const Matrix m = drawn::matrix(gfx::MatrixStack::Modelview);
   EXPECT_NEAR(m[0], 0.93f, 1e-6);
   EXPECT_NEAR(m[5], 0.93f, 1e-6);
   EXPECT_NEAR(m[10], 0.93f, 1e-6);
-  EXPECT_TRUE(glFlag(GL_BLEND));
-  EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_ONE);
-  EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE);
-  EXPECT_FALSE(glFlag(GL_DEPTH_TEST));
+  EXPECT_TRUE(drawn::flag(gfx::Capability::Blend));
+  EXPECT_EQ(drawn::blendSource(), GL_ONE);
+  EXPECT_EQ(drawn::blendDestination(), GL_ONE);
+  EXPECT_FALSE(drawn::flag(gfx::Capability::DepthTest));
 }
 
 TEST_F(SnowSceneEndState, GlowSheetsKeepTheMatrixOnlyWhenTheLowByteIsSet) {
@@ -177,36 +180,36 @@ TEST_F(SnowSceneEndState, GlowSheetsKeepTheMatrixOnlyWhenTheLowByteIsSet) {
   const Matrix camera = matrixAfter([] {
     setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
     pitchCamera(3);
-    glRotatef(0.03f * 4000, 1, 1, 1);
+    gfx::rotate(0.03f * 4000, 1, 1, 1);
   });
   struct Case {
     int keepMatrix;
     bool kept;
   };
   for (const Case c : {Case{0, false}, Case{1, true}, Case{256, false}, Case{257, true}}) {
-    glLoadIdentity();
-    glTranslatef(0.5f, 0, 0);
-    const Matrix entry = glMatrix(GL_MODELVIEW_MATRIX);
+    gfx::loadIdentity();
+    gfx::translate(0.5f, 0, 0);
+    const Matrix entry = drawn::matrix(gfx::MatrixStack::Modelview);
     glowSheetsScene(4000, c.keepMatrix);
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), c.kept ? entry : camera,
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), c.kept ? entry : camera,
                      "keepMatrix " + std::to_string(c.keepMatrix));
-    EXPECT_FALSE(glFlag(GL_BLEND));
-    EXPECT_FALSE(glFlag(GL_DEPTH_TEST));
+    EXPECT_FALSE(drawn::flag(gfx::Capability::Blend));
+    EXPECT_FALSE(drawn::flag(gfx::Capability::DepthTest));
   }
 }
 
 TEST_F(SnowSceneEndState, EightLayerStacksRestoreDepthAndLeaveTheFlatProjection) {
   for (auto scene : {firSheetsScene, starSpinScene}) {
-    glLoadIdentity();
-    glTranslatef(0.75f, 0, 0);
-    const Matrix entry = glMatrix(GL_MODELVIEW_MATRIX);
-    glDepthMask(GL_TRUE);
+    gfx::loadIdentity();
+    gfx::translate(0.75f, 0, 0);
+    const Matrix entry = drawn::matrix(gfx::MatrixStack::Modelview);
+    gfx::depthMask(true);
     scene(4500);
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), entry, "modelview");
-    expectMatrixNear(glMatrix(GL_PROJECTION_MATRIX), projectionOf(setOrthoScreen), "projection");
-    EXPECT_FALSE(glFlag(GL_BLEND));
-    EXPECT_TRUE(glFlag(GL_DEPTH_TEST));
-    EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), entry, "modelview");
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Projection), projectionOf(setOrthoScreen), "projection");
+    EXPECT_FALSE(drawn::flag(gfx::Capability::Blend));
+    EXPECT_TRUE(drawn::flag(gfx::Capability::DepthTest));
+    EXPECT_TRUE(drawn::depthWrite());
   }
 }
 
@@ -214,35 +217,33 @@ TEST_F(SnowSceneEndState, TunnelsLeaveUnitZeroActiveWithTheTunnelProjectionAndCa
   struct Case {
     const char *name;
     void (*scene)(int);
-    GLint unitOneMode;
+    gfx::TextureEnv unitOneMode;
   };
   const Matrix wide = projectionOf([] { setPerspective(90, screenWidth(), screenHeight()); });
-  for (const Case &c :
-       {Case{"caustic", causticTunnelScene, GL_ADD}, Case{"snow", snowTunnelScene, GL_MODULATE}}) {
-    glEnable(GL_BLEND);
-    glColor3ub(10, 20, 30);
+  for (const Case &c : {Case{"caustic", causticTunnelScene, gfx::TextureEnv::Add},
+                        Case{"snow", snowTunnelScene, gfx::TextureEnv::Modulate}}) {
+    gfx::enable(gfx::Capability::Blend);
+    gfx::colour(10, 20, 30);
     c.scene(0);
-    expectMatrixNear(glMatrix(GL_PROJECTION_MATRIX), wide, c.name);
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Projection), wide, c.name);
     // At t = 0 the camera is pitched by 3 + 6 degrees, with no yaw or roll.
     const float pitch = 9 * static_cast<float>(kDegToRad);
     EXPECT_NEAR(currentCamera().back.y, -std::sin(pitch), 1e-5) << c.name;
     EXPECT_NEAR(currentCamera().back.z, std::cos(pitch), 1e-5) << c.name;
     EXPECT_NEAR(currentCamera().right.x, 1, 1e-6) << c.name;
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([] { currentCamera().loadViewMatrix(); }),
-                     c.name);
-    EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB) << c.name;
-    EXPECT_TRUE(textureEnabled(GL_TEXTURE0_ARB)) << c.name;
-    EXPECT_EQ(textureEnvMode(GL_TEXTURE0_ARB), GL_MODULATE) << c.name;
-    EXPECT_FALSE(textureEnabled(GL_TEXTURE1_ARB)) << c.name;
-    EXPECT_EQ(textureEnvMode(GL_TEXTURE1_ARB), c.unitOneMode) << c.name;
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    EXPECT_TRUE(glFlag(GL_DEPTH_TEST)) << c.name;
-    EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE) << c.name;
-    EXPECT_FALSE(glFlag(GL_BLEND)) << c.name;
-    EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_COLOR) << c.name;
-    EXPECT_EQ(glInteger(GL_BLEND_DST), GL_DST_COLOR) << c.name;
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview),
+                     matrixAfter([] { currentCamera().loadViewMatrix(); }), c.name);
+    EXPECT_EQ(drawn::activeUnit(), 0) << c.name;
+    EXPECT_TRUE(drawn::unitTextured(0)) << c.name;
+    EXPECT_EQ(drawn::unitEnv(0), gfx::TextureEnv::Modulate) << c.name;
+    EXPECT_FALSE(drawn::unitTextured(1)) << c.name;
+    EXPECT_EQ(drawn::unitEnv(1), c.unitOneMode) << c.name;
+    EXPECT_TRUE(drawn::flag(gfx::Capability::DepthTest)) << c.name;
+    EXPECT_TRUE(drawn::depthWrite()) << c.name;
+    EXPECT_FALSE(drawn::flag(gfx::Capability::Blend)) << c.name;
+    EXPECT_EQ(drawn::blendSource(), GL_SRC_COLOR) << c.name;
+    EXPECT_EQ(drawn::blendDestination(), GL_DST_COLOR) << c.name;
+    const std::array<GLfloat, 4> colour = drawn::colour();
     EXPECT_FLOAT_EQ(colour[0], 1) << c.name;
     EXPECT_FLOAT_EQ(colour[2], 1) << c.name;
   }
@@ -254,38 +255,37 @@ TEST_F(SnowSceneEndState, TunnelsPutTheCausticFrameOnTheirOwnUnit) {
   // snow tunnel, whose unit 1 carries the caustic frame instead.
   registerSceneTextures(false);
   causticTunnelScene(20000);  // frame 20
-  EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), static_cast<GLint>(glNameOf("CAUST00.BMP", 20)));
-  EXPECT_EQ(boundTexture(GL_TEXTURE1_ARB), static_cast<GLint>(glNameOf("SNEJ08.BMP")));
+  EXPECT_EQ(drawn::unitBound(0), glNameOf("CAUST00.BMP", 20));
+  EXPECT_EQ(drawn::unitBound(1), glNameOf("SNEJ08.BMP"));
 
   // The next frame: unit 0 active, as the caustic tunnel left it.
-  glActiveTextureARB(GL_TEXTURE0_ARB);
+  EXPECT_EQ(drawn::activeUnit(), 0);
   forgetBoundTexture();
   snowTunnelScene(1000);  // frame 25
-  EXPECT_EQ(boundTexture(GL_TEXTURE0_ARB), static_cast<GLint>(glNameOf("SNEJ07.BMP")));
-  EXPECT_EQ(boundTexture(GL_TEXTURE1_ARB), static_cast<GLint>(glNameOf("CAUST00.BMP", 25)));
-  glActiveTextureARB(GL_TEXTURE0_ARB);
+  EXPECT_EQ(drawn::unitBound(0), glNameOf("SNEJ07.BMP"));
+  EXPECT_EQ(drawn::unitBound(1), glNameOf("CAUST00.BMP", 25));
 }
 
 TEST_F(SnowSceneEndState, SnowflakeScenesRestoreTheModelviewAndTurnBlendingOff) {
   for (bool depthOn : {true, false}) {
-    glLoadIdentity();
-    glTranslatef(0, 0.5f, 0);
-    const Matrix entry = glMatrix(GL_MODELVIEW_MATRIX);
+    gfx::loadIdentity();
+    gfx::translate(0, 0.5f, 0);
+    const Matrix entry = drawn::matrix(gfx::MatrixStack::Modelview);
     if (depthOn)
-      glEnable(GL_DEPTH_TEST);
+      gfx::enable(gfx::Capability::DepthTest);
     else
-      glDisable(GL_DEPTH_TEST);
+      gfx::disable(gfx::Capability::DepthTest);
     snowflakeRingScene(2500, 10000);
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), entry, "ring");
-    EXPECT_FALSE(glFlag(GL_BLEND));
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), entry, "ring");
+    EXPECT_FALSE(drawn::flag(gfx::Capability::Blend));
     // The ring leaves the depth test as it found it.
-    EXPECT_EQ(glFlag(GL_DEPTH_TEST), depthOn);
+    EXPECT_EQ(drawn::flag(gfx::Capability::DepthTest), depthOn);
 
-    glEnable(GL_DEPTH_TEST);
+    gfx::enable(gfx::Capability::DepthTest);
     snowflakeGridScene(3000, 11000);
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), entry, "grid");
-    EXPECT_FALSE(glFlag(GL_BLEND));
-    EXPECT_FALSE(glFlag(GL_DEPTH_TEST));
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), entry, "grid");
+    EXPECT_FALSE(drawn::flag(gfx::Capability::Blend));
+    EXPECT_FALSE(drawn::flag(gfx::Capability::DepthTest));
   }
 }
 
@@ -315,7 +315,7 @@ TEST_F(SnowSceneEndState, SnowflakeRingAnimatesByDemoTimeDividedBy80) {
     demoTime = c.demoTime;
     forgetBoundTexture();
     snowflakeRingScene(123, 10000);
-    EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(glNameOf("SNEJ01.BMP", c.frame)))
+    EXPECT_EQ(drawn::unitBound(drawn::activeUnit()), glNameOf("SNEJ01.BMP", c.frame))
         << "demoTime " << c.demoTime;
   }
 }
@@ -323,20 +323,20 @@ TEST_F(SnowSceneEndState, SnowflakeRingAnimatesByDemoTimeDividedBy80) {
 TEST_F(SnowSceneEndState, SpinningFlakesEndInPerspectiveWithTheSnowfallCamera) {
   const Matrix perspective = projectionOf([] { setPerspective(0, screenWidth(), screenHeight()); });
   for (auto scene : {furFlakesScene, glintFlakesScene}) {
-    glLoadIdentity();
+    gfx::loadIdentity();
     setOrthoScreen();
-    glDisable(GL_DEPTH_TEST);
+    gfx::disable(gfx::Capability::DepthTest);
     scene(3000);
-    expectMatrixNear(glMatrix(GL_PROJECTION_MATRIX), perspective, "projection");
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Projection), perspective, "projection");
     // The snowfall's camera with its 0.03t turn, loaded after the pop.
-    expectMatrixNear(glMatrix(GL_MODELVIEW_MATRIX), matrixAfter([] {
+    expectMatrixNear(drawn::matrix(gfx::MatrixStack::Modelview), matrixAfter([] {
                        setCamera(0, 0, 2, 0, 0, 1, 0, 1, 0);
                        pitchCamera(3);
-                       glRotatef(0.03f * 3000, 1, 1, 1);
+                       gfx::rotate(0.03f * 3000, 1, 1, 1);
                      }),
                      "modelview");
-    EXPECT_TRUE(glFlag(GL_DEPTH_TEST));
-    EXPECT_FALSE(glFlag(GL_BLEND));
+    EXPECT_TRUE(drawn::flag(gfx::Capability::DepthTest));
+    EXPECT_FALSE(drawn::flag(gfx::Capability::Blend));
   }
 }
 
@@ -344,12 +344,12 @@ TEST_F(SnowSceneEndState, MissingTexturesBindNothing) {
   // An empty registry: every look-up fails and no scene binds or reads an entry.
   resetTextureRegistry();
   resolveAssetHandles();
-  glBindTexture(GL_TEXTURE_2D, 4321);
+  gfx::bindTexture(4321);
   for (auto scene : {furFlakesScene, firSheetsScene, causticSheetsScene}) scene(1000);
   snowflakeRingScene(1000, 10000);
   snowSheetsIntroScene(2000);
   EXPECT_EQ(textureBindCache().lastBound, -1);
-  EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), 4321);
+  EXPECT_EQ(drawn::unitBound(drawn::activeUnit()), 4321u);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// The modern back end's recorder (render/gfx_draw_recorder.h).
+#include "render/gfx_draw_recorder.h"
+
+namespace gfx {
+namespace {
+
+int verticesPer(Primitive p) { return p == Primitive::Quads ? 4 : p == Primitive::Triangles ? 3 : 2; }
+
+}  // namespace
+
+void DrawRecorder::begin(Primitive primitive, const DrawKey &key, bool orderFree) {
+  if (inside_) return;
+  const bool sameList = used_ > 0 && lists_[current_].key == key;
+  // A run of quads ends with its kind, as with its key.
+  if (primitive != Primitive::Quads || !sameList) endQuadRun();
+  if (!sameList) selectList(key, orderFree);
+  if (primitive == Primitive::Quads && !quadRun_) {
+    quadRun_ = true;
+    segmentStart_ = vertices_.size();
+    segmentClipped_ = false;
+  }
+  primitive_ = primitive;
+  primitiveStart_ = vertices_.size();
+  inside_ = true;
+}
+
+void DrawRecorder::selectList(const DrawKey &key, bool orderFree) {
+  if (orderFree)
+    for (current_ = 0; current_ < used_; ++current_)
+      if (lists_[current_].key == key) return;
+  if (used_ == lists_.size()) lists_.emplace_back();
+  current_ = used_++;
+  lists_[current_].key = key;
+}
+
+void DrawRecorder::end() {
+  if (!inside_) return;
+  inside_ = false;
+  const size_t count = vertices_.size() - primitiveStart_;
+  vertices_.resize(vertices_.size() - count % static_cast<size_t>(verticesPer(primitive_)));
+}
+
+bool DrawRecorder::vertexDone(bool outside) {
+  if (primitive_ == Primitive::Quads) {
+    if (outside) segmentClipped_ = true;
+    if (vertices_.size() - segmentStart_ != kSegment) return false;
+    closeQuadSegment(vertices_.size());
+    return true;
+  }
+  const size_t count = vertices_.size() - primitiveStart_;
+  const int per = verticesPer(primitive_);
+  if (count % static_cast<size_t>(per) != 0) return false;
+  const auto first = static_cast<uint32_t>(vertices_.size() - static_cast<size_t>(per));
+  for (int i = 0; i < per; ++i) indices().push_back(first + static_cast<uint32_t>(i));
+  return vertices_.size() >= kSegment;
+}
+
+void DrawRecorder::endQuadRun() {
+  if (quadRun_) closeQuadSegment(vertices_.size());
+  quadRun_ = false;
+}
+
+void DrawRecorder::closeQuadSegment(size_t end) {
+  static const uint32_t kThroughClipper[6] = {0, 1, 3, 1, 2, 3};
+  static const uint32_t kDirect[6] = {0, 1, 2, 0, 2, 3};
+  const uint32_t *split = segmentClipped_ ? kThroughClipper : kDirect;
+  for (size_t first = segmentStart_; first + 4 <= end; first += 4)
+    for (int i = 0; i < 6; ++i) indices().push_back(static_cast<uint32_t>(first) + split[i]);
+  segmentStart_ = end;
+  segmentClipped_ = false;
+}
+
+size_t DrawRecorder::indexCount() const {
+  size_t total = 0;
+  for (size_t i = 0; i < used_; ++i) total += lists_[i].indices.size();
+  return total;
+}
+
+void DrawRecorder::clear() {
+  vertices_.clear();
+  for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
+  used_ = 0;
+  primitiveStart_ = segmentStart_ = 0;
+}
+
+void DrawRecorder::restart() {
+  const DrawKey under = lists_[current_].key;
+  for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
+  vertices_.clear();
+  primitiveStart_ = segmentStart_ = 0;
+  lists_[0].key = under;
+  current_ = 0;
+  used_ = 1;
+}
+
+}  // namespace gfx

@@ -1,0 +1,123 @@
+// The modern back end's recorder: turns the primitives begun and ended
+// through the drawing interface into draw commands over one vertex stream
+// and one index stream, for the GL submitter (render/gfx_modern.cpp) to hand
+// over in one vertex and one index upload. Pure: no GL. Needs nothing.
+//
+// The rules, all here:
+//   - A command is one index list: a kind of primitive (lines or triangles),
+//     the fixed program's unit modes, and the texture bound on each unit it
+//     reads. A primitive whose key is the current list's joins it; any other
+//     begins a list after the last, drawn in that order, or, where the state
+//     lets primitives be drawn in any order (additive blending, no depth
+//     test, no program of the show), joins an earlier list of its key.
+//   - Quads fold into two triangles each as Mesa's fixed pipeline folds
+//     them: a run of quads with nothing between them that ends the fixed
+//     pipeline's draw is taken in segments of 4096 vertices; a segment with a
+//     vertex outside the view volume goes through the clipper, which makes
+//     (0, 1, 3) and (1, 2, 3), any other segment (0, 1, 2) and (0, 2, 3).
+//     What ends a run: a primitive of another kind or key, a texture bind,
+//     a switch, blending, a matrix or unit change (the caller says so with
+//     endQuadRun).
+//   - The gathered commands are drawn at the end of a quad segment, and past
+//     4096 vertices at the end of a primitive, inside a long begin and end
+//     too (vertex() says when), so the vertices reach the driver while still
+//     in the cache; and at the caller's sync points.
+//   - The vertices of an unfinished primitive are dropped at its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "render/gfx.h"
+
+namespace gfx {
+
+constexpr int kDrawUnits = 2;
+
+// One vertex as the fixed program reads it: clip-space position (or object
+// space under a program of the show), colour, s, t, q of each unit, normal.
+struct DrawVertex {
+  float position[4];
+  float colour[4];
+  float texCoords[kDrawUnits][3];
+  float normal[3];
+};
+
+// How a unit takes part in the fixed pipeline's colour.
+enum class UnitMode { Off, Modulate, Add };
+using FixedModes = std::pair<UnitMode, UnitMode>;
+
+// What a command draws with.
+struct DrawKey {
+  bool lines = false;  // lines, or triangles (quads folded)
+  FixedModes modes{UnitMode::Off, UnitMode::Off};
+  // The units it reads and their textures; 0 on a unit it does not read.
+  bool used[kDrawUnits] = {false, false};
+  uint32_t bound[kDrawUnits] = {0, 0};
+  bool operator==(const DrawKey &o) const {
+    return lines == o.lines && modes == o.modes && used[0] == o.used[0] && used[1] == o.used[1] &&
+           bound[0] == o.bound[0] && bound[1] == o.bound[1];
+  }
+};
+
+struct DrawList {
+  DrawKey key;
+  std::vector<uint32_t> indices;
+};
+
+class DrawRecorder {
+ public:
+  static constexpr size_t kSegment = 4096;
+
+  // A primitive begins under `key`; `orderFree`: the state lets it be drawn
+  // in any order with what is gathered. Ignored inside begin and end.
+  void begin(Primitive primitive, const DrawKey &key, bool orderFree);
+  void end();
+  bool inside() const { return inside_; }
+  Primitive primitive() const { return primitive_; }
+  // A vertex of the primitive under way, to be filled in place (inside begin
+  // and end only), then taken with vertexDone; `outside`: its clip position
+  // is outside the view volume (read where wantsClipTest). True when what is
+  // gathered is to be drawn now: the caller submits it and calls restart().
+  DrawVertex &newVertex() { return vertices_.emplace_back(); }
+  bool vertexDone(bool outside);
+  // Whether the next vertex's `outside` is read: a quad segment that does
+  // not yet go through the clipper.
+  bool wantsClipTest() const { return inside_ && primitive_ == Primitive::Quads && !segmentClipped_; }
+  // Something that ends the fixed pipeline's draw (a bind, a switch, a
+  // matrix or unit change): the run of quads under way ends.
+  void endQuadRun();
+
+  const std::vector<DrawVertex> &vertices() const { return vertices_; }
+  // The commands gathered, in drawing order; lists beyond count() are spare.
+  const std::vector<DrawList> &lists() const { return lists_; }
+  size_t count() const { return used_; }
+  size_t indexCount() const;
+  // Everything gathered is gone, after a sync point. Outside begin and end.
+  void clear();
+  // After a draw inside a primitive (vertex() answered true): the primitive
+  // under way goes on in a first list of its key.
+  void restart();
+
+ private:
+  std::vector<uint32_t> &indices() { return lists_[current_].indices; }
+  // The list a primitive of `key` goes into, other than the current one.
+  void selectList(const DrawKey &key, bool orderFree);
+  void closeQuadSegment(size_t end);
+
+  std::vector<DrawVertex> vertices_;
+  std::vector<DrawList> lists_;
+  size_t used_ = 0, current_ = 0;
+  Primitive primitive_ = Primitive::Triangles;
+  bool inside_ = false;
+  size_t primitiveStart_ = 0;
+  // The run of quads under way: the segment being gathered, and whether a
+  // vertex of it is outside the view volume.
+  bool quadRun_ = false;
+  size_t segmentStart_ = 0;
+  bool segmentClipped_ = false;
+};
+
+}  // namespace gfx

@@ -1,0 +1,210 @@
+// The modern back end's recorder, without GL: call sequences and the draw
+// commands they make (how many, in which order, and the index lists that fold
+// the quads), and when it asks for what it gathered to be drawn.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/gfx_draw_recorder.h"
+
+namespace {
+
+using gfx::DrawKey;
+using gfx::DrawRecorder;
+using gfx::Primitive;
+
+DrawKey key(bool lines, uint32_t texture = 0) {
+  DrawKey k;
+  k.lines = lines;
+  if (texture) {
+    k.modes.first = gfx::UnitMode::Modulate;
+    k.used[0] = true;
+    k.bound[0] = texture;
+  }
+  return k;
+}
+
+// Drives a recorder as the back end does, submitting when it asks: the
+// commands of every submission, in order.
+struct Driver {
+  DrawRecorder recorder;
+  std::vector<DrawKey> commands;
+  int submissions = 0;
+  void submit() {
+    if (recorder.indexCount() == 0) return;
+    ++submissions;
+    for (size_t i = 0; i < recorder.count(); ++i)
+      if (!recorder.lists()[i].indices.empty()) commands.push_back(recorder.lists()[i].key);
+  }
+  // One primitive of `n` vertices; `outsideAt` is the vertex outside the
+  // view volume, if any.
+  void primitive(Primitive p, const DrawKey &k, bool orderFree, int n, int outsideAt = -1) {
+    recorder.begin(p, k, orderFree);
+    for (int i = 0; i < n; ++i) {
+      recorder.newVertex() = {};
+      if (recorder.vertexDone(i == outsideAt)) {
+        submit();
+        recorder.restart();
+      }
+    }
+    recorder.end();
+  }
+  void flush() {
+    recorder.endQuadRun();
+    submit();
+    recorder.clear();
+  }
+};
+
+TEST(DrawRecorder, CallSequencesAndTheCommandsTheyMake) {
+  struct Case {
+    const char *what;
+    void (*calls)(Driver &);
+    size_t commands;
+    int submissions;
+  };
+  const Case cases[] = {
+      {"150 additive cubes (faces, edges, tether each), in any order: two commands a submission",
+       [](Driver &r) {
+         for (int c = 0; c < 150; ++c) {
+           r.primitive(Primitive::Quads, key(false), true, 24);
+           r.primitive(Primitive::Lines, key(true), true, 24);
+           r.primitive(Primitive::Lines, key(true), true, 2);
+         }
+       },
+       4, 2},
+      {"150 quads, lines and textured triangles where order matters: a command each, and the lines under way "
+       "at the 4096th vertex go on in a second",
+       [](Driver &r) {
+         for (int c = 0; c < 150; ++c) {
+           r.primitive(Primitive::Quads, key(false), false, 24);
+           r.primitive(Primitive::Lines, key(true), false, 24);
+           r.primitive(Primitive::Triangles, key(false, 5), false, 3);
+         }
+       },
+       451, 2},
+      {"a switch turned off and on with nothing drawn between: the same command",
+       [](Driver &r) {
+         r.primitive(Primitive::Quads, key(false, 7), false, 4);
+         r.primitive(Primitive::Quads, key(false, 7), false, 4);
+       },
+       1, 1},
+      {"16 sheet layers, a texture each: 16 commands, one submission",
+       [](Driver &r) {
+         for (uint32_t layer = 1; layer <= 16; ++layer)
+           r.primitive(Primitive::Quads, key(false, layer), false, 4);
+       },
+       16, 1},
+      {"A, B, A in any order: A joins its earlier command",
+       [](Driver &r) {
+         r.primitive(Primitive::Triangles, key(false, 1), true, 3);
+         r.primitive(Primitive::Triangles, key(false, 2), true, 3);
+         r.primitive(Primitive::Triangles, key(false, 1), true, 3);
+       },
+       2, 1},
+      {"A, B, A where order matters: three commands",
+       [](Driver &r) {
+         r.primitive(Primitive::Triangles, key(false, 1), false, 3);
+         r.primitive(Primitive::Triangles, key(false, 2), false, 3);
+         r.primitive(Primitive::Triangles, key(false, 1), false, 3);
+       },
+       3, 1},
+      {"64,000 vertices in one begin and end: a submission every 4096",
+       [](Driver &r) { r.primitive(Primitive::Triangles, key(false), false, 64002); }, 16, 16},
+      {"nothing but an unfinished primitive: no command",
+       [](Driver &r) { r.primitive(Primitive::Triangles, key(false), false, 2); }, 0, 0},
+  };
+  for (const Case &c : cases) {
+    Driver r;
+    c.calls(r);
+    r.flush();
+    EXPECT_EQ(r.commands.size(), c.commands) << c.what;
+    EXPECT_EQ(r.submissions, c.submissions) << c.what;
+  }
+  // The layers are drawn in the order they were laid.
+  Driver layers;
+  cases[3].calls(layers);
+  layers.flush();
+  for (size_t i = 0; i < layers.commands.size(); ++i) EXPECT_EQ(layers.commands[i].bound[0], i + 1);
+}
+
+// The indices of one submission's commands.
+std::vector<std::vector<uint32_t>> indicesOf(const DrawRecorder &r) {
+  std::vector<std::vector<uint32_t>> lists;
+  for (size_t i = 0; i < r.count(); ++i) lists.push_back(r.lists()[i].indices);
+  return lists;
+}
+
+TEST(DrawRecorder, QuadsFoldAsTheFixedPipelineFoldsThem) {
+  using Lists = std::vector<std::vector<uint32_t>>;
+  struct Case {
+    const char *what;
+    void (*calls)(Driver &);
+    Lists indices;
+  };
+  const Case cases[] = {
+      {"a quad in the view volume",
+       [](Driver &r) { r.primitive(Primitive::Quads, key(false), false, 4); },
+       {{0, 1, 2, 0, 2, 3}}},
+      {"a quad through the clipper",
+       [](Driver &r) { r.primitive(Primitive::Quads, key(false), false, 4, 2); },
+       {{0, 1, 3, 1, 2, 3}}},
+      {"two quads in one run, the second through the clipper: both are",
+       [](Driver &r) {
+         r.primitive(Primitive::Quads, key(false), false, 4);
+         r.primitive(Primitive::Quads, key(false), false, 4, 1);
+       },
+       {{0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7}}},
+      {"the run ended between them: each its own way",
+       [](Driver &r) {
+         r.primitive(Primitive::Quads, key(false), false, 4);
+         r.recorder.endQuadRun();
+         r.primitive(Primitive::Quads, key(false), false, 4, 1);
+       },
+       {{0, 1, 2, 0, 2, 3, 4, 5, 7, 5, 6, 7}}},
+      {"a triangle between them ends the run as well",
+       [](Driver &r) {
+         r.primitive(Primitive::Quads, key(false), false, 4);
+         r.primitive(Primitive::Triangles, key(false), false, 3);
+         r.primitive(Primitive::Quads, key(false), false, 4, 0);
+       },
+       {{0, 1, 2, 0, 2, 3, 4, 5, 6, 7, 8, 10, 8, 9, 10}}},
+      {"an unfinished quad and triangle are dropped",
+       [](Driver &r) {
+         r.primitive(Primitive::Quads, key(false), false, 6);
+         r.primitive(Primitive::Triangles, key(false), false, 4);
+       },
+       {{0, 1, 2, 0, 2, 3, 4, 5, 6}}},
+  };
+  for (const Case &c : cases) {
+    Driver r;
+    c.calls(r);
+    r.recorder.endQuadRun();
+    EXPECT_EQ(indicesOf(r.recorder), c.indices) << c.what;
+  }
+}
+
+TEST(DrawRecorder, ALongRunOfQuadsIsDrawnInSegmentsOf4096) {
+  Driver r;
+  r.recorder.begin(Primitive::Quads, key(false), false);
+  int asked = 0;
+  for (int i = 0; i < 4100; ++i) {
+    r.recorder.newVertex() = {};
+    if (r.recorder.vertexDone(i == 10)) {
+      ++asked;
+      // The first segment went through the clipper; the second starts anew.
+      EXPECT_EQ(r.recorder.indexCount(), 4096u / 4 * 6);
+      EXPECT_EQ(r.recorder.lists()[0].indices[2], 3u);
+      r.recorder.restart();
+    }
+  }
+  r.recorder.end();
+  r.recorder.endQuadRun();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(r.recorder.vertices().size(), 4u);
+  EXPECT_EQ(indicesOf(r.recorder), (std::vector<std::vector<uint32_t>>{{0, 1, 2, 0, 2, 3}}));
+}
+
+}  // namespace

@@ -1,8 +1,8 @@
 // The browser behind the platform interface of platform.h, through
 // Emscripten's html5.h: the page's canvas as the window, a WebGL 2 context on
 // it, the keys and the canvas's size as events, fullscreen, and the clock's
-// counter (the audio clock while the music plays, the page's clock
-// otherwise). The page (web/page.js) gives the canvas and the stage that
+// counter (the audio clock while the music plays and its time is sane, the
+// page's clock otherwise). The page (web/page.js) gives the canvas and the stage that
 // goes fullscreen; nothing here blocks, as a browser's frame must return.
 #include "platform/platform.h"
 
@@ -116,12 +116,22 @@ EM_JS(void, webLeaveFullscreen, (), {
 });
 EM_JS(int, webIsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 
-// Microseconds: while the music plays (platform/music_web.cpp), the audio
-// context's output clock, so that the picture follows what is heard;
-// otherwise the page's own clock less the time it was hidden.
+// Microseconds: while the music plays (platform/music_web.cpp) and its
+// context gives a time to trust, the context's output clock, so that the
+// picture follows what is heard; otherwise the page's own clock less the
+// time it was hidden. Where one gives way to the other the counter goes on
+// from where it was, and it never goes back.
 EM_JS(double, webCounterMicroseconds, (double hiddenMs), {
   const clock = Module['vorlanthAudioClock'];
-  return clock ? clock() * 1e6 : (performance.now() - hiddenMs) * 1e3;
+  const heard = clock ? clock() : null;
+  const fromAudio = heard !== null, reading = fromAudio ? heard * 1e6 : (performance.now() - hiddenMs) * 1e3;
+  const counter = Module['vorlanthCounter'] || (Module['vorlanthCounter'] = {fromAudio, offset : 0, value : reading});
+  if (counter.fromAudio != fromAudio) {
+    counter.fromAudio = fromAudio;
+    counter.offset = counter.value - reading;
+  }
+  counter.value = Math.max(counter.value, reading + counter.offset);
+  return counter.value;
 });
 
 // clang-format on

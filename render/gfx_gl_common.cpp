@@ -168,7 +168,14 @@ uint32_t GlBackend::renderTarget(uint32_t target, int width, int height, bool to
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
                                         &depthBits);
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+  // The window's colour buffer is BACK_LEFT in OpenGL; WebGL 2 and OpenGL ES
+  // name it BACK only.
+#ifdef __EMSCRIPTEN__
+  constexpr GLenum kWindowColour = GL_BACK;
+#else
+  constexpr GLenum kWindowColour = GL_BACK_LEFT;
+#endif
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, kWindowColour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
                                         &alphaBits);
   glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
   glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);

@@ -15,6 +15,7 @@
     started: false,
     music: null,  // the decoded AudioBuffer
     audio: null,  // the AudioContext the click started
+    silent: null,  // the line that says the show plays silent, while it does
     times: {},  // performance.now() of click, data, first frame
   };
   const params = new URLSearchParams(location.search);
@@ -28,6 +29,7 @@
     line.textContent = sentence;
     if (isError) line.className = 'error';
     lines.appendChild(line);
+    return line;
   }
 
   function fail(sentence) {
@@ -122,23 +124,51 @@
     if (page.music && page.audio && page.audio.state === 'running') {
       Module['vorlanthAudio'] = page.audio;
       Module['vorlanthMusic'] = page.music;
+    } else if (page.music && page.audio) {
+      page.silent = say('The browser gives the page no sound yet; the show plays silent until a click or a key ' +
+                        'brings it.');
     }
     document.body.classList.add('running');
     Module['callMain'](programArguments());
   }
 
+  // A context that does not start within 1.5 s (Firefox without a sound
+  // output never settles resume()) leaves the show silent for now.
+  function resumeAudio() {
+    return Promise.race([page.audio.resume().catch(() => {}), new Promise((done) => setTimeout(done, 1500))]);
+  }
+
+  // The music joins the silent show once its context runs (a later gesture,
+  // or a resume that settled late), at the show's place.
+  function joinSound() {
+    if (!page.silent || page.audio.state !== 'running') return;
+    page.silent.remove();
+    page.silent = null;
+    Module['vorlanthAudio'] = page.audio;
+    Module['vorlanthMusic'] = page.music;
+    Module['_vorlanthJoinMusic']();
+  }
+
   // The click or key: the audio context is made and started inside it, as
-  // browsers allow sound only then.
+  // browsers allow sound only then; while the show plays silent, each later
+  // one asks for sound again.
   function gesture(event) {
-    if (page.clicked || still !== null) return;
+    if (still !== null) return;
     if (event.type === 'keydown' && (event.ctrlKey || event.metaKey || event.altKey)) return;
+    if (page.clicked) {
+      if (page.silent) resumeAudio().then(joinSound);
+      return;
+    }
     page.clicked = true;
     page.times.click = performance.now();
     document.getElementById('hint').textContent = page.data ? 'starting' : 'loading';
     const Context = window.AudioContext || window.webkitAudioContext;
     if (Context) {
+      // On iOS the ring/silent switch would mute a page's sound otherwise.
+      if (navigator.audioSession) navigator.audioSession.type = 'playback';
       page.audio = new Context();
-      page.audio.resume().then(start, start);
+      page.audio.addEventListener('statechange', joinSound);
+      resumeAudio().then(start);
     } else {
       start();
     }
@@ -201,6 +231,7 @@
 
   if (still !== null) document.body.classList.add('still');
   window.addEventListener('keydown', gesture);
+  document.addEventListener('pointerdown', (event) => page.clicked && gesture(event));
   document.getElementById('start').addEventListener('click', gesture);
   canvas.addEventListener('dblclick', () => {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -244,8 +275,9 @@
     // The track's place that the speakers are at now, -1 without music.
     heardMs: () => {
       const playback = Module['vorlanthPlayback'], clock = Module['vorlanthAudioClock'];
-      if (!playback || !playback.source || !clock) return -1;
-      return ((clock() - playback.startedAt) % playback.source.buffer.duration) * 1000;
+      const heard = clock ? clock() : null;
+      if (!playback || !playback.source || heard === null) return -1;
+      return ((heard - playback.startedAt) % playback.source.buffer.duration) * 1000;
     },
   };
 })();

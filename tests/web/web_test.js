@@ -12,6 +12,9 @@
 //   sound     after the click the audio context runs, and the track's place
 //             at the speakers follows the show's clock within one frame,
 //             also after a move
+//   clocks    the audio clock misbehaving (output stamp at twice the rate,
+//             frozen, absent; resume() that never settles): the show at
+//             real speed, in step, or silent with its sentence until a click
 //   failures  no WebGL 2, no WebAssembly SIMD, a file that does not
 //             download, one that arrives short, a damaged pack, music that
 //             does not decode, a broken shader: each its sentence on the
@@ -246,6 +249,93 @@ const cases = {
       console.log('ok: the audio context runs and its track follows the show within one frame');
     });
     server.close();
+  },
+
+  // Each audio clock a browser may give, made to misbehave before the page
+  // loads: the output stamp at twice the rate (as WebKitGTK's runs), frozen,
+  // or absent; resume() that never settles (Firefox without a sound
+  // output). The show plays at real speed in each; where there is sound,
+  // the track's place by the true output stamp follows the show within one
+  // frame; where there is none, the page says so, and a later click brings
+  // the music in step.
+  async clocks() {
+    const misbehave = (mode) => {
+      const Real = window.AudioContext, realStamp = Real.prototype.getOutputTimestamp;
+      window.trueHeardMs = () => {
+        const audio = vorlanth.page.audio, playback = Module.vorlanthPlayback;
+        const stamp = realStamp.call(audio);
+        if (!playback || !playback.source || !(stamp.performanceTime > 0)) return -1;
+        const heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        return ((heard - playback.startedAt) % playback.source.buffer.duration) * 1000;
+      };
+      let first = null;
+      if (mode === 'double') {
+        Real.prototype.getOutputTimestamp = function() {
+          const stamp = realStamp.call(this);
+          if (!(stamp.performanceTime > 0)) return stamp;
+          first = first || stamp.performanceTime;
+          return {contextTime: stamp.contextTime, performanceTime: first + 2 * (stamp.performanceTime - first)};
+        };
+      } else if (mode === 'frozen') {
+        Real.prototype.getOutputTimestamp = function() {
+          const stamp = realStamp.call(this);
+          if (stamp.performanceTime > 0) first = first || stamp;
+          return first || stamp;
+        };
+      } else if (mode === 'absent') {
+        delete Real.prototype.getOutputTimestamp;
+      } else if (mode === 'never') {
+        window.AudioContext = class extends Real {
+          constructor(...args) {
+            super(...args);
+            super.suspend();
+          }
+          resume() {
+            return window.soundAllowed ? super.resume() : new Promise(() => {});
+          }
+        };
+      }
+    };
+    const measure = (page, heard) => page.evaluate((heard) => ({clock: vorlanth.clockMs(), wall: performance.now(),
+                                                               heard: heard ? trueHeardMs() : -1}), heard);
+    // Real speed over 3 s, and the music's place at each of 12 looks.
+    const plays = async (page, what, sounding) => {
+      const start = await measure(page, false);
+      for (let i = 0; i < 12; ++i) {
+        await sleep(250);
+        const c = await measure(page, sounding);
+        if (sounding && Math.abs(c.heard - c.clock) > 17)
+          fail(`${what}: the music is at ${c.heard.toFixed(1)} ms, the show at ${c.clock} ms`);
+      }
+      const end = await measure(page, false);
+      const rate = (end.clock - start.clock) / (end.wall - start.wall);
+      if (Math.abs(rate - 1) > 0.03) fail(`${what}: the show runs at ${rate.toFixed(3)} of real time`);
+    };
+    const silentLine = /^The browser gives the page no sound yet; the show plays silent/;
+    const server = await serve();
+    await withBrowser(async (browser) => {
+      for (const mode of ['double', 'frozen', 'absent', 'never']) {
+        const {page, errors} = await openPage(browser, server, '?t=100000', misbehave.toString().replace(/^/, '(') +
+                                              `)(${JSON.stringify(mode)})`);
+        await startShow(page);
+        const silent = (await pageLines(page)).filter((l) => silentLine.test(l)).length;
+        if (silent !== (mode === 'never' ? 1 : 0)) fail(`${mode}: the page says ${JSON.stringify(await pageLines(page))}`);
+        await plays(page, mode, mode !== 'never');
+        if (mode === 'never') {
+          await page.evaluate(() => { window.soundAllowed = true; });
+          await page.mouse.click(500, 400);
+          await page.waitForFunction(() => vorlanth.heardMs() >= 0, {timeout: 10000})
+              .catch(() => fail('a click did not bring the sound'));
+          if ((await pageLines(page)).some((l) => silentLine.test(l))) fail('the silent sentence stays with the sound');
+          await plays(page, 'the sound joined later', true);
+        }
+        if (errors.length) fail(`${mode}: errors in the console: ${errors.join(' | ')}`);
+        console.log(`${mode}: the show plays at real speed${mode === 'never' ? ', silent, then in step after a click' : ', in step'}`);
+        await page.close();
+      }
+    });
+    server.close();
+    console.log('ok: the show keeps real time and its music with each misbehaving audio clock');
   },
 
   async failures() {

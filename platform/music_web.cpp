@@ -73,11 +73,15 @@ EM_JS(int, webMusicOpen, (), {
     }
     return null;
   };
+  const reported = () => audio.currentTime - (audio.baseLatency || 0) - (audio.outputLatency || 0);
   const stampTime = (now) => {
     const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
     if (stampTrusted === false || !stamp || !(stamp.performanceTime > 0)) return null;
+    // It must also agree with currentTime less the latencies: Firefox's puts
+    // its performanceTime a latency early, and would run the picture ahead.
     const age = now - stamp.performanceTime, behind = audio.currentTime - stamp.contextTime;
-    let sane = age > -100 && age < 1000 && behind > -0.05 && behind < 1;
+    const stamped = stamp.contextTime + age / 1000;
+    let sane = age > -100 && age < 1000 && behind > -0.05 && behind < 1 && Math.abs(stamped - reported()) < 0.02;
     if (sane && !from) from = {now, stamp};
     if (sane && now - from.now >= windowMs) {
       const spent = now - from.now;
@@ -88,11 +92,11 @@ EM_JS(int, webMusicOpen, (), {
       from = {now, stamp};
     }
     if (!sane) stampTrusted = false;
-    return stampTrusted ? stamp.contextTime + (now - stamp.performanceTime) / 1000 : null;
+    return stampTrusted ? stamped : null;
   };
   Module['vorlanthAudioClock'] = () => {
     const now = performance.now();
-    if (audio.state != 'running') return untrusted(now);
+    if (audio.state != 'running' || document.hidden) return untrusted(now);
     if (audio.currentTime != current) {
       current = audio.currentTime;
       currentSince = now;
@@ -104,7 +108,7 @@ EM_JS(int, webMusicOpen, (), {
       setTimeout(() => Module['_vorlanthRealignMusic']());
     }
     const stamped = stampTime(now);
-    return stamped !== null ? stamped : audio.currentTime - (audio.baseLatency || 0) - (audio.outputLatency || 0);
+    return stamped !== null ? stamped : reported();
   };
   return 1;
 });

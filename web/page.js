@@ -132,10 +132,10 @@
     Module['callMain'](programArguments());
   }
 
-  // A context that does not start within 1.5 s (Firefox without a sound
+  // A context that does not start within 2 s (Firefox without a sound
   // output never settles resume()) leaves the show silent for now.
   function resumeAudio() {
-    return Promise.race([page.audio.resume().catch(() => {}), new Promise((done) => setTimeout(done, 1500))]);
+    return Promise.race([page.audio.resume().catch(() => {}), new Promise((done) => setTimeout(done, 2000))]);
   }
 
   // The music joins the silent show once its context runs (a later gesture,

@@ -37,14 +37,22 @@ function serve(folder, faults = {}) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+const which = (name) => execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+
 // Headless Chromium with WebGL through ANGLE on SwiftShader (what a browser
-// without a GPU has) or on Mesa's OpenGL ES (`gl-egl`: llvmpipe here).
-function launchBrowser(angle, build) {
+// without a GPU has) or on Mesa's OpenGL ES (`gl-egl`: llvmpipe here); or
+// Firefox ESR, headed (its headless mode gives no WebGL) on the display and
+// sound server that tests/web/engine_run.sh gives it, driven through WebDriver
+// BiDi.
+function launchBrowser(angle, build, engine = 'chromium') {
   const puppeteer = require(path.join(build, 'web-tests', 'node_modules', 'puppeteer-core'));
+  if (engine === 'firefox')
+    return puppeteer.launch({browser: 'firefox', executablePath: which('firefox-esr'), headless: false,
+                             extraPrefsFirefox: {'media.autoplay.default': 0, 'webgl.force-enabled': true}});
   const angleArguments = angle === 'swiftshader' ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']
                                                  : [`--use-angle=${angle}`, '--ignore-gpu-blocklist'];
   return puppeteer.launch({
-    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
+    executablePath: which('chromium'),
     headless: true,
     args: [...angleArguments, '--no-sandbox', '--mute-audio'],
   });

@@ -29,7 +29,7 @@ const path = require('path');
 const {execFileSync} = require('child_process');
 const pageServer = require('./page_server.js');
 
-const [caseName, , build, desktopExe] = process.argv.slice(2);
+const [caseName, , build, desktopExe, engine = 'chromium'] = process.argv.slice(2);
 
 function onPath(name) {
   return (process.env.PATH || '').split(':').some((dir) => {
@@ -52,7 +52,7 @@ const {PNG} = require(path.join(build, 'web-tests', 'node_modules', 'pngjs'));
 const webFolder = path.join(build, 'web');
 
 function fail(message) {
-  console.log(`FAIL [${caseName}]: ${message}`);
+  console.log(`FAIL [${caseName}, ${engine}]: ${message}`);
   process.exit(1);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -62,7 +62,7 @@ const serve = (faults) => pageServer.serve(webFolder, faults);
 // GPU has) unless VORLANTH_WEB_ANGLE names another (gl-egl: Mesa's llvmpipe).
 const angle = process.env.VORLANTH_WEB_ANGLE || 'swiftshader';
 async function withBrowser(body, rasterizer = angle) {
-  const browser = await pageServer.launchBrowser(rasterizer, build);
+  const browser = await pageServer.launchBrowser(rasterizer, build, engine);
   try {
     return await body(browser);
   } finally {
@@ -178,7 +178,7 @@ const cases = {
     await withBrowser(async (browser) => {
       const {page} = await openPage(browser, server, '?t=30000');
       await startShow(page);
-      await page.keyboard.press('Space');
+      await page.keyboard.press(' ');
       await frames(page);
       if (!(await clocks(page)).paused) fail('Space did not pause');
       const canvas = await page.$('#canvas');
@@ -186,7 +186,7 @@ const cases = {
       await sleep(700);
       const second = await canvas.screenshot();
       if (!Buffer.from(first).equals(Buffer.from(second))) fail('the held picture changed');
-      await page.keyboard.press('Space');
+      await page.keyboard.press(' ');
       await frames(page);
       const resumed = await clocks(page);
       await sleep(700);
@@ -242,8 +242,8 @@ const cases = {
       await page.keyboard.press('ArrowRight');
       await frames(page);
       await check('after Right');
-      await page.keyboard.press('Space');
-      await page.keyboard.press('Space');
+      await page.keyboard.press(' ');
+      await page.keyboard.press(' ');
       await frames(page);
       await check('after a pause');
       console.log('ok: the audio context runs and its track follows the show within one frame');
@@ -255,17 +255,18 @@ const cases = {
   // loads: the output stamp at twice the rate (as WebKitGTK's runs), frozen,
   // or absent; resume() that never settles (Firefox without a sound
   // output). The show plays at real speed in each; where there is sound,
-  // the track's place by the true output stamp follows the show within one
+  // the track's place by the context's own time follows the show within one
   // frame; where there is none, the page says so, and a later click brings
   // the music in step.
   async clocks() {
     const misbehave = (mode) => {
       const Real = window.AudioContext, realStamp = Real.prototype.getOutputTimestamp;
+      // The truth: the context's time less the latencies it reports, which
+      // no override touches.
       window.trueHeardMs = () => {
         const audio = vorlanth.page.audio, playback = Module.vorlanthPlayback;
-        const stamp = realStamp.call(audio);
-        if (!playback || !playback.source || !(stamp.performanceTime > 0)) return -1;
-        const heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        if (!playback || !playback.source) return -1;
+        const heard = audio.currentTime - (audio.baseLatency || 0) - (audio.outputLatency || 0);
         return ((heard - playback.startedAt) % playback.source.buffer.duration) * 1000;
       };
       let first = null;
@@ -318,6 +319,11 @@ const cases = {
         const {page, errors} = await openPage(browser, server, '?t=100000', misbehave.toString().replace(/^/, '(') +
                                               `)(${JSON.stringify(mode)})`);
         await startShow(page);
+        // A context may start after the page stopped waiting (Firefox's
+        // takes seconds on a busy machine): the sound then joins by itself.
+        if (mode !== 'never')
+          await page.waitForFunction(() => vorlanth.heardMs() >= 0, {timeout: 10000})
+              .catch(() => fail(`${mode}: no sound`));
         const silent = (await pageLines(page)).filter((l) => silentLine.test(l)).length;
         if (silent !== (mode === 'never' ? 1 : 0)) fail(`${mode}: the page says ${JSON.stringify(await pageLines(page))}`);
         await plays(page, mode, mode !== 'never');

@@ -19,7 +19,8 @@
 //             download, one that arrives short, a damaged pack, music that
 //             does not decode, a broken shader: each its sentence on the
 //             page, never a bare canvas
-//   console   a minute of play without an error in the browser's console
+//   console   a minute of play: the show advances at least 55 s, without an
+//             error in the browser's console
 // Exit 77 (skipped, one line) where Chromium or Emscripten is not installed.
 'use strict';
 
@@ -70,20 +71,41 @@ async function withBrowser(body, rasterizer = angle) {
   }
 }
 
-// A page on the served folder; its console errors and uncaught exceptions
-// are gathered in `errors`.
+// WebDriver reads no console: in WebKit the page gathers what it says
+// through console.error and its uncaught exceptions itself (the browser's
+// own warnings, WebGL's among them, stay out of reach).
+const gatherErrors = () => {
+  const errors = window.vorlanthTestErrors = [], error = console.error;
+  console.error = (...what) => {
+    errors.push(what.join(' '));
+    error.apply(console, what);
+  };
+  addEventListener('error', (e) => errors.push(e.message));
+  addEventListener('unhandledrejection', (e) => errors.push(String(e.reason)));
+};
+
+// A page on the served folder; `setUp` (a function, or a script's text)
+// runs before the page's own. Its console errors and uncaught exceptions
+// are gathered in `errors` (in WebKit, read by consoleErrors).
 async function openPage(browser, server, query, setUp) {
   const page = await browser.newPage();
   const errors = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
-  });
-  page.on('pageerror', (e) => errors.push(e.message));
+  const script = typeof setUp === 'function' ? `(${setUp})()` : setUp;
+  if (engine === 'webkit') {
+    server.inject = `(${gatherErrors})();\n${script || ''}`;
+  } else {
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    page.on('pageerror', (e) => errors.push(e.message));
+    if (script) await page.evaluateOnNewDocument(script);
+  }
   await page.setViewport({width: 1024, height: 768});
-  if (setUp) await page.evaluateOnNewDocument(setUp);
   await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
   return {page, errors};
 }
+const consoleErrors = async (page, errors) =>
+  engine === 'webkit' ? page.evaluate(() => window.vorlanthTestErrors) : errors;
 
 const pageLines = (page) => page.evaluate(() => [...document.querySelectorAll('#lines li')].map((l) => l.textContent));
 
@@ -96,6 +118,13 @@ async function startShow(page) {
                              {timeout: 120000});
   const state = await page.evaluate(() => document.body.dataset.state);
   if (state !== 'playing') fail(`the show did not start: ${(await pageLines(page)).join(' ')}`);
+}
+
+// The music playing, within 10 s of the first frame: a context may start
+// after the page stopped waiting for it (WebKit's and Firefox's take seconds
+// on a busy machine), and the music then joins by itself.
+async function soundStarts(page, what) {
+  await page.waitForFunction(() => vorlanth.heardMs() >= 0, {timeout: 10000}).catch(() => fail(`${what}: no sound`));
 }
 
 // After the next two animation frames: a key has been handled.
@@ -148,7 +177,8 @@ const cases = {
   async stills() {
     const times = [600, 11000, 26500, 45000, 70000, 78500, 100000, 128000, 140000, 182000, 190000, 198500, 203000];
     const lineScenes = new Set([11000, 70000, 78500]);
-    const rasterizers = process.env.VORLANTH_WEB_ANGLE ? [angle] : ['gl-egl', 'swiftshader'];
+    // Firefox and WebKit draw WebGL on Mesa's llvmpipe here, as the desktop.
+    const rasterizers = engine !== 'chromium' ? [engine] : process.env.VORLANTH_WEB_ANGLE ? [angle] : ['gl-egl', 'swiftshader'];
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlanth-web-'));
     const differing = [];
     try {
@@ -205,11 +235,14 @@ const cases = {
       await page.evaluate(() => document.addEventListener('visibilitychange', () => {
         window[document.hidden ? 'hiddenAt' : 'shownAt'] = vorlanth.clockMs();
       }));
-      const other = await browser.newPage();
-      await other.bringToFront();
+      // WebKit's MiniBrowser keeps a page shown behind another tab: its
+      // window is minimized instead.
+      const other = engine === 'webkit' ? await page.minimize() : await browser.newPage();
+      if (other) await other.bringToFront();
       await sleep(2000);
       if (await page.evaluate(() => document.visibilityState) !== 'hidden') fail('the tab behind is not hidden');
-      await page.bringToFront();
+      if (other) await page.bringToFront();
+      else await page.restore();
       await frames(page);
       const {hiddenAt, shownAt} = await page.evaluate(() => ({hiddenAt: window.hiddenAt, shownAt: window.shownAt}));
       if (Math.abs(shownAt - hiddenAt) > 100) fail(`hidden at ${hiddenAt} ms, the show came back at ${shownAt} ms`);
@@ -226,6 +259,7 @@ const cases = {
     await withBrowser(async (browser) => {
       const {page} = await openPage(browser, server, '?t=100000');
       await startShow(page);
+      await soundStarts(page, 'after the click');
       const check = async (when) => {
         for (let i = 0; i < 8; ++i) {
           const c = await clocks(page);
@@ -316,14 +350,9 @@ const cases = {
     const server = await serve();
     await withBrowser(async (browser) => {
       for (const mode of ['double', 'frozen', 'absent', 'never']) {
-        const {page, errors} = await openPage(browser, server, '?t=100000', misbehave.toString().replace(/^/, '(') +
-                                              `)(${JSON.stringify(mode)})`);
+        const {page, errors} = await openPage(browser, server, '?t=100000', `(${misbehave})(${JSON.stringify(mode)})`);
         await startShow(page);
-        // A context may start after the page stopped waiting (Firefox's
-        // takes seconds on a busy machine): the sound then joins by itself.
-        if (mode !== 'never')
-          await page.waitForFunction(() => vorlanth.heardMs() >= 0, {timeout: 10000})
-              .catch(() => fail(`${mode}: no sound`));
+        if (mode !== 'never') await soundStarts(page, mode);
         const silent = (await pageLines(page)).filter((l) => silentLine.test(l)).length;
         if (silent !== (mode === 'never' ? 1 : 0)) fail(`${mode}: the page says ${JSON.stringify(await pageLines(page))}`);
         await plays(page, mode, mode !== 'never');
@@ -335,7 +364,8 @@ const cases = {
           if ((await pageLines(page)).some((l) => silentLine.test(l))) fail('the silent sentence stays with the sound');
           await plays(page, 'the sound joined later', true);
         }
-        if (errors.length) fail(`${mode}: errors in the console: ${errors.join(' | ')}`);
+        const said = await consoleErrors(page, errors);
+        if (said.length) fail(`${mode}: errors in the console: ${said.join(' | ')}`);
         console.log(`${mode}: the show plays at real speed${mode === 'never' ? ', silent, then in step after a click' : ', in step'}`);
         await page.close();
       }
@@ -402,11 +432,16 @@ const cases = {
     await withBrowser(async (browser) => {
       const {page, errors} = await openPage(browser, server, '?t=60000');
       await startShow(page);
+      const start = await clocks(page);
       await sleep(60000);
+      const end = await clocks(page);
       const state = await page.evaluate(() => document.body.dataset.state);
       if (state !== 'playing') fail(`the show is ${state} after a minute`);
-      if (errors.length) fail(`errors in the console: ${errors.join(' | ')}`);
-      console.log('ok: a minute of play without an error in the console');
+      const advanced = end.clock - start.clock;
+      if (advanced < 55000) fail(`the show advanced ${advanced} ms in 60 s`);
+      const said = await consoleErrors(page, errors);
+      if (said.length) fail(`errors in the console: ${said.join(' | ')}`);
+      console.log(`ok: a minute of play, ${(advanced / 1000).toFixed(1)} s of the show, without an error in the console`);
     });
     server.close();
   },

@@ -9,23 +9,25 @@
 set -euo pipefail
 engine=$1
 shift
-top=$(cd "$(dirname "$0")/../.." && pwd)
 case $engine in
   chromium) exec "$@" ;;
   firefox) tools="firefox-esr:firefox-esr" ;;
   webkit) tools="WebKitWebDriver:webkit2gtk-driver" ;;
   *) echo "engine_run.sh: no engine $engine (chromium, firefox or webkit)" >&2; exit 2 ;;
 esac
-for entry in $tools pulseaudio:pulseaudio xvfb-run:xvfb; do
+for entry in $tools pulseaudio:pulseaudio Xvfb:xvfb; do
   if ! command -v "${entry%%:*}" >/dev/null 2>&1; then
     echo "skipped: ${entry%%:*} (Debian's ${entry#*:}) is not installed (scripts/setup.sh test installs it)"
     exit 77
   fi
 done
 run=$(mktemp -d "${TMPDIR:-/tmp}/vorlanth-$engine.XXXXXX")
-pulse=
+pulse= xserver=
 stop() {
-  [ -z "$pulse" ] || { kill "$pulse" 2>/dev/null; wait "$pulse" 2>/dev/null || true; }
+  for child in $pulse $xserver; do
+    kill "$child" 2>/dev/null
+    wait "$child" 2>/dev/null || true
+  done
   rm -rf "$run"
 }
 trap stop EXIT
@@ -42,4 +44,14 @@ for _ in $(seq 100); do
 done
 [ -S "$run/native" ] || { echo "engine_run.sh: PulseAudio did not start within 10 s" >&2; exit 1; }
 export PULSE_SERVER=unix:$run/native
-"$top/scripts/lib/virtual-display.sh" 1280x1024x24 "$@"
+# The X server picks a free display itself and names it once it listens
+# (-displayfd), so engines' runs that start at once never share one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+xserver=$!
+for _ in $(seq 100); do
+  [ -s "$run/display" ] && break
+  kill -0 "$xserver" 2>/dev/null || { echo "engine_run.sh: Xvfb did not start: $(head -c 300 "$run/xvfb.log")" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$run/display" ] || { echo "engine_run.sh: Xvfb did not start within 10 s" >&2; exit 1; }
+DISPLAY=:$(head -n 1 "$run/display") "$@"

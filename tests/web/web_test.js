@@ -1,7 +1,10 @@
-// The page in headless Chromium (through puppeteer-core), served from
-// BUILD/web by a small server (page_server.js) that can also break one file:
-//   node web_test.js CASE TOP BUILD VORLANTH_EXE
-// CASE is one of
+// The page in a browser engine, served from BUILD/web by a small server
+// (page_server.js) that can also break one file:
+//   node web_test.js CASE TOP BUILD VORLANTH_EXE [ENGINE]
+// ENGINE is chromium (headless, through puppeteer-core; the default),
+// firefox (Firefox ESR through puppeteer-core's WebDriver BiDi) or webkit
+// (WebKitGTK through WebKitWebDriver, webdriver.js); the last two run in
+// the surroundings that engine_run.sh gives them. CASE is one of
 //   stills    ?still=MS at times across the show (the lit ship and the
 //             shader scenes among them) against the desktop's --still of the
 //             same times: mean absolute difference at most 1 level a
@@ -21,7 +24,7 @@
 //             page, never a bare canvas
 //   console   a minute of play: the show advances at least 55 s, without an
 //             error in the browser's console
-// Exit 77 (skipped, one line) where Chromium or Emscripten is not installed.
+// Exit 77 (skipped, one line) where the engine or Emscripten is not installed.
 'use strict';
 
 const fs = require('fs');
@@ -42,7 +45,13 @@ function onPath(name) {
     }
   });
 }
-for (const [tool, pkg] of [['chromium', 'chromium'], ['emcc', 'emscripten']]) {
+const browserTool = {chromium: ['chromium', 'chromium'], firefox: ['firefox-esr', 'firefox-esr'],
+                     webkit: ['WebKitWebDriver', 'webkit2gtk-driver']}[engine];
+if (!browserTool) {
+  console.log(`FAIL: no engine ${engine} (chromium, firefox or webkit)`);
+  process.exit(1);
+}
+for (const [tool, pkg] of [browserTool, ['emcc', 'emscripten']]) {
   if (!onPath(tool)) {
     console.log(`skipped: ${tool} (Debian's ${pkg}) is not installed`);
     process.exit(77);
@@ -120,11 +129,19 @@ async function startShow(page) {
   if (state !== 'playing') fail(`the show did not start: ${(await pageLines(page)).join(' ')}`);
 }
 
-// The music playing, within 10 s of the first frame: a context may start
-// after the page stopped waiting for it (WebKit's and Firefox's take seconds
-// on a busy machine), and the music then joins by itself.
+// The music playing for a second without a break, within 10 s of the first
+// frame: a context may start after the page stopped waiting for it
+// (Firefox's takes seconds on a busy machine), and the music then joins by
+// itself; WebKit's output stands still for a second after it starts (the
+// page's clock carries the show on meanwhile, and the music is put back in
+// step after).
 async function soundStarts(page, what) {
-  await page.waitForFunction(() => vorlanth.heardMs() >= 0, {timeout: 10000}).catch(() => fail(`${what}: no sound`));
+  await page.waitForFunction(() => {
+    const now = performance.now();
+    if (vorlanth.heardMs() < 0) window.soundSince = null;
+    else if (!window.soundSince) window.soundSince = now;
+    return window.soundSince && now - window.soundSince > 1000;
+  }, {timeout: 10000}).catch(() => fail(`${what}: no sound`));
 }
 
 // After the next two animation frames: a key has been handled.
@@ -359,8 +376,7 @@ const cases = {
         if (mode === 'never') {
           await page.evaluate(() => { window.soundAllowed = true; });
           await page.mouse.click(500, 400);
-          await page.waitForFunction(() => vorlanth.heardMs() >= 0, {timeout: 10000})
-              .catch(() => fail('a click did not bring the sound'));
+          await soundStarts(page, 'a click did not bring the sound');
           if ((await pageLines(page)).some((l) => silentLine.test(l))) fail('the silent sentence stays with the sound');
           await plays(page, 'the sound joined later', true);
         }

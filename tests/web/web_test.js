@@ -121,10 +121,10 @@ const pageLines = (page) => page.evaluate(() => [...document.querySelectorAll('#
 // Clicks the start screen once the data is in and waits for the first frame.
 async function startShow(page) {
   await page.waitForFunction(() => document.body.classList.contains('loaded') || document.body.dataset.state === 'failed',
-                             {timeout: 120000});
+                             {timeout: 120000, polling: 100});
   await page.click('#start');
   await page.waitForFunction(() => window.vorlanth.page.times.firstFrame || document.body.dataset.state === 'failed',
-                             {timeout: 120000});
+                             {timeout: 120000, polling: 100});
   const state = await page.evaluate(() => document.body.dataset.state);
   if (state !== 'playing') fail(`the show did not start: ${(await pageLines(page)).join(' ')}`);
 }
@@ -141,7 +141,7 @@ async function soundStarts(page, what) {
     if (vorlanth.heardMs() < 0) window.soundSince = null;
     else if (!window.soundSince) window.soundSince = now;
     return window.soundSince && now - window.soundSince > 1000;
-  }, {timeout: 10000}).catch(() => fail(`${what}: no sound`));
+  }, {timeout: 10000, polling: 100}).catch(() => fail(`${what}: no sound`));
 }
 
 // After the next two animation frames: a key has been handled.
@@ -153,7 +153,7 @@ const clocks = (page) => page.evaluate(() => ({clock: vorlanth.clockMs(), heard:
 // difference per channel and its 99.9th percentile, in levels.
 async function compareStill(browser, server, ms, desktopFile) {
   const {page} = await openPage(browser, server, `?still=${ms}`);
-  await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000});
+  await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000, polling: 100});
   const still = await page.evaluate(() => {
     const s = Module.vorlanthStill;
     if (!s) return null;
@@ -305,7 +305,7 @@ const cases = {
   // Each audio clock a browser may give, made to misbehave before the page
   // loads: the output stamp at twice the rate (as WebKitGTK's runs), frozen,
   // or absent; resume() that never settles (Firefox without a sound
-  // output). The show plays at real speed in each; where there is sound,
+  // output); a context suspended from outside the page. The show plays at real speed in each; where there is sound,
   // the track's place by the context's own time follows the show within one
   // frame; where there is none, the page says so, and a later click brings
   // the music in step.
@@ -350,8 +350,9 @@ const cases = {
     };
     const measure = (page, heard) => page.evaluate((heard) => ({clock: vorlanth.clockMs(), wall: performance.now(),
                                                                heard: heard ? trueHeardMs() : -1}), heard);
-    // Real speed over 3 s, and the music's place at each of 12 looks.
-    const plays = async (page, what, sounding) => {
+    // Real speed over 3 s (within `slack` of it), and the music's place at
+    // each of 12 looks.
+    const plays = async (page, what, sounding, slack = 0.03) => {
       const start = await measure(page, false);
       for (let i = 0; i < 12; ++i) {
         await sleep(250);
@@ -361,12 +362,12 @@ const cases = {
       }
       const end = await measure(page, false);
       const rate = (end.clock - start.clock) / (end.wall - start.wall);
-      if (Math.abs(rate - 1) > 0.03) fail(`${what}: the show runs at ${rate.toFixed(3)} of real time`);
+      if (Math.abs(rate - 1) > slack) fail(`${what}: the show runs at ${rate.toFixed(3)} of real time`);
     };
     const silentLine = /^The browser gives the page no sound yet; the show plays silent/;
     const server = await serve();
     await withBrowser(async (browser) => {
-      for (const mode of ['double', 'frozen', 'absent', 'never']) {
+      for (const mode of ['double', 'frozen', 'absent', 'never', 'interrupted']) {
         const {page, errors} = await openPage(browser, server, '?t=100000', `(${misbehave})(${JSON.stringify(mode)})`);
         await startShow(page);
         if (mode !== 'never') await soundStarts(page, mode);
@@ -380,9 +381,23 @@ const cases = {
           if ((await pageLines(page)).some((l) => silentLine.test(l))) fail('the silent sentence stays with the sound');
           await plays(page, 'the sound joined later', true);
         }
+        // Suspended by no one of the page's (as iOS interrupts a context
+        // for a call): the show goes on, and the context is asked to run
+        // again and its music put back in step. Each time the output
+        // stops, it stood still for up to 250 ms before the page's clock
+        // took over (WebKit's stops as it is suspended and again for a
+        // while after it runs again), so here the show keeps 80 % of real
+        // time at least.
+        if (mode === 'interrupted') {
+          await page.evaluate(() => vorlanth.page.audio.suspend());
+          await plays(page, 'while interrupted', false, 0.2);
+          await soundStarts(page, 'the interrupted context did not come back');
+          await plays(page, 'after the interruption', true);
+        }
         const said = await consoleErrors(page, errors);
         if (said.length) fail(`${mode}: errors in the console: ${said.join(' | ')}`);
-        console.log(`${mode}: the show plays at real speed${mode === 'never' ? ', silent, then in step after a click' : ', in step'}`);
+        const after = {never: ', silent, then in step after a click', interrupted: ', in step again after an interruption'};
+        console.log(`${mode}: the show plays at real speed${after[mode] || ', in step'}`);
         await page.close();
       }
     });

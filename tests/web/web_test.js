@@ -277,10 +277,12 @@ const cases = {
       const {page} = await openPage(browser, server, '?t=100000');
       await startShow(page);
       await soundStarts(page, 'after the click');
+      let widest = 0;
       const check = async (when) => {
         for (let i = 0; i < 8; ++i) {
           const c = await clocks(page);
           if (c.audio !== 'running') fail(`the audio context is ${c.audio} ${when}`);
+          widest = Math.max(widest, Math.abs(c.heard - c.clock));
           if (Math.abs(c.heard - c.clock) > 17) fail(`${when}: the music is at ${c.heard.toFixed(1)} ms, the show at ${c.clock} ms`);
           await sleep(250);
         }
@@ -297,7 +299,7 @@ const cases = {
       await page.keyboard.press(' ');
       await frames(page);
       await check('after a pause');
-      console.log('ok: the audio context runs and its track follows the show within one frame');
+      console.log(`ok: the audio context runs and its track follows the show within one frame (${widest.toFixed(1)} ms at most)`);
     });
     server.close();
   },
@@ -352,6 +354,7 @@ const cases = {
                                                                heard: heard ? trueHeardMs() : -1}), heard);
     // Real speed over 3 s (within `slack` of it), and the music's place at
     // each of 12 looks.
+    let widest = 0;
     const plays = async (page, what, sounding, slack = 0.03) => {
       const start = await measure(page, false);
       for (let i = 0; i < 12; ++i) {
@@ -359,6 +362,7 @@ const cases = {
         const c = await measure(page, sounding);
         if (sounding && Math.abs(c.heard - c.clock) > 17)
           fail(`${what}: the music is at ${c.heard.toFixed(1)} ms, the show at ${c.clock} ms`);
+        if (sounding) widest = Math.max(widest, Math.abs(c.heard - c.clock));
       }
       const end = await measure(page, false);
       const rate = (end.clock - start.clock) / (end.wall - start.wall);
@@ -402,7 +406,8 @@ const cases = {
       }
     });
     server.close();
-    console.log('ok: the show keeps real time and its music with each misbehaving audio clock');
+    console.log('ok: the show keeps real time and its music with each misbehaving audio clock ' +
+                `(${widest.toFixed(1)} ms apart at most)`);
   },
 
   async failures() {

@@ -103,9 +103,12 @@ EM_JS(int, webMusicOpen, (), {
     } else if (now - currentSince > frozenMs) {
       return untrusted(now);
     }
+    // Put back at once, before any reading of the clock can see the track
+    // out of step (the program's clock, read in there, finds this one
+    // trusted again).
     if (lost) {
       lost = false;
-      setTimeout(() => Module['_vorlanthRealignMusic']());
+      Module['_vorlanthRealignMusic']();
     }
     const stamped = stampTime(now);
     return stamped !== null ? stamped : reported();

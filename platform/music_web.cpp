@@ -53,17 +53,18 @@ EM_JS(void, webMusicStop, (), {
 // only once it has kept the page's time for a second (WebKitGTK's runs at
 // twice the rate, which stops the show), and never again once it has not;
 // without it the clock is currentTime less the latencies the browser
-// reports. A context that stands still while the page is shown (iOS
-// interrupts one for a call or a locked screen) is asked to run again once
-// a second, and when its time moves again the music is put back at the
-// show's place.
+// reports; a time that leaps more than 100 ms against the page's is a
+// break, not followed. A context that stands still while the page is
+// shown (iOS interrupts one for a call or a locked screen) is asked to run
+// again once a second, and when its time moves again the music is put back
+// at the show's place.
 EM_JS(int, webMusicOpen, (), {
   const audio = Module['vorlanthAudio'];
   if (!audio || !Module['vorlanthMusic'] || audio.state != 'running') return 0;
   const state = Module['vorlanthPlayback'] = {source : null, startedAt : 0};
-  const windowMs = 1000, tolerance = 0.05, frozenMs = 250;
+  const windowMs = 1000, tolerance = 0.05, frozenMs = 250, leapLimit = 0.1;
   let stampTrusted = null, from = null;  // null: not proven yet
-  let current = -1, currentSince = 0, askedAt = -Infinity, lost = false;
+  let current = -1, currentSince = 0, askedAt = -Infinity, lost = false, previous = null;
   const untrusted = (now) => {
     from = null;
     if (state.source) lost = true;
@@ -103,6 +104,12 @@ EM_JS(int, webMusicOpen, (), {
     } else if (now - currentSince > frozenMs) {
       return untrusted(now);
     }
+    const stamped = stampTime(now), value = stamped !== null ? stamped : reported();
+    // A time that leaps against the page's (WebKit's catches up after it
+    // was suspended) is let through as a break, not followed.
+    const leap = previous ? value - previous.value - (now - previous.now) / 1000 : 0;
+    previous = {value, now};
+    if (Math.abs(leap) > leapLimit) return untrusted(now);
     // Put back at once, before any reading of the clock can see the track
     // out of step (the program's clock, read in there, finds this one
     // trusted again).
@@ -110,8 +117,7 @@ EM_JS(int, webMusicOpen, (), {
       lost = false;
       Module['_vorlanthRealignMusic']();
     }
-    const stamped = stampTime(now);
-    return stamped !== null ? stamped : reported();
+    return value;
   };
   return 1;
 });

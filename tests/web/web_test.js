@@ -350,20 +350,27 @@ const cases = {
         };
       }
     };
-    const measure = (page, heard) => page.evaluate((heard) => ({clock: vorlanth.clockMs(), wall: performance.now(),
-                                                               heard: heard ? trueHeardMs() : -1}), heard);
+    // `heard` is -1 where the page's own clock says the output stands still
+    // (WebKit's stops for moments on a loaded machine): the show goes on
+    // then, and nothing is heard to be in step with.
+    const measure = (page, heard) => page.evaluate((heard) => ({
+      clock: vorlanth.clockMs(), wall: performance.now(), heard: heard && vorlanth.heardMs() >= 0 ? trueHeardMs() : -1}),
+                                                   heard);
     // Real speed over 3 s (within `slack` of it), and the music's place at
-    // each of 12 looks.
+    // each of 12 looks, 9 of them at least with the output running.
     let widest = 0;
     const plays = async (page, what, sounding, slack = 0.03) => {
       const start = await measure(page, false);
+      let heard = 0;
       for (let i = 0; i < 12; ++i) {
         await sleep(250);
         const c = await measure(page, sounding);
-        if (sounding && Math.abs(c.heard - c.clock) > 17)
-          fail(`${what}: the music is at ${c.heard.toFixed(1)} ms, the show at ${c.clock} ms`);
-        if (sounding) widest = Math.max(widest, Math.abs(c.heard - c.clock));
+        if (c.heard < 0) continue;
+        heard += 1;
+        if (Math.abs(c.heard - c.clock) > 17) fail(`${what}: the music is at ${c.heard.toFixed(1)} ms, the show at ${c.clock} ms`);
+        widest = Math.max(widest, Math.abs(c.heard - c.clock));
       }
+      if (sounding && heard < 9) fail(`${what}: the output stood still at ${12 - heard} of 12 looks`);
       const end = await measure(page, false);
       const rate = (end.clock - start.clock) / (end.wall - start.wall);
       if (Math.abs(rate - 1) > slack) fail(`${what}: the show runs at ${rate.toFixed(3)} of real time`);

@@ -2,8 +2,9 @@
 // Emscripten's html5.h: the page's canvas as the window, a WebGL 2 context on
 // it, the keys and the canvas's size as events, fullscreen, and the clock's
 // counter (the audio clock while the music plays and its time is sane, the
-// page's clock otherwise). The page (web/page.js) gives the canvas and the stage that
-// goes fullscreen; nothing here blocks, as a browser's frame must return.
+// page's clock otherwise). The page (web/page.js) gives the canvas and the
+// stage that goes fullscreen; nothing here blocks, as a browser's frame must
+// return.
 #include "platform/platform.h"
 
 #include <emscripten/emscripten.h>
@@ -120,8 +121,9 @@ EM_JS(int, webIsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 // context gives a time to trust, the context's output clock, so that the
 // picture follows what is heard; otherwise the page's own clock less the
 // time it was hidden (the audio clock is not followed while the page is
-// hidden: a browser may take its time to suspend the sound). Where one gives way to the other the counter goes on
-// from where it was, and it never goes back.
+// hidden: a browser may take its time to suspend the sound). Where one
+// gives way to the other the counter goes on from where it was, and it
+// never goes back.
 EM_JS(double, webCounterMicroseconds, (double pageMs), {
   const clock = Module['vorlanthAudioClock'];
   const heard = clock ? clock() : null;

@@ -125,13 +125,15 @@ bool startUp(const ShowDescription &d, std::string &error) {
     useLiveClock();
   }
   if (!loadAssets(error)) return false;
+  fillRandomPointTables();
+  centreShowMeshes();
+  session.startupDone = true;
+  // The music starts right before the clock's zero: whatever ran in between
+  // would put the picture behind what is heard.
   if (d.music) {
     startMusic(inputs.music);
     if (d.startMs > 0) seekMusic(d.startMs);
   }
-  fillRandomPointTables();
-  centreShowMeshes();
-  session.startupDone = true;
   initClock();
   resetClock();
   seekClock(d.startMs);

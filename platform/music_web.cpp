@@ -1,15 +1,18 @@
 // The music in a browser, through the Web Audio API. The page decodes the
 // track once (Module.vorlanthMusic, an AudioBuffer, in the audio context
-// Module.vorlanthAudio that the viewer's click started); here it is played
+// Module.vorlanthAudio that the viewer's gesture started); here it is played
 // from a place, paused and moved with the show. While it plays, the clock's
-// counter is the context's output clock (Module.vorlanthAudioClock), so the
-// picture follows what is heard. Without a decoded track the show runs
-// silent, as on the desktop.
+// counter follows the context's output (Module.vorlanthAudioClock), so the
+// picture follows what is heard. Without a decoded track or a running
+// context the show runs silent, as on the desktop; a context that starts
+// later (a later gesture) joins the music at the show's place.
 #include "platform/music.h"
 
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+
+#include "platform/clock.h"
 
 namespace {
 
@@ -26,7 +29,8 @@ EM_JS(void, webMusicPlayFrom, (double ms), {
   source.buffer = Module['vorlanthMusic'];
   source.loop = true;
   source.connect(Module['vorlanthOutput'] || audio.destination);
-  const latency = audio.currentTime - Module['vorlanthAudioClock']();
+  const heard = Module['vorlanthAudioClock']();
+  const latency = heard === null ? 0 : audio.currentTime - heard;
   const offset = (ms / 1000 + Math.max(0, latency)) % source.buffer.duration;
   source.start(0, offset);
   state.source = source;
@@ -41,22 +45,79 @@ EM_JS(void, webMusicStop, (), {
 
 // 1 when a decoded track and a running context are there; the clock then
 // follows the context.
+//
+// Module.vorlanthAudioClock() is the context's time at the speakers, in
+// seconds, or null where the context gives no time to trust: then the
+// page's clock carries the show on (platform/platform_web.cpp). A browser's
+// output clock is checked for sense, never trusted: its output stamp counts
+// only once it has kept the page's time for a second (WebKitGTK's runs at
+// twice the rate, which stops the show), and never again once it has not;
+// without it the clock is currentTime less the latencies the browser
+// reports; a time that leaps more than 100 ms against the page's is a
+// break, not followed. A context that stands still while the page is
+// shown (iOS interrupts one for a call or a locked screen) is asked to run
+// again once a second, and when its time moves again the music is put back
+// at the show's place.
 EM_JS(int, webMusicOpen, (), {
   const audio = Module['vorlanthAudio'];
   if (!audio || !Module['vorlanthMusic'] || audio.state != 'running') return 0;
-  Module['vorlanthPlayback'] = {source : null, startedAt : 0};
-  // The time the speakers are at: the last output stamp, carried on by the
-  // page's clock since it was taken. It stands still while the context is
-  // suspended (a hidden page).
-  let last = 0;
+  const state = Module['vorlanthPlayback'] = {source : null, startedAt : 0};
+  const windowMs = 1000, tolerance = 0.05, frozenMs = 250, leapLimit = 0.1;
+  let stampTrusted = null, from = null;  // null: not proven yet
+  let current = -1, currentSince = 0, askedAt = -Infinity, lost = false, previous = null;
+  const untrusted = (now) => {
+    from = null;
+    if (state.source) lost = true;
+    if (audio.state != 'running' && audio.state != 'closed' && !document.hidden && now - askedAt > 1000) {
+      askedAt = now;
+      audio.resume().catch(() => {});
+    }
+    return null;
+  };
+  const reported = () => audio.currentTime - (audio.baseLatency || 0) - (audio.outputLatency || 0);
+  const stampTime = (now) => {
+    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
+    if (stampTrusted === false || !stamp || !(stamp.performanceTime > 0)) return null;
+    // It must also agree with currentTime less the latencies: Firefox's puts
+    // its performanceTime a latency early, and would run the picture ahead.
+    const age = now - stamp.performanceTime, behind = audio.currentTime - stamp.contextTime;
+    const stamped = stamp.contextTime + age / 1000;
+    let sane = age > -100 && age < 1000 && behind > -0.05 && behind < 1 && Math.abs(stamped - reported()) < 0.02;
+    if (sane && !from) from = {now, stamp};
+    if (sane && now - from.now >= windowMs) {
+      const spent = now - from.now;
+      const rates = [(stamp.performanceTime - from.stamp.performanceTime) / spent,
+                     (stamp.contextTime - from.stamp.contextTime) * 1000 / spent];
+      sane = rates.every((rate) => Math.abs(rate - 1) < tolerance);
+      if (sane) stampTrusted = true;
+      from = {now, stamp};
+    }
+    if (!sane) stampTrusted = false;
+    return stampTrusted ? stamped : null;
+  };
   Module['vorlanthAudioClock'] = () => {
-    if (audio.state != 'running') return last;
-    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : {};
-    if (stamp.performanceTime > 0)
-      last = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-    else
-      last = audio.currentTime - (audio.baseLatency || 0) - (audio.outputLatency || 0);
-    return last;
+    const now = performance.now();
+    if (audio.state != 'running' || document.hidden) return untrusted(now);
+    if (audio.currentTime != current) {
+      current = audio.currentTime;
+      currentSince = now;
+    } else if (now - currentSince > frozenMs) {
+      return untrusted(now);
+    }
+    const stamped = stampTime(now), value = stamped !== null ? stamped : reported();
+    // A time that leaps against the page's (WebKit's catches up after it
+    // was suspended) is let through as a break, not followed.
+    const leap = previous ? value - previous.value - (now - previous.now) / 1000 : 0;
+    previous = {value, now};
+    if (Math.abs(leap) > leapLimit) return untrusted(now);
+    // Put back at once, before any reading of the clock can see the track
+    // out of step (the program's clock, read in there, finds this one
+    // trusted again).
+    if (lost) {
+      lost = false;
+      Module['_vorlanthRealignMusic']();
+    }
+    return value;
   };
   return 1;
 });
@@ -75,6 +136,7 @@ EM_JS(double, webMusicPositionMs, (), {
 // clang-format on
 
 struct WebMusic {
+  bool wanted = false;  // the show has music, heard or not
   bool open = false;
   bool paused = false;
   int64_t placeMs = 0;  // where a resume starts
@@ -83,8 +145,24 @@ WebMusic music;
 
 }  // namespace
 
+// The page's later gesture started a context: the music joins the show where
+// it is (held, it starts at the resume).
+extern "C" EMSCRIPTEN_KEEPALIVE int vorlanthJoinMusic() {
+  if (!music.wanted || music.open || !webMusicOpen()) return 0;
+  music.open = true;
+  if (!music.paused) webMusicPlayFrom(static_cast<double>(elapsedMs()));
+  return 1;
+}
+
+// The context's time moved again after it stood still: the track had
+// stopped with it while the page's clock went on.
+extern "C" EMSCRIPTEN_KEEPALIVE void vorlanthRealignMusic() {
+  if (music.open && !music.paused) webMusicPlayFrom(static_cast<double>(elapsedMs()));
+}
+
 void startMusic(const DataFile &file) {
   music = WebMusic{};
+  music.wanted = true;
   if (!webMusicOpen()) {
     std::fprintf(stderr,
                  "vorlanth: cannot play %s (not decoded, or no sound allowed); the show runs silent\n",
@@ -101,22 +179,23 @@ void seekMusic(int64_t ms) {
 }
 
 void pauseMusic() {
-  if (!music.open || music.paused) return;
+  if (music.paused) return;
   music.paused = true;
-  webMusicStop();
+  if (music.open) webMusicStop();
 }
 
 void resumeMusic() {
-  if (!music.open || !music.paused) return;
+  if (!music.paused) return;
   music.paused = false;
-  webMusicPlayFrom(static_cast<double>(music.placeMs));
+  if (music.open) webMusicPlayFrom(static_cast<double>(music.placeMs));
 }
 
 int64_t musicPositionMs() { return music.open ? static_cast<int64_t>(webMusicPositionMs() + 0.5) : -1; }
 
 void stopMusic() {
-  if (!music.open) return;
-  webMusicStop();
-  webMusicClose();
+  if (music.open) {
+    webMusicStop();
+    webMusicClose();
+  }
   music = WebMusic{};
 }

@@ -1,9 +1,10 @@
 // The browser behind the platform interface of platform.h, through
 // Emscripten's html5.h: the page's canvas as the window, a WebGL 2 context on
 // it, the keys and the canvas's size as events, fullscreen, and the clock's
-// counter (the audio clock while the music plays, the page's clock
-// otherwise). The page (web/page.js) gives the canvas and the stage that
-// goes fullscreen; nothing here blocks, as a browser's frame must return.
+// counter (the audio clock while the music plays and its time is sane, the
+// page's clock otherwise). The page (web/page.js) gives the canvas and the
+// stage that goes fullscreen; nothing here blocks, as a browser's frame must
+// return.
 #include "platform/platform.h"
 
 #include <emscripten/emscripten.h>
@@ -91,8 +92,8 @@ EM_BOOL onFullscreen(int, const EmscriptenFullscreenChangeEvent *, void *) {
 }
 
 // A hidden page draws no frames and the page suspends its sound; the time
-// it stays hidden is taken out of the page's clock as well (the audio clock
-// stands still by itself), so the show comes back where it was.
+// it stays hidden is taken out of the page's clock, which the counter
+// follows meanwhile, so the show comes back where it was.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent *change, void *) {
   const double now = emscripten_get_now();
   if (change->hidden) {
@@ -116,12 +117,24 @@ EM_JS(void, webLeaveFullscreen, (), {
 });
 EM_JS(int, webIsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 
-// Microseconds: while the music plays (platform/music_web.cpp), the audio
-// context's output clock, so that the picture follows what is heard;
-// otherwise the page's own clock less the time it was hidden.
-EM_JS(double, webCounterMicroseconds, (double hiddenMs), {
+// Microseconds: while the music plays (platform/music_web.cpp) and its
+// context gives a time to trust, the context's output clock, so that the
+// picture follows what is heard; otherwise the page's own clock less the
+// time it was hidden (the audio clock is not followed while the page is
+// hidden: a browser may take its time to suspend the sound). Where one
+// gives way to the other the counter goes on from where it was, and it
+// never goes back.
+EM_JS(double, webCounterMicroseconds, (double pageMs), {
   const clock = Module['vorlanthAudioClock'];
-  return clock ? clock() * 1e6 : (performance.now() - hiddenMs) * 1e3;
+  const heard = clock ? clock() : null;
+  const fromAudio = heard !== null, reading = fromAudio ? heard * 1e6 : pageMs * 1e3;
+  const counter = Module['vorlanthCounter'] || (Module['vorlanthCounter'] = {fromAudio, offset : 0, value : reading});
+  if (counter.fromAudio != fromAudio) {
+    counter.fromAudio = fromAudio;
+    counter.offset = counter.value - reading;
+  }
+  counter.value = Math.max(counter.value, reading + counter.offset);
+  return counter.value;
 });
 
 // clang-format on
@@ -233,7 +246,11 @@ void platformShowErrorDialog(const char *) {}
 // The page puts the data in the working directory.
 std::string platformExecutableFolder() { return ""; }
 
-int64_t platformCounter() { return static_cast<int64_t>(webCounterMicroseconds(web.hiddenMs)); }
+int64_t platformCounter() {
+  // The page's clock stands still while the page is hidden.
+  const double pageMs = (web.hiddenSince >= 0 ? web.hiddenSince : emscripten_get_now()) - web.hiddenMs;
+  return static_cast<int64_t>(webCounterMicroseconds(pageMs));
+}
 int64_t platformCounterFrequency() { return 1000000; }
 
 bool platformPollEvent(PlatformEvent &event) {

@@ -174,10 +174,10 @@ uint32_t GlBackend::renderTarget(uint32_t target, int width, int height, bool to
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
                                         &depthBits);
-  // OpenGL ES names the window's colour buffer GL_BACK. The page asks as the
-  // desktop does, which WebGL does not answer: its targets stay without alpha.
+  // The window's colour buffer is BACK_LEFT in OpenGL; WebGL 2 and OpenGL ES
+  // name it BACK only.
 #ifdef __EMSCRIPTEN__
-  const GLenum windowColour = GL_BACK_LEFT;
+  const GLenum windowColour = GL_BACK;
 #else
   const GLenum windowColour = es_ ? GL_BACK : GL_BACK_LEFT;
 #endif

@@ -17,6 +17,9 @@
     started: false,
     music: null,  // the decoded AudioBuffer
     audio: null,  // the AudioContext the click started
+    silent: null,  // the line that says the show plays silent, while it does
+    output: null,  // the page's own volume, once the music sounds
+    volume: 1,  // its gain, as the controls set it
     times: {},  // performance.now() of click, data, first frame
     refused: new Set(),  // the names of files the page did not hand to the program
   };
@@ -302,30 +305,64 @@
     }
     page.data = null;
     if (page.music && page.audio && page.audio.state === 'running') {
-      // The music sounds through the page's own volume.
-      page.output = page.audio.createGain();
-      page.output.connect(page.audio.destination);
-      Module['vorlanthAudio'] = page.audio;
-      Module['vorlanthMusic'] = page.music;
-      Module['vorlanthOutput'] = page.output;
+      soundThroughVolume();
+    } else if (page.music && page.audio) {
+      page.silent = say('The browser gives the page no sound yet; the show plays silent until a click or a key ' +
+                        'brings it.');
     }
     document.body.classList.add('running');
     Module['callMain'](args);
   }
 
+  // A context that does not start within 2 s (Firefox without a sound
+  // output never settles resume()) leaves the show silent for now.
+  function resumeAudio() {
+    return Promise.race([page.audio.resume().catch(() => {}), new Promise((done) => setTimeout(done, 2000))]);
+  }
+
+  // The program's music from now on, through the page's own volume.
+  function soundThroughVolume() {
+    if (!page.output) {
+      page.output = page.audio.createGain();
+      page.output.gain.value = page.volume;
+      page.output.connect(page.audio.destination);
+    }
+    Module['vorlanthAudio'] = page.audio;
+    Module['vorlanthMusic'] = page.music;
+    Module['vorlanthOutput'] = page.output;
+  }
+
+  // The music joins the silent show once its context runs (a later gesture,
+  // or a resume that settled late), at the show's place.
+  function joinSound() {
+    if (!page.silent || page.audio.state !== 'running') return;
+    page.silent.remove();
+    page.silent = null;
+    soundThroughVolume();
+    Module['_vorlanthJoinMusic']();
+  }
+
   // The click or key: the audio context is made and started inside it, as
-  // browsers allow sound only then.
+  // browsers allow sound only then; while the show plays silent, each later
+  // one asks for sound again.
   function gesture(event) {
-    if (page.clicked || still !== null) return;
+    if (still !== null) return;
     if (event.type === 'keydown' && (event.ctrlKey || event.metaKey || event.altKey)) return;
     if (event.type === 'keydown' && event.target === gentle.button) return;
+    if (page.clicked) {
+      if (page.silent) resumeAudio().then(joinSound);
+      return;
+    }
     page.clicked = true;
     page.times.click = performance.now();
     document.getElementById('hint').textContent = page.data ? 'starting' : 'loading';
     const Context = window.AudioContext || window.webkitAudioContext;
     if (Context) {
+      // On iOS the ring/silent switch would mute a page's sound otherwise.
+      if (navigator.audioSession) navigator.audioSession.type = 'playback';
       page.audio = new Context();
-      page.audio.resume().then(start, start);
+      page.audio.addEventListener('statechange', joinSound);
+      resumeAudio().then(start);
     } else {
       start();
     }
@@ -364,6 +401,7 @@
       toggleReadout: () => live() && Module['_vorlanthPress']('\t'.charCodeAt(0)),
       toggleFullscreen: () => live() && Module['_vorlanthPress']('f'.charCodeAt(0)),
       setVolume: (gain) => {
+        page.volume = gain;
         if (page.output) page.output.gain.value = gain;
       },
       // A passing line: it goes after a few seconds.
@@ -441,6 +479,7 @@
 
   if (still !== null) document.body.classList.add('still');
   window.addEventListener('keydown', gesture);
+  document.addEventListener('pointerdown', (event) => page.clicked && gesture(event));
   document.getElementById('start').addEventListener('click', gesture);
 
   // A hidden page holds its sound at once; the show itself is held (and put
@@ -487,8 +526,9 @@
     // The track's place that the speakers are at now, -1 without music.
     heardMs: () => {
       const playback = Module['vorlanthPlayback'], clock = Module['vorlanthAudioClock'];
-      if (!playback || !playback.source || !clock) return -1;
-      return ((clock() - playback.startedAt) % playback.source.buffer.duration) * 1000;
+      const heard = clock ? clock() : null;
+      if (!playback || !playback.source || heard === null) return -1;
+      return ((heard - playback.startedAt) % playback.source.buffer.duration) * 1000;
     },
   };
 })();

@@ -1,18 +1,21 @@
 // The page's frame rates per scene window in headless Chromium, at scale
 // auto and 1, and the page's size and start-up time:
-//   node web_bench.js TOP BUILD SECONDS [ANGLE]
+//   node web_bench.js TOP BUILD SECONDS [ANGLE [ENGINE]]
 // Every scene window (read from demo/show_schedule.h) is played for SECONDS
 // around its middle in an 800x600 page; auto plays the stretch once to
 // settle, then again to be measured. Frames are the page's animation frames,
 // which each step the show once. ANGLE is swiftshader (default) or gl-egl
 // (Mesa's llvmpipe). Prints a table in the form of bench/README.md's.
+// With ENGINE (chromium, firefox or webkit, the last two in the
+// surroundings of tests/web/engine_run.sh) only auto is played, and the
+// frame rates are printed as one line of JSON for bench/web/engines.sh.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const {serve, launchBrowser} = require(path.join(__dirname, '..', '..', 'tests', 'web', 'page_server.js'));
 
-const [top, build, secondsText, angle = 'swiftshader'] = process.argv.slice(2);
+const [top, build, secondsText, angle = 'swiftshader', engine] = process.argv.slice(2);
 const seconds = Number(secondsText || 2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -68,11 +71,11 @@ async function play(page, fromMs, ms) {
 (async () => {
   const webFolder = path.join(build, 'web');
   const server = await serve(webFolder);
-  const browser = await launchBrowser(angle, build);
+  const browser = await launchBrowser(angle, build, engine);
   const windows = sceneWindows();
   const results = {};
   const starts = [];
-  for (const scale of ['auto', '1']) {
+  for (const scale of engine ? ['auto'] : ['auto', '1']) {
     const show = await openShow(browser, server, scale);
     starts.push(show.times.firstFrame - Math.max(show.times.click, show.times.data));
     results[scale] = [];
@@ -87,6 +90,10 @@ async function play(page, fromMs, ms) {
   await browser.close();
   server.close();
 
+  if (engine) {
+    console.log(JSON.stringify({engine, windows, auto: results.auto}));
+    return;
+  }
   console.log(`WebGL on ${angle}, ${seconds} s a window`);
   console.log('| window | scenes | page, auto | page, 1 |');
   console.log('|---|---|---|---|');

@@ -16,6 +16,8 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css
 
 // `folder` on 127.0.0.1 at a free port, with `faults` (file name to
 // 'missing', 'short': half its bytes, or 'garbage': as many random bytes).
+// The server's `inject`, when set, is a script that index.html runs before
+// its own (for a browser that cannot be given one before a page loads).
 function serve(folder, faults = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname.slice(1)) || 'index.html';
@@ -26,6 +28,8 @@ function serve(folder, faults = {}) {
       return;
     }
     let bytes = fs.readFileSync(file);
+    if (name === 'index.html' && server.inject)
+      bytes = Buffer.from(bytes.toString().replace('<head>', () => `<head>\n<script>${server.inject}</script>`));
     if (faults[name] === 'short') bytes = bytes.subarray(0, bytes.length >> 1);
     // A gzipped pack's garbage is gzipped too: it unpacks, to nonsense.
     if (faults[name] === 'garbage')
@@ -37,14 +41,23 @@ function serve(folder, faults = {}) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+const which = (name) => execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+
 // Headless Chromium with WebGL through ANGLE on SwiftShader (what a browser
-// without a GPU has) or on Mesa's OpenGL ES (`gl-egl`: llvmpipe here).
-function launchBrowser(angle, build) {
+// without a GPU has) or on Mesa's OpenGL ES (`gl-egl`: llvmpipe here); or
+// Firefox ESR, headed (its headless mode gives no WebGL) on the display and
+// sound server that tests/web/engine_run.sh gives it, driven through WebDriver
+// BiDi; or WebKitGTK through WebKitWebDriver (webdriver.js), the same way.
+function launchBrowser(angle, build, engine = 'chromium') {
+  if (engine === 'webkit') return require('./webdriver.js').launch();
   const puppeteer = require(path.join(build, 'web-tests', 'node_modules', 'puppeteer-core'));
+  if (engine === 'firefox')
+    return puppeteer.launch({browser: 'firefox', executablePath: which('firefox-esr'), headless: false,
+                             extraPrefsFirefox: {'media.autoplay.default': 0, 'webgl.force-enabled': true}});
   const angleArguments = angle === 'swiftshader' ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']
                                                  : [`--use-angle=${angle}`, '--ignore-gpu-blocklist'];
   return puppeteer.launch({
-    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
+    executablePath: which('chromium'),
     headless: true,
     args: [...angleArguments, '--no-sandbox', '--mute-audio'],
   });

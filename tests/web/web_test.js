@@ -1,7 +1,10 @@
-// The page in headless Chromium (through puppeteer-core), served from
-// BUILD/web by a small server (page_server.js) that can also break one file:
-//   node web_test.js CASE TOP BUILD VORLANTH_EXE
-// CASE is one of
+// The page in a browser engine, served from BUILD/web by a small server
+// (page_server.js) that can also break one file:
+//   node web_test.js CASE TOP BUILD VORLANTH_EXE [ENGINE]
+// ENGINE is chromium (headless, through puppeteer-core; the default),
+// firefox (Firefox ESR through puppeteer-core's WebDriver BiDi) or webkit
+// (WebKitGTK through WebKitWebDriver, webdriver.js); the last two run in
+// the surroundings that engine_run.sh gives them. CASE is one of
 //   stills    ?still=MS at times across the show (the lit ship and the
 //             shader scenes among them) against the desktop's --still of the
 //             same times: mean absolute difference at most 1 level a
@@ -12,12 +15,16 @@
 //   sound     after the click the audio context runs, and the track's place
 //             at the speakers follows the show's clock within one frame,
 //             also after a move
+//   clocks    the audio clock misbehaving (output stamp at twice the rate,
+//             frozen, absent; resume() that never settles): the show at
+//             real speed, in step, or silent with its sentence until a click
 //   failures  no WebGL 2, no WebAssembly SIMD, a file that does not
 //             download, one that arrives short, a damaged pack, music that
 //             does not decode, a broken shader: each its sentence on the
 //             page, never a bare canvas
-//   console   a minute of play without an error in the browser's console
-// Exit 77 (skipped, one line) where Chromium or Emscripten is not installed.
+//   console   a minute of play: the show advances at least 55 s, without an
+//             error in the browser's console
+// Exit 77 (skipped, one line) where the engine or Emscripten is not installed.
 'use strict';
 
 const fs = require('fs');
@@ -26,7 +33,7 @@ const path = require('path');
 const {execFileSync} = require('child_process');
 const pageServer = require('./page_server.js');
 
-const [caseName, , build, desktopExe] = process.argv.slice(2);
+const [caseName, , build, desktopExe, engine = 'chromium'] = process.argv.slice(2);
 
 function onPath(name) {
   return (process.env.PATH || '').split(':').some((dir) => {
@@ -38,7 +45,13 @@ function onPath(name) {
     }
   });
 }
-for (const [tool, pkg] of [['chromium', 'chromium'], ['emcc', 'emscripten']]) {
+const browserTool = {chromium: ['chromium', 'chromium'], firefox: ['firefox-esr', 'firefox-esr'],
+                     webkit: ['WebKitWebDriver', 'webkit2gtk-driver']}[engine];
+if (!browserTool) {
+  console.log(`FAIL: no engine ${engine} (chromium, firefox or webkit)`);
+  process.exit(1);
+}
+for (const [tool, pkg] of [browserTool, ['emcc', 'emscripten']]) {
   if (!onPath(tool)) {
     console.log(`skipped: ${tool} (Debian's ${pkg}) is not installed`);
     process.exit(77);
@@ -49,7 +62,7 @@ const {PNG} = require(path.join(build, 'web-tests', 'node_modules', 'pngjs'));
 const webFolder = path.join(build, 'web');
 
 function fail(message) {
-  console.log(`FAIL [${caseName}]: ${message}`);
+  console.log(`FAIL [${caseName}, ${engine}]: ${message}`);
   process.exit(1);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -59,7 +72,7 @@ const serve = (faults) => pageServer.serve(webFolder, faults);
 // GPU has) unless VORLANTH_WEB_ANGLE names another (gl-egl: Mesa's llvmpipe).
 const angle = process.env.VORLANTH_WEB_ANGLE || 'swiftshader';
 async function withBrowser(body, rasterizer = angle) {
-  const browser = await pageServer.launchBrowser(rasterizer, build);
+  const browser = await pageServer.launchBrowser(rasterizer, build, engine);
   try {
     return await body(browser);
   } finally {
@@ -67,32 +80,68 @@ async function withBrowser(body, rasterizer = angle) {
   }
 }
 
-// A page on the served folder; its console errors and uncaught exceptions
-// are gathered in `errors`.
+// WebDriver reads no console: in WebKit the page gathers what it says
+// through console.error and its uncaught exceptions itself (the browser's
+// own warnings, WebGL's among them, stay out of reach).
+const gatherErrors = () => {
+  const errors = window.vorlanthTestErrors = [], error = console.error;
+  console.error = (...what) => {
+    errors.push(what.join(' '));
+    error.apply(console, what);
+  };
+  addEventListener('error', (e) => errors.push(e.message));
+  addEventListener('unhandledrejection', (e) => errors.push(String(e.reason)));
+};
+
+// A page on the served folder; `setUp` (a function, or a script's text)
+// runs before the page's own. Its console errors and uncaught exceptions
+// are gathered in `errors` (in WebKit, read by consoleErrors).
 async function openPage(browser, server, query, setUp) {
   const page = await browser.newPage();
   const errors = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
-  });
-  page.on('pageerror', (e) => errors.push(e.message));
+  const script = typeof setUp === 'function' ? `(${setUp})()` : setUp;
+  if (engine === 'webkit') {
+    server.inject = `(${gatherErrors})();\n${script || ''}`;
+  } else {
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    page.on('pageerror', (e) => errors.push(e.message));
+    if (script) await page.evaluateOnNewDocument(script);
+  }
   await page.setViewport({width: 1024, height: 768});
-  if (setUp) await page.evaluateOnNewDocument(setUp);
   await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
   return {page, errors};
 }
+const consoleErrors = async (page, errors) =>
+  engine === 'webkit' ? page.evaluate(() => window.vorlanthTestErrors) : errors;
 
 const pageLines = (page) => page.evaluate(() => [...document.querySelectorAll('#lines li')].map((l) => l.textContent));
 
 // Clicks the start screen once the data is in and waits for the first frame.
 async function startShow(page) {
   await page.waitForFunction(() => document.body.classList.contains('loaded') || document.body.dataset.state === 'failed',
-                             {timeout: 120000});
+                             {timeout: 120000, polling: 100});
   await page.click('#start');
   await page.waitForFunction(() => window.vorlanth.page.times.firstFrame || document.body.dataset.state === 'failed',
-                             {timeout: 120000});
+                             {timeout: 120000, polling: 100});
   const state = await page.evaluate(() => document.body.dataset.state);
   if (state !== 'playing') fail(`the show did not start: ${(await pageLines(page)).join(' ')}`);
+}
+
+// The music playing for a second without a break, within 10 s of the first
+// frame: a context may start after the page stopped waiting for it
+// (Firefox's takes seconds on a busy machine), and the music then joins by
+// itself; WebKit's output stands still for a second after it starts (the
+// page's clock carries the show on meanwhile, and the music is put back in
+// step after).
+async function soundStarts(page, what) {
+  await page.waitForFunction(() => {
+    const now = performance.now();
+    if (vorlanth.heardMs() < 0) window.soundSince = null;
+    else if (!window.soundSince) window.soundSince = now;
+    return window.soundSince && now - window.soundSince > 1000;
+  }, {timeout: 10000, polling: 100}).catch(() => fail(`${what}: no sound`));
 }
 
 // After the next two animation frames: a key has been handled.
@@ -104,7 +153,7 @@ const clocks = (page) => page.evaluate(() => ({clock: vorlanth.clockMs(), heard:
 // difference per channel and its 99.9th percentile, in levels.
 async function compareStill(browser, server, ms, desktopFile) {
   const {page} = await openPage(browser, server, `?still=${ms}`);
-  await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000});
+  await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000, polling: 100});
   const still = await page.evaluate(() => {
     const s = Module.vorlanthStill;
     if (!s) return null;
@@ -145,7 +194,8 @@ const cases = {
   async stills() {
     const times = [600, 11000, 26500, 45000, 70000, 78500, 100000, 128000, 140000, 182000, 190000, 198500, 203000];
     const lineScenes = new Set([11000, 70000, 78500]);
-    const rasterizers = process.env.VORLANTH_WEB_ANGLE ? [angle] : ['gl-egl', 'swiftshader'];
+    // Firefox and WebKit draw WebGL on Mesa's llvmpipe here, as the desktop.
+    const rasterizers = engine !== 'chromium' ? [engine] : process.env.VORLANTH_WEB_ANGLE ? [angle] : ['gl-egl', 'swiftshader'];
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlanth-web-'));
     const differing = [];
     try {
@@ -175,7 +225,7 @@ const cases = {
     await withBrowser(async (browser) => {
       const {page} = await openPage(browser, server, '?t=30000');
       await startShow(page);
-      await page.keyboard.press('Space');
+      await page.keyboard.press(' ');
       await frames(page);
       if (!(await clocks(page)).paused) fail('Space did not pause');
       const canvas = await page.$('#canvas');
@@ -183,7 +233,7 @@ const cases = {
       await sleep(700);
       const second = await canvas.screenshot();
       if (!Buffer.from(first).equals(Buffer.from(second))) fail('the held picture changed');
-      await page.keyboard.press('Space');
+      await page.keyboard.press(' ');
       await frames(page);
       const resumed = await clocks(page);
       await sleep(700);
@@ -202,11 +252,14 @@ const cases = {
       await page.evaluate(() => document.addEventListener('visibilitychange', () => {
         window[document.hidden ? 'hiddenAt' : 'shownAt'] = vorlanth.clockMs();
       }));
-      const other = await browser.newPage();
-      await other.bringToFront();
+      // WebKit's MiniBrowser keeps a page shown behind another tab: its
+      // window is minimized instead.
+      const other = engine === 'webkit' ? await page.minimize() : await browser.newPage();
+      if (other) await other.bringToFront();
       await sleep(2000);
       if (await page.evaluate(() => document.visibilityState) !== 'hidden') fail('the tab behind is not hidden');
-      await page.bringToFront();
+      if (other) await page.bringToFront();
+      else await page.restore();
       await frames(page);
       const {hiddenAt, shownAt} = await page.evaluate(() => ({hiddenAt: window.hiddenAt, shownAt: window.shownAt}));
       if (Math.abs(shownAt - hiddenAt) > 100) fail(`hidden at ${hiddenAt} ms, the show came back at ${shownAt} ms`);
@@ -223,10 +276,13 @@ const cases = {
     await withBrowser(async (browser) => {
       const {page} = await openPage(browser, server, '?t=100000');
       await startShow(page);
+      await soundStarts(page, 'after the click');
+      let widest = 0;
       const check = async (when) => {
         for (let i = 0; i < 8; ++i) {
           const c = await clocks(page);
           if (c.audio !== 'running') fail(`the audio context is ${c.audio} ${when}`);
+          widest = Math.max(widest, Math.abs(c.heard - c.clock));
           if (Math.abs(c.heard - c.clock) > 17) fail(`${when}: the music is at ${c.heard.toFixed(1)} ms, the show at ${c.clock} ms`);
           await sleep(250);
         }
@@ -239,13 +295,126 @@ const cases = {
       await page.keyboard.press('ArrowRight');
       await frames(page);
       await check('after Right');
-      await page.keyboard.press('Space');
-      await page.keyboard.press('Space');
+      await page.keyboard.press(' ');
+      await page.keyboard.press(' ');
       await frames(page);
       await check('after a pause');
-      console.log('ok: the audio context runs and its track follows the show within one frame');
+      console.log(`ok: the audio context runs and its track follows the show within one frame (${widest.toFixed(1)} ms at most)`);
     });
     server.close();
+  },
+
+  // Each audio clock a browser may give, made to misbehave before the page
+  // loads: the output stamp at twice the rate (as WebKitGTK's runs), frozen,
+  // or absent; resume() that never settles (Firefox without a sound
+  // output); a context suspended from outside the page. The show plays at real speed in each; where there is sound,
+  // the track's place by the context's own time follows the show within one
+  // frame; where there is none, the page says so, and a later click brings
+  // the music in step.
+  async clocks() {
+    const misbehave = (mode) => {
+      const Real = window.AudioContext, realStamp = Real.prototype.getOutputTimestamp;
+      // The truth: the context's time less the latencies it reports, which
+      // no override touches.
+      window.trueHeardMs = () => {
+        const audio = vorlanth.page.audio, playback = Module.vorlanthPlayback;
+        if (!playback || !playback.source) return -1;
+        const heard = audio.currentTime - (audio.baseLatency || 0) - (audio.outputLatency || 0);
+        return ((heard - playback.startedAt) % playback.source.buffer.duration) * 1000;
+      };
+      let first = null;
+      if (mode === 'double') {
+        Real.prototype.getOutputTimestamp = function() {
+          const stamp = realStamp.call(this);
+          if (!(stamp.performanceTime > 0)) return stamp;
+          first = first || stamp.performanceTime;
+          return {contextTime: stamp.contextTime, performanceTime: first + 2 * (stamp.performanceTime - first)};
+        };
+      } else if (mode === 'frozen') {
+        Real.prototype.getOutputTimestamp = function() {
+          const stamp = realStamp.call(this);
+          if (stamp.performanceTime > 0) first = first || stamp;
+          return first || stamp;
+        };
+      } else if (mode === 'absent') {
+        delete Real.prototype.getOutputTimestamp;
+      } else if (mode === 'never') {
+        window.AudioContext = class extends Real {
+          constructor(...args) {
+            super(...args);
+            super.suspend();
+          }
+          resume() {
+            return window.soundAllowed ? super.resume() : new Promise(() => {});
+          }
+        };
+      }
+    };
+    // `heard` is -1 where the page's own clock says the output stands still
+    // (WebKit's stops for moments on a loaded machine): the show goes on
+    // then, and nothing is heard to be in step with.
+    const measure = (page, heard) => page.evaluate((heard) => ({
+      clock: vorlanth.clockMs(), wall: performance.now(), heard: heard && vorlanth.heardMs() >= 0 ? trueHeardMs() : -1}),
+                                                   heard);
+    // Real speed over 3 s (within `slack` of it), and the music's place at
+    // each of 12 looks, 9 of them at least with the output running.
+    let widest = 0;
+    const plays = async (page, what, sounding, slack = 0.03) => {
+      const start = await measure(page, false);
+      let heard = 0;
+      for (let i = 0; i < 12; ++i) {
+        await sleep(250);
+        const c = await measure(page, sounding);
+        if (c.heard < 0) continue;
+        heard += 1;
+        if (Math.abs(c.heard - c.clock) > 17) fail(`${what}: the music is at ${c.heard.toFixed(1)} ms, the show at ${c.clock} ms`);
+        widest = Math.max(widest, Math.abs(c.heard - c.clock));
+      }
+      if (sounding && heard < 9) fail(`${what}: the output stood still at ${12 - heard} of 12 looks`);
+      const end = await measure(page, false);
+      const rate = (end.clock - start.clock) / (end.wall - start.wall);
+      if (Math.abs(rate - 1) > slack) fail(`${what}: the show runs at ${rate.toFixed(3)} of real time`);
+    };
+    const silentLine = /^The browser gives the page no sound yet; the show plays silent/;
+    const server = await serve();
+    await withBrowser(async (browser) => {
+      for (const mode of ['double', 'frozen', 'absent', 'never', 'interrupted']) {
+        const {page, errors} = await openPage(browser, server, '?t=100000', `(${misbehave})(${JSON.stringify(mode)})`);
+        await startShow(page);
+        if (mode !== 'never') await soundStarts(page, mode);
+        const silent = (await pageLines(page)).filter((l) => silentLine.test(l)).length;
+        if (silent !== (mode === 'never' ? 1 : 0)) fail(`${mode}: the page says ${JSON.stringify(await pageLines(page))}`);
+        await plays(page, mode, mode !== 'never');
+        if (mode === 'never') {
+          await page.evaluate(() => { window.soundAllowed = true; });
+          await page.mouse.click(500, 400);
+          await soundStarts(page, 'a click did not bring the sound');
+          if ((await pageLines(page)).some((l) => silentLine.test(l))) fail('the silent sentence stays with the sound');
+          await plays(page, 'the sound joined later', true);
+        }
+        // Suspended by no one of the page's (as iOS interrupts a context
+        // for a call): the show goes on, and the context is asked to run
+        // again and its music put back in step. Each time the output
+        // stops, it stood still for up to 250 ms before the page's clock
+        // took over (WebKit's stops as it is suspended and again for a
+        // while after it runs again), so here the show keeps 80 % of real
+        // time at least.
+        if (mode === 'interrupted') {
+          await page.evaluate(() => vorlanth.page.audio.suspend());
+          await plays(page, 'while interrupted', false, 0.2);
+          await soundStarts(page, 'the interrupted context did not come back');
+          await plays(page, 'after the interruption', true);
+        }
+        const said = await consoleErrors(page, errors);
+        if (said.length) fail(`${mode}: errors in the console: ${said.join(' | ')}`);
+        const after = {never: ', silent, then in step after a click', interrupted: ', in step again after an interruption'};
+        console.log(`${mode}: the show plays at real speed${after[mode] || ', in step'}`);
+        await page.close();
+      }
+    });
+    server.close();
+    console.log('ok: the show keeps real time and its music with each misbehaving audio clock ' +
+                `(${widest.toFixed(1)} ms apart at most)`);
   },
 
   async failures() {
@@ -306,11 +475,16 @@ const cases = {
     await withBrowser(async (browser) => {
       const {page, errors} = await openPage(browser, server, '?t=60000');
       await startShow(page);
+      const start = await clocks(page);
       await sleep(60000);
+      const end = await clocks(page);
       const state = await page.evaluate(() => document.body.dataset.state);
       if (state !== 'playing') fail(`the show is ${state} after a minute`);
-      if (errors.length) fail(`errors in the console: ${errors.join(' | ')}`);
-      console.log('ok: a minute of play without an error in the console');
+      const advanced = end.clock - start.clock;
+      if (advanced < 55000) fail(`the show advanced ${advanced} ms in 60 s`);
+      const said = await consoleErrors(page, errors);
+      if (said.length) fail(`errors in the console: ${said.join(' | ')}`);
+      console.log(`ok: a minute of play, ${(advanced / 1000).toFixed(1)} s of the show, without an error in the console`);
     });
     server.close();
   },

@@ -22,15 +22,18 @@ for entry in $tools pulseaudio:pulseaudio Xvfb:xvfb; do
   fi
 done
 run=$(mktemp -d "${TMPDIR:-/tmp}/vorlanth-$engine.XXXXXX")
-pulse= xserver=
+pulse= xserver= command=
 stop() {
-  for child in $pulse $xserver; do
-    kill "$child" 2>/dev/null
+  for child in $command $pulse $xserver; do
+    kill "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   done
   rm -rf "$run"
 }
 trap stop EXIT
+# A stop (CTest's time limit) ends the command and both servers too.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 # Its home and runtime folder are the run's own: nothing of the machine's
 # sound setup is read or written.
 HOME=$run XDG_RUNTIME_DIR=$run PULSE_RUNTIME_PATH=$run/pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 \
@@ -54,4 +57,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$run/display" ] || { echo "engine_run.sh: Xvfb did not start within 10 s" >&2; exit 1; }
-DISPLAY=:$(head -n 1 "$run/display") "$@"
+# In the background, so that a stop is handled at once, not when it ends.
+DISPLAY=:$(head -n 1 "$run/display") "$@" &
+command=$!
+wait "$command"

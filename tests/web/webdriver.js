@@ -133,6 +133,15 @@ class Browser {
     this.port = await freePort();
     const driver = execFileSync('sh', ['-c', 'command -v WebKitWebDriver']).toString().trim();
     this.driver = spawn(driver, [`--port=${this.port}`], {stdio: 'ignore'});
+    // A test that fails ends with process.exit, and a stopped one with a
+    // signal: the driver (and the browser it started) goes with it.
+    const stopDriver = () => this.driver.kill();
+    process.on('exit', stopDriver);
+    for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP'])
+      process.once(signal, () => {
+        stopDriver();
+        process.exit(128 + require('os').constants.signals[signal]);
+      });
     const end = Date.now() + 20000;
     for (;;) {
       try {

@@ -147,8 +147,11 @@ window.vorlanthControls = (player) => {
   // A mouse shows the controls as it moves; a touch on the picture is a tap
   // (the controls on or off) or the second of a double tap (pause).
   let lastTap = -Infinity, touchStart = null, lastPointer = 'mouse';
+  // WebKit sends a move that moved nothing when what lies under a still
+  // pointer changes (the start screen going after its click): only a pointer
+  // that moved counts.
   stage.addEventListener('pointermove', (event) => {
-    if (event.pointerType === 'mouse') show();
+    if (event.pointerType === 'mouse' && (event.movementX || event.movementY)) show();
   });
   canvas.addEventListener('pointerdown', (event) => {
     lastPointer = event.pointerType;

@@ -23,7 +23,7 @@ usage() {
   printf '%s\n' \
     "usage: ${0##*/} [--from MS] [--to MS] [--fps N] [--size WxH]" \
     "       [--parts N] [--jobs N] [--sshlogin LOGIN ...] [--quality fast|share]" \
-    "       [--vorlanth PROGRAM] OUT" \
+    "       [--gentle] [--vorlanth PROGRAM] OUT" \
     "  --from, --to, --fps, --size  the capture's range, frame rate and size, as" \
     "                    vorlanth --capture takes them" \
     "  --parts N         cut the range into N parts of whole seconds (default: 4" \
@@ -34,6 +34,7 @@ usage() {
     "                    default), \"2/user@host\" renders two parts at a time there" \
     "  --quality Q       the final encode: share (default) to be passed on, fast" \
     "                    to be quick, as vorlanth --capture --quality takes it" \
+    "  --gentle          the gentle show's frames, as vorlanth --gentle draws them" \
     "  --vorlanth PROGRAM  the program on every machine (default: vorlanth on PATH)," \
     "                    with its music and shaders; other machines need rsync too" \
     "The parts and their join are kept in a folder beside OUT until the end" \
@@ -79,9 +80,13 @@ capped() {  # WHAT COUNT: sets $count
   fi
 }
 
-capture=() parts="" jobs="" quality=share vorlanth=vorlanth outs=() logins=()
+capture=() parts="" jobs="" quality=share vorlanth=vorlanth outs=() logins=() gentle=()
 while [ $# -gt 0 ]; do
   case $1 in
+    --gentle)
+      gentle=(--gentle)
+      shift
+      ;;
     --from | --to | --fps | --size | --parts | --jobs | --sshlogin | --quality | --vorlanth)
       [ $# -ge 2 ] || bad_usage "$1 needs a value"
       case $1 in
@@ -284,7 +289,7 @@ echo "$name: $total frames in ${#part_from[@]} $word on ${logins[*]}" >&2
 run_read INT "$work" parallel -q --colsep '\t' --halt now,fail=1 --tagstring '{1}' \
   "${jobsopt[@]}" "${sshopts[@]}" "${remote[@]}" \
   sh -c '[ "$PARALLEL_SSHLOGIN" != : ] || cd "$0" && exec "$@"' "$work" \
-  "$vorlanth" --capture '{2}' --part-of "${part_from[0]}" --from '{3}' --to '{4}' "${part_opts[@]}" \
+  "$vorlanth" --capture '{2}' --part-of "${part_from[0]}" --from '{3}' --to '{4}' "${part_opts[@]}" "${gentle[@]}" \
   :::: - < <(for ((i = 0; i < ${#part_from[@]}; i++)); do
     printf '%04d\tpart-%04d.nut\t%s\t%s\n' $((i + 1)) $((i + 1)) "${part_from[i]}" "${part_to[i]}"
   done)

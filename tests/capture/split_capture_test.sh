@@ -272,6 +272,20 @@ grep -qx "split-capture: --quality: 'best' is not fast or share" best.log || fai
 rm -f fast.* best.log
 echo "ok: the final encode's quality is chosen, a wrong one refused"
 
+# --gentle reaches every part: a range with a white flash split in two is the
+# gentle capture of one process, frame for frame, not the plain one.
+gentle_range=(--from 20800 --to 21600 --fps 10 --quality fast)
+"$exe" --capture gentle-one.mp4 "${gentle_range[@]}" --gentle 2>/dev/null || fail "one-process gentle capture"
+"$exe" --capture plain-one.mp4 "${gentle_range[@]}" 2>/dev/null || fail "one-process plain capture"
+"$script" "${gentle_range[@]}" --parts 2 --gentle --vorlanth "$exe" gentle-split.mp4 2>gentle.log ||
+  fail "split capture with --gentle: $(cat gentle.log)"
+frames gentle-one.mp4 >gentle-one.frames && frames gentle-split.mp4 >gentle-split.frames &&
+  frames plain-one.mp4 >plain-one.frames || fail "cannot decode the gentle videos"
+cmp -s gentle-one.frames gentle-split.frames || fail "the split gentle frames differ from one process's"
+! cmp -s gentle-one.frames plain-one.frames || fail "the gentle frames are the plain ones: no flash in the range"
+rm -f gentle-* plain-* gentle.log
+echo "ok: --gentle reaches every part"
+
 # Frames that fall short of the range are a failed capture, not a short video.
 "$exe" --capture short.nut --from 128000 --to 128100 --fps 60 2>/dev/null || fail "cannot capture a part"
 if "$exe" --capture short.mp4 --from 128000 --to 128500 --fps 60 --frames-from short.nut 2>short.log; then

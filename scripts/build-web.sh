@@ -11,9 +11,9 @@
 # 3. DIR/web/ gets the page (web/ of the source tree), the program, the data
 #    (the packs gzipped), files.json (every data file, the file that carries
 #    it and their sizes, for the progress bar and the check of what arrived)
-#    and poster.png (the native program's still of the lit ship: the link
-#    preview's picture and the lock screen's artwork); the zip holds that
-#    folder.
+#    poster.png (the native program's still of the lit ship: the link
+#    preview's picture and the lock screen's artwork) and the manifest's
+#    icons (icon-192.png, icon-512.png); the zip holds that folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 say() { echo "build-web: $*" >&2; }
@@ -25,7 +25,7 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 jobs=${VORLANTH_JOBS:-$(nproc)}
 began=$SECONDS
 
-build_native_data "$jobs" vorlanth_pack_files music vorlanth_shaders vorlanth
+build_native_data "$jobs" vorlanth_pack_files music vorlanth_shaders vorlanth packtool
 data_done=$SECONDS
 
 build=$native/web-build
@@ -45,6 +45,10 @@ cp "$native"/data/meshes.pack "$native"/data/textures.pack "$native"/release/mus
 cp "$native"/release/shaders/* "$next/shaders/"
 # In the folder itself, so that the still takes the shaders beside it.
 (cd "$next" && "$native"/release/vorlanth --still 78500 poster.png)
+# The home screen's icons: the show's round "V" picture, as the package's icon.
+for size in 192 512; do
+  "$native"/tools/packtool/packtool icon "$native"/data/textures.pack V.BMP $size "$next/icon-$size.png"
+done
 # The packs travel gzipped (the page unpacks them): a server that compresses
 # nothing still sends half.
 gzip -9n "$next"/meshes.pack "$next"/textures.pack

@@ -270,7 +270,13 @@ const cases = {
       const manifest = await fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json());
       const og = document.querySelector('meta[property="og:image"]').content;
       const bytes = new DataView(poster);
-      return {title: session.metadata.title, state, paused, og, display: manifest.display,
+      // Each icon the manifest names is a PNG of its size.
+      const icons = await Promise.all((manifest.icons || []).map(async (icon) => {
+        const png = new DataView(await fetch(icon.src).then((r) => r.arrayBuffer()));
+        return `${png.getUint32(0) === 0x89504e47 ? 'png' : 'not png'} ${png.getUint32(16)}x${png.getUint32(20)} ` +
+               icon.sizes;
+      }));
+      return {title: session.metadata.title, state, paused, og, display: manifest.display, icons,
               poster: [bytes.getUint32(0), bytes.getUint32(16), bytes.getUint32(20)]};
     });
     if (media.title !== 'Vorlanth' || media.state !== 'playing' || media.paused !== 'paused')
@@ -278,6 +284,7 @@ const cases = {
     if (media.og !== 'poster.png' || media.poster.join() !== [0x89504e47, 800, 600].join())
       fail(`the poster: ${JSON.stringify(media)}`);
     if (media.display !== 'standalone') fail(`the manifest's display is ${media.display}`);
+    if (media.icons.join() !== 'png 192x192 192x192,png 512x512 512x512') fail(`the manifest's icons: ${media.icons}`);
     if (errors.length) fail(`errors in the console: ${errors.join(' | ')}`);
     await page.close();
 

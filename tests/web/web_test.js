@@ -123,8 +123,18 @@ async function startShow(page) {
   await page.waitForFunction(() => document.body.classList.contains('loaded') || document.body.dataset.state === 'failed',
                              {timeout: 120000, polling: 100});
   await page.click('#start');
-  await page.waitForFunction(() => window.vorlanth.page.times.firstFrame || document.body.dataset.state === 'failed',
-                             {timeout: 120000, polling: 100});
+  try {
+    await page.waitForFunction(() => window.vorlanth.page.times.firstFrame || document.body.dataset.state === 'failed',
+                               {timeout: 120000, polling: 100});
+  } catch (e) {
+    // Where the start stood: the page's state, its lines and what it had done.
+    const where = await page.evaluate(() => JSON.stringify({
+      state: document.body.dataset.state, hint: document.getElementById('hint').textContent,
+      audio: window.vorlanth.page.audio && window.vorlanth.page.audio.state, times: window.vorlanth.page.times,
+      started: window.vorlanth.page.started, runtimeReady: window.vorlanth.page.runtimeReady,
+    }));
+    fail(`no first frame within 120 s of the click: ${where} ${(await pageLines(page)).join(' ')}`);
+  }
   const state = await page.evaluate(() => document.body.dataset.state);
   if (state !== 'playing') fail(`the show did not start: ${(await pageLines(page)).join(' ')}`);
 }

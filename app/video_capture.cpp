@@ -185,20 +185,22 @@ std::string captureMusic(const CaptureSettings &s) {
   return music.path;
 }
 
+// The output and its container, checked before anything is drawn: 0, or the
+// exit status after one line (2 for a name no container takes).
+int refusedTarget(const CaptureSettings &settings) {
+  std::string error;
+  const int status = !checkOutput(settings, error) ? 1 : !checkCaptureContainer(settings.file, error) ? 2 : 0;
+  if (status) std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
+  return status;
+}
+
 }  // namespace
 
 int runCapture(const CaptureSettings &requested, gfx::Backend renderer, bool gentle) {
   CaptureSettings settings = requested;
   std::string error;
   SafeOutput output;
-  if (!checkOutput(settings, error)) {
-    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-    return 1;
-  }
-  if (!checkCaptureContainer(settings.file, error)) {
-    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-    return 2;
-  }
+  if (const int status = refusedTarget(settings)) return status;
   settings.musicFile = captureMusic(settings);
   if ((!settings.framesFile.empty() && !checkFramesFile(settings, error)) ||
       !output.open(settings.file, error)) {
@@ -247,15 +249,7 @@ int runCapture(const CaptureSettings &requested, gfx::Backend renderer, bool gen
 }
 
 int printCaptureParts(const CaptureSettings &settings, int parts) {
-  std::string error;
-  if (!checkOutput(settings, error)) {
-    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-    return 1;
-  }
-  if (!checkCaptureContainer(settings.file, error)) {
-    std::fprintf(stderr, "vorlanth: %s\n", error.c_str());
-    return 2;
-  }
+  if (const int status = refusedTarget(settings)) return status;
   for (const CapturePart &part : captureParts(settings.fromMs, settings.toMs, settings.fps, parts))
     std::printf("%lld\t%lld\t%lld\n", static_cast<long long>(part.fromMs), static_cast<long long>(part.toMs),
                 static_cast<long long>(part.frames));

@@ -48,31 +48,12 @@ async function openPage(browser, server, query, reduced) {
 async function stillDifference(browser, server, query, reduced, desktopFile) {
   const page = await openPage(browser, server, query, reduced);
   await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000});
-  const still = await page.evaluate(() => {
-    const s = Module.vorlanthStill;
-    if (!s) return null;
-    let text = '';
-    for (let i = 0; i < s.pixels.length; i += 32768) text += String.fromCharCode(...s.pixels.subarray(i, i + 32768));
-    return {width: s.width, height: s.height, pixels: btoa(text)};
-  });
+  const still = await pageServer.readStill(page);
   await page.close();
   if (!still) fail(`${query}: no still`);
-  const web = Buffer.from(still.pixels, 'base64');
   const desktop = PNG.sync.read(fs.readFileSync(desktopFile));
   if (desktop.width !== still.width || desktop.height !== still.height) fail(`${query}: not the desktop's size`);
-  const differences = new Uint32Array(256);
-  let sum = 0;
-  for (let y = 0; y < still.height; ++y)
-    for (let x = 0; x < still.width; ++x)
-      for (let c = 0; c < 3; ++c) {
-        const d = Math.abs(web[((still.height - 1 - y) * still.width + x) * 4 + c] - desktop.data[(y * still.width + x) * 4 + c]);
-        differences[d] += 1;
-        sum += d;
-      }
-  const count = still.width * still.height * 3;
-  let percentile = 0;
-  for (let seen = 0; percentile < 256 && (seen += differences[percentile]) < count * 0.999; ++percentile) {}
-  return {mean: sum / count, percentile};
+  return pageServer.stillDifference(still, desktop);
 }
 
 // The live show from the start screen, after `choose` on it; whether the

@@ -63,4 +63,38 @@ function launchBrowser(angle, build, engine = 'chromium') {
   });
 }
 
-module.exports = {serve, launchBrowser};
+// The page's still (Module.vorlanthStill), read out of a page that drew one:
+// {width, height, pixels} with the pixels RGBA, bottom row first; null
+// without one.
+async function readStill(page) {
+  const still = await page.evaluate(() => {
+    const s = Module.vorlanthStill;
+    if (!s) return null;
+    let text = '';
+    for (let i = 0; i < s.pixels.length; i += 32768) text += String.fromCharCode(...s.pixels.subarray(i, i + 32768));
+    return {width: s.width, height: s.height, pixels: btoa(text)};
+  });
+  return still && {...still, pixels: Buffer.from(still.pixels, 'base64')};
+}
+
+// A still against the desktop's picture of the same size (pngjs's decoded
+// PNG, top row first): the mean absolute difference per colour channel and
+// its 99.9th percentile, in levels.
+function stillDifference(still, desktop) {
+  const differences = new Uint32Array(256);
+  let sum = 0;
+  for (let y = 0; y < still.height; ++y)
+    for (let x = 0; x < still.width; ++x)
+      for (let c = 0; c < 3; ++c) {
+        const d = Math.abs(still.pixels[((still.height - 1 - y) * still.width + x) * 4 + c] -
+                           desktop.data[(y * still.width + x) * 4 + c]);
+        differences[d] += 1;
+        sum += d;
+      }
+  const count = still.width * still.height * 3;
+  let percentile = 0;
+  for (let seen = 0; percentile < 256 && (seen += differences[percentile]) < count * 0.999; ++percentile) {}
+  return {mean: sum / count, percentile};
+}
+
+module.exports = {serve, launchBrowser, readStill, stillDifference};

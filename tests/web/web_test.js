@@ -164,33 +164,13 @@ const clocks = (page) => page.evaluate(() => ({clock: vorlanth.clockMs(), heard:
 async function compareStill(browser, server, ms, desktopFile) {
   const {page} = await openPage(browser, server, `?still=${ms}`);
   await page.waitForFunction(() => ['still', 'failed'].includes(document.body.dataset.state), {timeout: 120000, polling: 100});
-  const still = await page.evaluate(() => {
-    const s = Module.vorlanthStill;
-    if (!s) return null;
-    let text = '';
-    for (let i = 0; i < s.pixels.length; i += 32768) text += String.fromCharCode(...s.pixels.subarray(i, i + 32768));
-    return {width: s.width, height: s.height, pixels: btoa(text)};
-  }).catch((e) => fail(`no still at ${ms}: ${e.message}`));
+  const still = await pageServer.readStill(page).catch((e) => fail(`no still at ${ms}: ${e.message}`));
   if (!still) fail(`no still at ${ms}: ${(await pageLines(page)).join(' ')}`);
   await page.close();
-  const web = Buffer.from(still.pixels, 'base64');
   const desktop = PNG.sync.read(fs.readFileSync(desktopFile));
   if (desktop.width !== still.width || desktop.height !== still.height)
     fail(`${ms}: the page's still is ${still.width}x${still.height}, the desktop's ${desktop.width}x${desktop.height}`);
-  // The page's rows come bottom first, the PNG's top first.
-  const differences = new Uint32Array(256);
-  let sum = 0;
-  for (let y = 0; y < still.height; ++y)
-    for (let x = 0; x < still.width; ++x)
-      for (let c = 0; c < 3; ++c) {
-        const d = Math.abs(web[((still.height - 1 - y) * still.width + x) * 4 + c] - desktop.data[(y * still.width + x) * 4 + c]);
-        differences[d] += 1;
-        sum += d;
-      }
-  const count = still.width * still.height * 3;
-  let percentile = 0;
-  for (let seen = 0; percentile < 256 && (seen += differences[percentile]) < count * 0.999; ++percentile) {}
-  return {mean: sum / count, percentile};
+  return pageServer.stillDifference(still, desktop);
 }
 
 const cases = {

@@ -29,8 +29,10 @@ EM_JS(void, webMusicPlayFrom, (double ms), {
   source.buffer = Module['vorlanthMusic'];
   source.loop = true;
   source.connect(Module['vorlanthOutput'] || audio.destination);
+  // A context with no time to trust yet (one that has just started) skips
+  // the latencies the browser reports.
   const heard = Module['vorlanthAudioClock']();
-  const latency = heard === null ? 0 : audio.currentTime - heard;
+  const latency = heard !== null ? audio.currentTime - heard : (audio.baseLatency || 0) + (audio.outputLatency || 0);
   const offset = (ms / 1000 + Math.max(0, latency)) % source.buffer.duration;
   source.start(0, offset);
   state.source = source;

@@ -31,17 +31,23 @@ live() {
 frames_of() {
   ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"
 }
+# The live show with the options "$@" plays to its end and says nothing.
+plays_quietly() {
+  local what=$1 status
+  shift
+  live "$@"
+  status=$?
+  [ $status -eq 0 ] || fail "$what ended with status $status"
+  [ "$(lines err.txt)" -eq 0 ] || fail "$what printed something"
+  echo "ok: $what played to its end"
+}
 legacy_still() { "$exe" --still 78500 legacy.png --renderer legacy 2> err.txt || fail "the legacy still failed"; }
 # The line of a fallback from the core context to $1.
 fallback_line='^vorlanth: no OpenGL 3.3 core context (.*); drawing with --renderer '
 
 case $case_name in
 core)
-  live --renderer modern
-  status=$?
-  [ $status -eq 0 ] || fail "the live show ended with status $status"
-  [ "$(lines err.txt)" -eq 0 ] || fail "the live show printed something"
-  echo "ok: the live show on a core context played to its end"
+  plays_quietly "the live show on a core context" --renderer modern
   "$virtual_display" 1024x768x24 "$exe" --still 78500 modern.png --renderer modern 2> err.txt ||
     fail "the modern still failed"
   legacy_still
@@ -53,11 +59,7 @@ core)
   echo "ok: the modern capture holds its 6 frames"
   ;;
 es)
-  live --renderer gles
-  status=$?
-  [ $status -eq 0 ] || fail "the live show on ES ended with status $status"
-  [ "$(lines err.txt)" -eq 0 ] || fail "the live show on ES printed something"
-  echo "ok: the live show on an ES 3.0 context played to its end"
+  plays_quietly "the live show on an ES 3.0 context" --renderer gles
   legacy_still
   # Offscreen (EGL), and in a window never shown on the X server (GLX).
   "$exe" --still 78500 offscreen.png --renderer gles 2> err.txt || fail "the ES still failed offscreen"

@@ -222,27 +222,29 @@ music)
   ;;
 capture)
   mkdir out
-  (cd out && on_display wine "$exe" --capture show.mp4 --to 100 2>../err.txt)
-  status=$?
-  tr -d '\r' <err.txt >lines.txt
-  [ $status -eq 1 ] || fail "exit status $status: $(cat lines.txt)"
-  grep -qx "vorlanth: 'ffmpeg' not found: install ffmpeg to capture video" lines.txt ||
-    fail "unexpected message: $(cat lines.txt)"
-  [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
-  echo "ok: without ffmpeg.exe: $(cat lines.txt); nothing written"
+  # refused_capture WHAT LINE [VARIABLE=VALUE...]: a capture with those
+  # settings fails with status 1 and the one line LINE (a grep pattern),
+  # writing nothing.
+  refused_capture() {
+    local what=$1 line=$2 status
+    shift 2
+    (cd out && for setting in "$@"; do export "${setting?}"; done &&
+      on_display wine "$exe" --capture show.mp4 --to 100 2>../err.txt)
+    status=$?
+    tr -d '\r' <err.txt >lines.txt
+    [ $status -eq 1 ] || fail "$what: exit status $status: $(cat lines.txt)"
+    grep -qx "$line" lines.txt || fail "$what: $(cat lines.txt)"
+    [ -z "$(ls -A out)" ] || fail "$what: files left: $(ls -A out)"
+    echo "ok: $what: $(cat lines.txt); nothing written"
+  }
+  refused_capture "without ffmpeg.exe" "vorlanth: 'ffmpeg' not found: install ffmpeg to capture video"
   mkdir bin
   # Wine's drive Z: is the root; winepath would start a Wine outside the display.
   bin_path="Z:${work//\//\\}\\bin"
   # A text file named ffmpeg.exe: said in words, not with the system's "%1".
   printf 'not a program\n' >bin/ffmpeg.exe
-  (cd out && WINEPATH=$bin_path on_display wine "$exe" --capture show.mp4 --to 100 2>../err.txt)
-  status=$?
-  tr -d '\r' <err.txt >lines.txt
-  [ $status -eq 1 ] || fail "a text ffmpeg.exe: exit status $status: $(cat lines.txt)"
-  grep -qx "vorlanth: cannot start Z:.*\\\\bin\\\\ffmpeg.exe: it is not a Windows program" lines.txt ||
-    fail "a text ffmpeg.exe: $(cat lines.txt)"
-  [ -z "$(ls -A out)" ] || fail "files left: $(ls -A out)"
-  echo "ok: a text ffmpeg.exe: $(cat lines.txt); nothing written"
+  refused_capture "a text ffmpeg.exe" "vorlanth: cannot start Z:.*\\\\bin\\\\ffmpeg.exe: it is not a Windows program" \
+    "WINEPATH=$bin_path"
   x86_64-w64-mingw32-gcc-posix -O2 -municode -o bin/ffmpeg.exe "$(dirname "$0")/fake_ffmpeg.c" ||
     fail "cannot build the stand-in"
   # Three frames (0, 100 and 200 ms at 10 fps) of 800 x 600 in YUV 4:2:0.

@@ -8,12 +8,12 @@ int verticesPer(Primitive p) { return p == Primitive::Quads ? 4 : p == Primitive
 
 }  // namespace
 
-void DrawRecorder::begin(Primitive primitive, const DrawKey &key, bool orderFree) {
+void DrawRecorder::begin(Primitive primitive, const DrawKey &key) {
   if (inside_) return;
   const bool sameList = used_ > 0 && lists_[current_].key == key;
   // A run of quads ends with its kind, as with its key.
   if (primitive != Primitive::Quads || !sameList) endQuadRun();
-  if (!sameList) selectList(key, orderFree);
+  if (!sameList) selectList(key);
   if (primitive == Primitive::Quads && !quadRun_) {
     quadRun_ = true;
     segmentStart_ = vertices_.size();
@@ -24,13 +24,18 @@ void DrawRecorder::begin(Primitive primitive, const DrawKey &key, bool orderFree
   inside_ = true;
 }
 
-void DrawRecorder::selectList(const DrawKey &key, bool orderFree) {
+void DrawRecorder::selectList(const DrawKey &key) {
+  const bool orderFree = key.orderFree();
   if (orderFree)
-    for (current_ = 0; current_ < used_; ++current_)
-      if (lists_[current_].key == key) return;
+    for (size_t i = used_; i > orderFreeFrom_; --i)
+      if (lists_[i - 1].key == key) {
+        current_ = i - 1;
+        return;
+      }
   if (used_ == lists_.size()) lists_.emplace_back();
   current_ = used_++;
   lists_[current_].key = key;
+  if (!orderFree) orderFreeFrom_ = used_;
 }
 
 void DrawRecorder::end() {
@@ -79,7 +84,7 @@ size_t DrawRecorder::indexCount() const {
 void DrawRecorder::clear() {
   vertices_.clear();
   for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
-  used_ = 0;
+  used_ = orderFreeFrom_ = 0;
   primitiveStart_ = segmentStart_ = 0;
 }
 
@@ -91,6 +96,7 @@ void DrawRecorder::restart() {
   lists_[0].key = under;
   current_ = 0;
   used_ = 1;
+  orderFreeFrom_ = under.orderFree() ? 0 : 1;
 }
 
 }  // namespace gfx

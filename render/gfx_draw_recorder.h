@@ -4,24 +4,31 @@
 // over in one vertex and one index upload. Pure: no GL. Needs nothing.
 //
 // The rules, all here:
-//   - A command is one index list: a kind of primitive (lines or triangles),
-//     the fixed program's unit modes, and the texture bound on each unit it
-//     reads. A primitive whose key is the current list's joins it; any other
-//     begins a list after the last, drawn in that order, or, where the state
-//     lets primitives be drawn in any order (additive blending, no depth
-//     test, no program of the show), joins an earlier list of its key.
+//   - A command is one index list and all that its draw needs: a kind of
+//     primitive (lines or triangles), the switches and blending, the fixed
+//     program's unit modes or the show's program with a snapshot of its
+//     uniforms and matrices, and the texture bound on each unit it reads. A
+//     primitive whose key is the current list's joins it; any other begins
+//     a list after the last, drawn in that order. A change of state is thus
+//     a new command, never a draw, and a state turned off and on again with
+//     nothing drawn between makes none.
+//   - Where the order of draws cannot change the picture (additive blending,
+//     no depth test, the fixed program: each channel is a sum that
+//     saturates), a primitive joins the last list of its key among the run
+//     of such lists at the end.
 //   - Quads fold into two triangles each as Mesa's fixed pipeline folds
 //     them: a run of quads with nothing between them that ends the fixed
 //     pipeline's draw is taken in segments of 4096 vertices; a segment with a
 //     vertex outside the view volume goes through the clipper, which makes
 //     (0, 1, 3) and (1, 2, 3), any other segment (0, 1, 2) and (0, 2, 3).
-//     What ends a run: a primitive of another kind or key, a texture bind,
-//     a switch, blending, a matrix or unit change (the caller says so with
-//     endQuadRun).
+//     What ends a run: a primitive of another kind or key, and whatever the
+//     caller says ends the fixed pipeline's draw with endQuadRun (a texture
+//     bind, a switch, blending, a matrix, unit, program or uniform change).
 //   - The gathered commands are drawn at the end of a quad segment, and past
 //     4096 vertices at the end of a primitive, inside a long begin and end
 //     too (vertex() says when), so the vertices reach the driver while still
-//     in the cache; and at the caller's sync points.
+//     in the cache; and at the caller's sync points (a clear, a read-back,
+//     a texture upload, a target, the viewport, the end of the frame).
 //   - The vertices of an unfinished primitive are dropped at its end.
 #pragma once
 
@@ -49,17 +56,43 @@ struct DrawVertex {
 enum class UnitMode { Off, Modulate, Add };
 using FixedModes = std::pair<UnitMode, UnitMode>;
 
+// The switches and blending that GL applies to a draw as a whole. Blending
+// is (one, zero) until factors are set: the interface has no factor zero.
+struct RasterState {
+  bool blend = false, depthTest = false, cullFace = false, scissorTest = false;
+  bool factorsSet = false;
+  BlendFactor source = BlendFactor::One, destination = BlendFactor::One;
+  bool depthWrite = true;
+  Winding front = Winding::CounterClockwise;
+  bool operator==(const RasterState &o) const {
+    return blend == o.blend && depthTest == o.depthTest && cullFace == o.cullFace &&
+           scissorTest == o.scissorTest && factorsSet == o.factorsSet && source == o.source &&
+           destination == o.destination && depthWrite == o.depthWrite && front == o.front;
+  }
+  bool operator!=(const RasterState &o) const { return !(*this == o); }
+  // Blending (one, one) with no depth test: draws under it commute.
+  bool additive() const {
+    return blend && !depthTest && factorsSet && source == BlendFactor::One && destination == BlendFactor::One;
+  }
+};
+
 // What a command draws with.
 struct DrawKey {
   bool lines = false;  // lines, or triangles (quads folded)
+  RasterState raster;
   FixedModes modes{UnitMode::Off, UnitMode::Off};
+  // The caller's snapshot of the show's program, its uniforms and matrices
+  // (1 and up); 0: the fixed program of `modes`.
+  uint32_t programState = 0;
   // The units it reads and their textures; 0 on a unit it does not read.
   bool used[kDrawUnits] = {false, false};
   uint32_t bound[kDrawUnits] = {0, 0};
   bool operator==(const DrawKey &o) const {
-    return lines == o.lines && modes == o.modes && used[0] == o.used[0] && used[1] == o.used[1] &&
-           bound[0] == o.bound[0] && bound[1] == o.bound[1];
+    return lines == o.lines && raster == o.raster && modes == o.modes && programState == o.programState &&
+           used[0] == o.used[0] && used[1] == o.used[1] && bound[0] == o.bound[0] && bound[1] == o.bound[1];
   }
+  // Whether its draws may go in any order among others of the kind.
+  bool orderFree() const { return programState == 0 && raster.additive(); }
 };
 
 struct DrawList {
@@ -71,9 +104,8 @@ class DrawRecorder {
  public:
   static constexpr size_t kSegment = 4096;
 
-  // A primitive begins under `key`; `orderFree`: the state lets it be drawn
-  // in any order with what is gathered. Ignored inside begin and end.
-  void begin(Primitive primitive, const DrawKey &key, bool orderFree);
+  // A primitive begins under `key`. Ignored inside begin and end.
+  void begin(Primitive primitive, const DrawKey &key);
   void end();
   bool inside() const { return inside_; }
   Primitive primitive() const { return primitive_; }
@@ -87,7 +119,8 @@ class DrawRecorder {
   // not yet go through the clipper.
   bool wantsClipTest() const { return inside_ && primitive_ == Primitive::Quads && !segmentClipped_; }
   // Something that ends the fixed pipeline's draw (a bind, a switch, a
-  // matrix or unit change): the run of quads under way ends.
+  // matrix, unit, program or uniform change): the run of quads under way
+  // ends.
   void endQuadRun();
 
   const std::vector<DrawVertex> &vertices() const { return vertices_; }
@@ -104,12 +137,14 @@ class DrawRecorder {
  private:
   std::vector<uint32_t> &indices() { return lists_[current_].indices; }
   // The list a primitive of `key` goes into, other than the current one.
-  void selectList(const DrawKey &key, bool orderFree);
+  void selectList(const DrawKey &key);
   void closeQuadSegment(size_t end);
 
   std::vector<DrawVertex> vertices_;
   std::vector<DrawList> lists_;
   size_t used_ = 0, current_ = 0;
+  // Where the run of order-free lists at the end begins.
+  size_t orderFreeFrom_ = 0;
   Primitive primitive_ = Primitive::Triangles;
   bool inside_ = false;
   size_t primitiveStart_ = 0;

@@ -8,24 +8,27 @@
 // Its recorder (render/gfx_draw_recorder.h, GL-free) turns the primitives
 // into draw commands and holds the rules of how they join and how quads
 // fold; this file is the submitter, which hands a frame's commands to GL in
-// one vertex and one index upload at the sync points: a switch or blending
-// changed by the next primitive, a program or uniform change, a clear, a
-// read-back, a finish, a target bind, a texture upload, the end of the
-// frame, and every 4096 vertices.
+// one vertex and one index upload at the sync points: a clear, a read-back,
+// a finish, a target bind, a texture upload, the viewport or scissor box,
+// the end of the frame, and every 4096 vertices. Each command carries its
+// switches, blending, program and uniforms, which the submitter sets before
+// its draw where GL has others.
 //
 // What each change of state does, all decided here (a run of quads ends
 // where the fixed pipeline ends its draw, so quads fold as there):
 //
 //   change                           ends a quad run  how it reaches the drawing
-//   switches, blend function, depth  yes              at the next primitive, if it
-//   mask, front face                                  differs from GL's: drawn first
+//   switches, blend function, depth  yes              the next primitive's key (its
+//   mask, front face                                  raster state)
 //   texturing on or off, texture     no (the next     the next primitive's key (its
 //   environment                      key may)         fixed program's unit modes)
 //   texture bind                     yes              the next primitive's key
 //   active unit                      yes              GL at once
 //   a matrix                         yes              the vertices (processor); under
-//                                                     a program of the show drawn first
-//   program, uniform                 (drawn first)    GL at once, after drawing
+//                                                     a program of the show, the next
+//                                                     primitive's snapshot
+//   program, uniform                 yes              the next primitive's key and
+//                                                     snapshot
 //   shading model                    no               kept, not applied (flat shading
 //                                                     only over one-colour quads)
 //   viewport, scissor box, clears,   (drawn first)    GL at once: the sync points
@@ -37,15 +40,27 @@
 // forms it, and the texture matrices), so one draw can hold vertices of many
 // matrices; a small program for each pair of unit combinations colours it.
 // With one of the show's programs, vertices stay in object space and the
-// matrices go to the program as uniforms, so a matrix change ends a draw.
+// matrices go to the program as uniforms: a matrix change begins a command
+// with a snapshot of its own, set before that command's draw.
 #include "platform/gl.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
+namespace {
+struct Counts {
+  long uploads = 0, draws = 0;
+  ~Counts() {
+    if (std::getenv("COUNT_DRAWS")) std::fprintf(stderr, "uploads %ld draws %ld\n", uploads, draws);
+  }
+} gCounts;
+}  // namespace
 
 #include "render/gfx_draw_recorder.h"
 #include "render/gfx_gl_common.h"
@@ -75,20 +90,6 @@ struct Stack {
   Matrix4 &top() { return entries.back(); }
 };
 
-// The switches and blending that GL applies to a draw as a whole.
-struct RasterState {
-  bool blend = false, depthTest = false, cullFace = false, scissorTest = false;
-  GLenum blendSource = GL_ONE, blendDestination = GL_ZERO;
-  bool depthWrite = true;
-  Winding front = Winding::CounterClockwise;
-  bool operator==(const RasterState &o) const {
-    return blend == o.blend && depthTest == o.depthTest && cullFace == o.cullFace &&
-           scissorTest == o.scissorTest && blendSource == o.blendSource &&
-           blendDestination == o.blendDestination && depthWrite == o.depthWrite && front == o.front;
-  }
-  bool operator!=(const RasterState &o) const { return !(*this == o); }
-};
-
 // What the fixed pipeline saves with all its attribute bits, as far as the
 // show sets it.
 struct DrawState {
@@ -113,47 +114,68 @@ struct Texture {
   bool hasImage = false;
 };
 
-// The uniforms a program of the show reads, found once.
-struct ShowProgram {
-  GLint modelView = -1, projection = -1, modelViewProjection = -1, normalMatrix = -1;
+// A uniform's value as the show set it.
+struct UniformValue {
+  int location = -1;
+  bool integer = false;
+  float value[4] = {0, 0, 0, 0};
+  int integerValue = 0;
 };
 
-const char *const kFixedVertexSource =
-    "in vec4 vorlanth_Vertex;\n"
-    "in vec4 vorlanth_Color;\n"
-    "in vec3 vorlanth_MultiTexCoord0;\n"
-    "in vec3 vorlanth_MultiTexCoord1;\n"
-    "out vec4 colour;\n"
-    "out vec3 texCoord0;\n"
-    "out vec3 texCoord1;\n"
-    "void main() {\n"
-    "  gl_Position = vorlanth_Vertex;\n"
-    "  colour = clamp(vorlanth_Color, 0.0, 1.0);\n"
-    "  texCoord0 = vorlanth_MultiTexCoord0;\n"
-    "  texCoord1 = vorlanth_MultiTexCoord1;\n"
-    "}\n";
+// The uniforms a program of the show reads, found once, and the values the
+// show gave the others.
+struct ShowProgram {
+  GLint modelView = -1, projection = -1, modelViewProjection = -1, normalMatrix = -1;
+  std::vector<UniformValue> values;
+};
 
-// The fragment stage of one pair of unit modes: each unit combines the
-// colour so far with its texel; a sum is clamped as the fixed pipeline does.
-// The texel is looked up projectively, s and t over the interpolated q, as
-// the fixed pipeline looks it up.
-std::string fixedFragmentSource(const UnitMode modes[kUnits]) {
+// What a command under a program of the show draws with.
+struct ProgramSnapshot {
+  Program program = 0;
+  std::vector<UniformValue> values;
+  Matrix4 modelView, projection;
+};
+
+// The fixed program of one pair of unit modes. Each unit that takes part
+// combines the colour so far with its texel; a sum is clamped as the fixed
+// pipeline does. The texel is looked up projectively, s and t over the
+// interpolated q, as the fixed pipeline looks it up. A unit that takes no
+// part has no texture coordinates at all, so the driver interpolates no
+// more than the fixed pipeline's own program would.
+std::string fixedVertexSource(FixedModes modes) {
+  const UnitMode units[kUnits] = {modes.first, modes.second};
   std::string s =
-      "uniform sampler2D unit0;\n"
-      "uniform sampler2D unit1;\n"
-      "in vec4 colour;\n"
-      "in vec3 texCoord0;\n"
-      "in vec3 texCoord1;\n"
-      "out vec4 fragment;\n"
-      "void main() {\n"
-      "  vec4 c = colour;\n";
+      "in vec4 vorlanth_Vertex;\n"
+      "in vec4 vorlanth_Color;\n"
+      "out vec4 colour;\n";
+  std::string body =
+      "  gl_Position = vorlanth_Vertex;\n"
+      "  colour = clamp(vorlanth_Color, 0.0, 1.0);\n";
   for (int u = 0; u < kUnits; ++u) {
-    const std::string texel = "textureProj(unit" + std::to_string(u) + ", texCoord" + std::to_string(u) + ")";
-    if (modes[u] == UnitMode::Modulate) s += "  c *= " + texel + ";\n";
-    if (modes[u] == UnitMode::Add)
-      s += "  { vec4 t = " + texel + "; c = vec4(min(c.rgb + t.rgb, vec3(1.0)), c.a * t.a); }\n";
+    if (units[u] == UnitMode::Off) continue;
+    const std::string n = std::to_string(u);
+    s += "in vec3 vorlanth_MultiTexCoord" + n + ";\nout vec3 texCoord" + n + ";\n";
+    body += "  texCoord" + n + " = vorlanth_MultiTexCoord" + n + ";\n";
   }
-  return s + "  fragment = c;\n}\n";
+  return s + "void main() {\n" + body + "}\n";
+}
+
+std::string fixedFragmentSource(FixedModes modes) {
+  const UnitMode units[kUnits] = {modes.first, modes.second};
+  std::string s =
+      "in vec4 colour;\n"
+      "out vec4 fragment;\n";
+  std::string body = "  vec4 c = colour;\n";
+  for (int u = 0; u < kUnits; ++u) {
+    if (units[u] == UnitMode::Off) continue;
+    const std::string n = std::to_string(u);
+    s += "uniform sampler2D unit" + n + ";\nin vec3 texCoord" + n + ";\n";
+    const std::string texel = "textureProj(unit" + n + ", texCoord" + n + ")";
+    if (units[u] == UnitMode::Modulate) body += "  c *= " + texel + ";\n";
+    if (units[u] == UnitMode::Add)
+      body += "  { vec4 t = " + texel + "; c = vec4(min(c.rgb + t.rgb, vec3(1.0)), c.a * t.a); }\n";
+  }
+  return s + "void main() {\n" + body + "  fragment = c;\n}\n";
 }
 
 std::string shaderLog(GLuint object, bool program) {
@@ -305,8 +327,9 @@ class ModernBackend final : public GlBackend {
 
   void setEnabled(Capability capability, bool on) override;
   void blendFunc(BlendFactor source, BlendFactor destination) override {
-    setRaster(state_.raster.blendSource, glBlendFactor(source));
-    setRaster(state_.raster.blendDestination, glBlendFactor(destination));
+    setRaster(state_.raster.factorsSet, true);
+    setRaster(state_.raster.source, source);
+    setRaster(state_.raster.destination, destination);
   }
   void depthMask(bool write) override { setRaster(state_.raster.depthWrite, write); }
   void frontFace(Winding front) override { setRaster(state_.raster.front, front); }
@@ -360,9 +383,9 @@ class ModernBackend final : public GlBackend {
   ProgramBuild buildProgram(const std::string &vertexSource, const std::string &fragmentSource) override;
   void useProgram(Program program) override {
     if (state_.program == program) return;
-    flush();
+    endQuadRun();
     state_.program = program;
-    if (program) bindGlProgram(program);
+    snapshotKnown_ = false;
   }
   int uniformLocation(Program program, const char *name) override {
     return showPrograms_.count(program) ? glGetUniformLocation(program, name) : -1;
@@ -370,14 +393,17 @@ class ModernBackend final : public GlBackend {
   // A uniform is set on the current program of the show; with none current
   // there is nothing to set, as in the fixed pipeline.
   void uniform(int location, const float value[4]) override {
-    if (!state_.program) return;
-    flush();
-    glUniform4fv(location, 1, value);
+    UniformValue u;
+    u.location = location;
+    std::memcpy(u.value, value, sizeof u.value);
+    setUniform(u);
   }
   void uniform(int location, int value) override {
-    if (!state_.program) return;
-    flush();
-    glUniform1i(location, value);
+    UniformValue u;
+    u.location = location;
+    u.integer = true;
+    u.integerValue = value;
+    setUniform(u);
   }
 
  private:
@@ -391,10 +417,11 @@ class ModernBackend final : public GlBackend {
   }
   Stack &stack() { return stackOf(state_.mode); }
   // Vertices already gathered keep the matrices they were made with; under
-  // a program of the show the matrices are uniforms, so those are drawn first.
+  // a program of the show the matrices are uniforms, which the next
+  // primitive's snapshot takes.
   void matrixChanging() {
     endQuadRun();
-    if (state_.program) flush();
+    snapshotKnown_ = false;
     productKnown_ = false;
     if (state_.mode == MatrixStack::Texture) textureIdentityKnown_[state_.activeUnit] = false;
   }
@@ -415,19 +442,21 @@ class ModernBackend final : public GlBackend {
   }
   void endQuadRun() { recorder_.endQuadRun(); }
   // A switch or blending change ends a run of quads, as it ends the fixed
-  // pipeline's, and reaches GL with the next draw (applyRaster).
+  // pipeline's, and reaches GL with the draw of the next primitive's command
+  // (applyRaster).
   template <typename T>
   void setRaster(T &field, T value) {
     if (field == value) return;
     endQuadRun();
     field = value;
   }
-  void applyRaster();
-  // Whether the switches applied let primitives be drawn in any order.
-  bool orderFree() const {
-    return !state_.program && applied_.blend && !applied_.depthTest && applied_.blendSource == GL_ONE &&
-           applied_.blendDestination == GL_ONE;
-  }
+  // Gives GL the switches and blending of `want` where it has others.
+  void applyRaster(const RasterState &want);
+  void setUniform(const UniformValue &u);
+  // The snapshot of the program of the show, its uniforms and matrices, that
+  // the next primitive draws with: the last one, unless something changed.
+  uint32_t programState();
+  void applySnapshot(uint32_t programState);
   // Binds on each unit used the texture of `bound`, where GL has another.
   void bindUnits(const bool used[kUnits], const uint32_t bound[kUnits]);
   // The submitter: what the recorder gathered, in one vertex and one index
@@ -448,15 +477,14 @@ class ModernBackend final : public GlBackend {
   // The fixed program's modes that the current state asks for.
   FixedModes fixedModes();
   GLuint fixedProgram(FixedModes modes);
-  void setShowProgramMatrices();
 
   // The dialect the context compiles: GLSL 3.30 core or GLSL ES 3.00.
   const GlslTarget target_;
   DrawState state_;
-  // The switches and blending as GL has them: the vertices gathered were
-  // made under these. Blending is turned off and on again around each of
-  // the snowflake grid's 147 cells with nothing drawn between, so a change
-  // waits for the next primitive and such runs stay one draw.
+  // The switches and blending as GL has them. Blending is turned off and on
+  // again around each of the snowflake grid's 147 cells with nothing drawn
+  // between: a change is part of the next primitive's command, so such runs
+  // stay one command.
   RasterState applied_;
   Stack modelview_{32}, projection_{32};
   Stack textureStacks_[kUnits] = {Stack{10}, Stack{10}};
@@ -479,6 +507,12 @@ class ModernBackend final : public GlBackend {
   // tether, are a few draws instead of 600. The wavy sheets' 16 layers, a
   // texture each, are one upload.
   DrawRecorder recorder_;
+  // The snapshots the gathered commands under programs of the show refer
+  // to (command key 1 is the first); whether the last is the state's; the
+  // one GL has in this submission.
+  std::vector<ProgramSnapshot> snapshots_;
+  bool snapshotKnown_ = false;
+  uint32_t appliedSnapshot_ = 0;
 
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   size_t vertexCapacity_ = 0, indexCapacity_ = 0;
@@ -553,18 +587,19 @@ ModernBackend::~ModernBackend() {
 void ModernBackend::begin(Primitive primitive) {
   if (recorder_.inside()) return;
   if (primitive != Primitive::Quads) recorder_.endQuadRun();
-  if (state_.raster != applied_) flush();
   // A program of the show colours by itself: the fixed modes do not matter,
   // and it may read both units.
   DrawKey key;
   key.lines = primitive == Primitive::Lines;
+  key.raster = state_.raster;
   key.modes = state_.program ? FixedModes{UnitMode::Off, UnitMode::Off} : fixedModes();
+  if (state_.program) key.programState = programState();
   const UnitMode modes[kUnits] = {key.modes.first, key.modes.second};
   for (int u = 0; u < kUnits; ++u) {
     key.used[u] = state_.program || modes[u] != UnitMode::Off;
     key.bound[u] = key.used[u] ? state_.bound[u] : 0;
   }
-  recorder_.begin(primitive, key, orderFree());
+  recorder_.begin(primitive, key);
 }
 
 void ModernBackend::vertex(float x, float y, float z) {
@@ -625,8 +660,7 @@ void ModernBackend::setEnabled(Capability capability, bool on) {
   state_.texture2D[state_.activeUnit] = on;
 }
 
-void ModernBackend::applyRaster() {
-  const RasterState &want = state_.raster;
+void ModernBackend::applyRaster(const RasterState &want) {
   RasterState &have = applied_;
   const struct {
     bool want, &have;
@@ -643,8 +677,11 @@ void ModernBackend::applyRaster() {
     else
       glDisable(f.capability);
   }
-  if (have.blendSource != want.blendSource || have.blendDestination != want.blendDestination)
-    glBlendFunc(want.blendSource, want.blendDestination);
+  const auto factors = [](const RasterState &r) {
+    return r.factorsSet ? std::pair{glBlendFactor(r.source), glBlendFactor(r.destination)}
+                        : std::pair<GLenum, GLenum>{GL_ONE, GL_ZERO};
+  };
+  if (factors(have) != factors(want)) glBlendFunc(factors(want).first, factors(want).second);
   if (have.depthWrite != want.depthWrite) glDepthMask(want.depthWrite ? GL_TRUE : GL_FALSE);
   if (have.front != want.front) glFrontFace(want.front == Winding::Clockwise ? GL_CW : GL_CCW);
   have = want;
@@ -781,10 +818,9 @@ FixedModes ModernBackend::fixedModes() {
 GLuint ModernBackend::fixedProgram(FixedModes wanted) {
   GLuint &program = fixedPrograms_[wanted];
   if (program) return program;
-  const UnitMode modes[kUnits] = {wanted.first, wanted.second};
   const std::string sources[2] = {
-      std::string(glslVersion(target_)) + glslPrecision(target_) + kFixedVertexSource,
-      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedFragmentSource(modes)};
+      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedVertexSource(wanted),
+      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedFragmentSource(wanted)};
   ProgramBuild build;
   program = compileAndLink(sources, build);
   if (program) {
@@ -795,18 +831,48 @@ GLuint ModernBackend::fixedProgram(FixedModes wanted) {
   return program;
 }
 
-void ModernBackend::setShowProgramMatrices() {
-  const ShowProgram &p = showPrograms_[state_.program];
-  const Matrix4 &mv = modelview_.top();
-  if (p.modelView >= 0) glUniformMatrix4fv(p.modelView, 1, GL_FALSE, mv.m);
-  if (p.projection >= 0) glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection_.top().m);
+void ModernBackend::setUniform(const UniformValue &u) {
+  if (!state_.program) return;
+  endQuadRun();
+  std::vector<UniformValue> &values = showPrograms_[state_.program].values;
+  auto same = std::find_if(values.begin(), values.end(),
+                           [&](const UniformValue &v) { return v.location == u.location; });
+  if (same == values.end())
+    values.push_back(u);
+  else
+    *same = u;
+  snapshotKnown_ = false;
+}
+
+uint32_t ModernBackend::programState() {
+  if (!snapshotKnown_ || snapshots_.empty()) {
+    snapshots_.push_back(
+        {state_.program, showPrograms_[state_.program].values, modelview_.top(), projection_.top()});
+    snapshotKnown_ = true;
+  }
+  return static_cast<uint32_t>(snapshots_.size());
+}
+
+void ModernBackend::applySnapshot(uint32_t programState) {
+  if (appliedSnapshot_ == programState) return;
+  appliedSnapshot_ = programState;
+  const ProgramSnapshot &s = snapshots_[programState - 1];
+  bindGlProgram(s.program);
+  for (const UniformValue &u : s.values)
+    if (u.integer)
+      glUniform1i(u.location, u.integerValue);
+    else
+      glUniform4fv(u.location, 1, u.value);
+  const ShowProgram &p = showPrograms_[s.program];
+  if (p.modelView >= 0) glUniformMatrix4fv(p.modelView, 1, GL_FALSE, s.modelView.m);
+  if (p.projection >= 0) glUniformMatrix4fv(p.projection, 1, GL_FALSE, s.projection.m);
   if (p.modelViewProjection >= 0) {
-    const Matrix4 mvp = matrix::product(projection_.top(), mv);
+    const Matrix4 mvp = matrix::product(s.projection, s.modelView);
     glUniformMatrix4fv(p.modelViewProjection, 1, GL_FALSE, mvp.m);
   }
   if (p.normalMatrix >= 0) {
     float n[9];
-    matrix::normalMatrix(mv, n);
+    matrix::normalMatrix(s.modelView, n);
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, n);
   }
 }
@@ -818,9 +884,11 @@ void ModernBackend::flush() {
   recorder_.endQuadRun();
   draw();
   recorder_.clear();
-  // What comes after (a clear, a read, a blit, the next primitive) finds the
-  // switches as they were last set.
-  applyRaster();
+  snapshots_.clear();
+  snapshotKnown_ = false;
+  // What comes after (a clear, a read, a blit) finds the switches as they
+  // were last set.
+  applyRaster(state_.raster);
 }
 
 void ModernBackend::draw() {
@@ -830,6 +898,7 @@ void ModernBackend::draw() {
   if (total > 0) {
     const std::vector<DrawVertex> &vertices = recorder_.vertices();
     const size_t vertexBytes = vertices.size() * sizeof(DrawVertex);
+    ++gCounts.uploads;
     reserveBuffer(GL_ARRAY_BUFFER, vertexCapacity_, vertexBytes);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
     // Every list is in the index buffer before the first draw reads it.
@@ -841,16 +910,18 @@ void ModernBackend::draw() {
                       lists[i].indices.data());
       offset += bytes;
     }
-    if (state_.program) {
-      bindGlProgram(state_.program);
-      setShowProgramMatrices();
-    }
     offset = 0;
+    appliedSnapshot_ = 0;
     for (size_t i = 0; i < used; ++i) {
       const DrawList &list = lists[i];
       if (list.indices.empty()) continue;
-      if (!state_.program) bindGlProgram(fixedProgram(list.key.modes));
+      applyRaster(list.key.raster);
+      if (list.key.programState)
+        applySnapshot(list.key.programState);
+      else
+        bindGlProgram(fixedProgram(list.key.modes));
       bindUnits(list.key.used, list.key.bound);
+      ++gCounts.draws;
       glDrawElements(list.key.lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(list.indices.size()),
                      GL_UNSIGNED_INT, reinterpret_cast<const void *>(offset));
       offset += list.indices.size() * sizeof(GLuint);

@@ -26,6 +26,13 @@ DrawKey key(bool lines, uint32_t texture = 0) {
   return k;
 }
 
+// The key under additive blending without a depth test, where draws commute.
+DrawKey additive(DrawKey k) {
+  k.raster.blend = k.raster.factorsSet = true;
+  k.raster.source = k.raster.destination = gfx::BlendFactor::One;
+  return k;
+}
+
 // Drives a recorder as the back end does, submitting when it asks: the
 // commands of every submission, in order.
 struct Driver {
@@ -40,8 +47,8 @@ struct Driver {
   }
   // One primitive of `n` vertices; `outsideAt` is the vertex outside the
   // view volume, if any.
-  void primitive(Primitive p, const DrawKey &k, bool orderFree, int n, int outsideAt = -1) {
-    recorder.begin(p, k, orderFree);
+  void primitive(Primitive p, const DrawKey &k, int n, int outsideAt = -1) {
+    recorder.begin(p, k);
     for (int i = 0; i < n; ++i) {
       recorder.newVertex() = {};
       if (recorder.vertexDone(i == outsideAt)) {
@@ -69,9 +76,9 @@ TEST(DrawRecorder, CallSequencesAndTheCommandsTheyMake) {
       {"150 additive cubes (faces, edges, tether each), in any order: two commands a submission",
        [](Driver &r) {
          for (int c = 0; c < 150; ++c) {
-           r.primitive(Primitive::Quads, key(false), true, 24);
-           r.primitive(Primitive::Lines, key(true), true, 24);
-           r.primitive(Primitive::Lines, key(true), true, 2);
+           r.primitive(Primitive::Quads, additive(key(false)), 24);
+           r.primitive(Primitive::Lines, additive(key(true)), 24);
+           r.primitive(Primitive::Lines, additive(key(true)), 2);
          }
        },
        4, 2},
@@ -79,42 +86,74 @@ TEST(DrawRecorder, CallSequencesAndTheCommandsTheyMake) {
        "at the 4096th vertex go on in a second",
        [](Driver &r) {
          for (int c = 0; c < 150; ++c) {
-           r.primitive(Primitive::Quads, key(false), false, 24);
-           r.primitive(Primitive::Lines, key(true), false, 24);
-           r.primitive(Primitive::Triangles, key(false, 5), false, 3);
+           r.primitive(Primitive::Quads, key(false), 24);
+           r.primitive(Primitive::Lines, key(true), 24);
+           r.primitive(Primitive::Triangles, key(false, 5), 3);
          }
        },
        451, 2},
       {"a switch turned off and on with nothing drawn between: the same command",
        [](Driver &r) {
-         r.primitive(Primitive::Quads, key(false, 7), false, 4);
-         r.primitive(Primitive::Quads, key(false, 7), false, 4);
+         r.primitive(Primitive::Quads, key(false, 7), 4);
+         r.primitive(Primitive::Quads, key(false, 7), 4);
        },
        1, 1},
       {"16 sheet layers, a texture each: 16 commands, one submission",
        [](Driver &r) {
-         for (uint32_t layer = 1; layer <= 16; ++layer)
-           r.primitive(Primitive::Quads, key(false, layer), false, 4);
+         for (uint32_t layer = 1; layer <= 16; ++layer) r.primitive(Primitive::Quads, key(false, layer), 4);
        },
        16, 1},
       {"A, B, A in any order: A joins its earlier command",
        [](Driver &r) {
-         r.primitive(Primitive::Triangles, key(false, 1), true, 3);
-         r.primitive(Primitive::Triangles, key(false, 2), true, 3);
-         r.primitive(Primitive::Triangles, key(false, 1), true, 3);
+         r.primitive(Primitive::Triangles, additive(key(false, 1)), 3);
+         r.primitive(Primitive::Triangles, additive(key(false, 2)), 3);
+         r.primitive(Primitive::Triangles, additive(key(false, 1)), 3);
        },
        2, 1},
       {"A, B, A where order matters: three commands",
        [](Driver &r) {
-         r.primitive(Primitive::Triangles, key(false, 1), false, 3);
-         r.primitive(Primitive::Triangles, key(false, 2), false, 3);
-         r.primitive(Primitive::Triangles, key(false, 1), false, 3);
+         r.primitive(Primitive::Triangles, key(false, 1), 3);
+         r.primitive(Primitive::Triangles, key(false, 2), 3);
+         r.primitive(Primitive::Triangles, key(false, 1), 3);
+       },
+       3, 1},
+      {"blending changed between two primitives: a command each, one submission",
+       [](Driver &r) {
+         r.primitive(Primitive::Quads, key(false, 7), 4);
+         r.primitive(Primitive::Quads, additive(key(false, 7)), 4);
+       },
+       2, 1},
+      {"additive A, additive B under the scissor test, A: draws commute, A joins its earlier command",
+       [](Driver &r) {
+         r.primitive(Primitive::Triangles, additive(key(false, 1)), 3);
+         DrawKey scissored = additive(key(false, 2));
+         scissored.raster.scissorTest = true;
+         r.primitive(Primitive::Triangles, scissored, 3);
+         r.primitive(Primitive::Triangles, additive(key(false, 1)), 3);
+       },
+       2, 1},
+      {"additive A, A under the depth test, additive A: nothing commutes with the middle, three commands",
+       [](Driver &r) {
+         r.primitive(Primitive::Triangles, additive(key(false, 1)), 3);
+         DrawKey tested = additive(key(false, 1));
+         tested.raster.depthTest = true;
+         r.primitive(Primitive::Triangles, tested, 3);
+         r.primitive(Primitive::Triangles, additive(key(false, 1)), 3);
+       },
+       3, 1},
+      {"additive under a program of the show, snapshots 1, 1, 2, 1: in order, a command a change",
+       [](Driver &r) {
+         for (uint32_t snapshot : {1, 1, 2, 1}) {
+           DrawKey k = additive(key(false));
+           k.programState = snapshot;
+           r.primitive(Primitive::Triangles, k, 3);
+         }
        },
        3, 1},
       {"64,000 vertices in one begin and end: a submission every 4096",
-       [](Driver &r) { r.primitive(Primitive::Triangles, key(false), false, 64002); }, 16, 16},
+       [](Driver &r) { r.primitive(Primitive::Triangles, key(false), 64002); }, 16, 16},
       {"nothing but an unfinished primitive: no command",
-       [](Driver &r) { r.primitive(Primitive::Triangles, key(false), false, 2); }, 0, 0},
+       [](Driver &r) { r.primitive(Primitive::Triangles, key(false), 2); }, 0, 0},
   };
   for (const Case &c : cases) {
     Driver r;
@@ -146,35 +185,35 @@ TEST(DrawRecorder, QuadsFoldAsTheFixedPipelineFoldsThem) {
   };
   const Case cases[] = {
       {"a quad in the view volume",
-       [](Driver &r) { r.primitive(Primitive::Quads, key(false), false, 4); },
+       [](Driver &r) { r.primitive(Primitive::Quads, key(false), 4); },
        {{0, 1, 2, 0, 2, 3}}},
       {"a quad through the clipper",
-       [](Driver &r) { r.primitive(Primitive::Quads, key(false), false, 4, 2); },
+       [](Driver &r) { r.primitive(Primitive::Quads, key(false), 4, 2); },
        {{0, 1, 3, 1, 2, 3}}},
       {"two quads in one run, the second through the clipper: both are",
        [](Driver &r) {
-         r.primitive(Primitive::Quads, key(false), false, 4);
-         r.primitive(Primitive::Quads, key(false), false, 4, 1);
+         r.primitive(Primitive::Quads, key(false), 4);
+         r.primitive(Primitive::Quads, key(false), 4, 1);
        },
        {{0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7}}},
       {"the run ended between them: each its own way",
        [](Driver &r) {
-         r.primitive(Primitive::Quads, key(false), false, 4);
+         r.primitive(Primitive::Quads, key(false), 4);
          r.recorder.endQuadRun();
-         r.primitive(Primitive::Quads, key(false), false, 4, 1);
+         r.primitive(Primitive::Quads, key(false), 4, 1);
        },
        {{0, 1, 2, 0, 2, 3, 4, 5, 7, 5, 6, 7}}},
       {"a triangle between them ends the run as well",
        [](Driver &r) {
-         r.primitive(Primitive::Quads, key(false), false, 4);
-         r.primitive(Primitive::Triangles, key(false), false, 3);
-         r.primitive(Primitive::Quads, key(false), false, 4, 0);
+         r.primitive(Primitive::Quads, key(false), 4);
+         r.primitive(Primitive::Triangles, key(false), 3);
+         r.primitive(Primitive::Quads, key(false), 4, 0);
        },
        {{0, 1, 2, 0, 2, 3, 4, 5, 6, 7, 8, 10, 8, 9, 10}}},
       {"an unfinished quad and triangle are dropped",
        [](Driver &r) {
-         r.primitive(Primitive::Quads, key(false), false, 6);
-         r.primitive(Primitive::Triangles, key(false), false, 4);
+         r.primitive(Primitive::Quads, key(false), 6);
+         r.primitive(Primitive::Triangles, key(false), 4);
        },
        {{0, 1, 2, 0, 2, 3, 4, 5, 6}}},
   };
@@ -188,7 +227,7 @@ TEST(DrawRecorder, QuadsFoldAsTheFixedPipelineFoldsThem) {
 
 TEST(DrawRecorder, ALongRunOfQuadsIsDrawnInSegmentsOf4096) {
   Driver r;
-  r.recorder.begin(Primitive::Quads, key(false), false);
+  r.recorder.begin(Primitive::Quads, key(false));
   int asked = 0;
   for (int i = 0; i < 4100; ++i) {
     r.recorder.newVertex() = {};

@@ -14,13 +14,14 @@ void DrawRecorder::begin(Primitive primitive, const DrawKey &key) {
   // A run of quads ends with its kind, as with its key.
   if (primitive != Primitive::Quads || !sameList) endQuadRun();
   if (!sameList) selectList(key);
+  layout_ = key.layout();
   if (primitive == Primitive::Quads && !quadRun_) {
     quadRun_ = true;
-    segmentStart_ = vertices_.size();
+    segmentStart_ = here();
     segmentClipped_ = false;
   }
   primitive_ = primitive;
-  primitiveStart_ = vertices_.size();
+  primitiveStart_ = here();
   inside_ = true;
 }
 
@@ -41,27 +42,28 @@ void DrawRecorder::selectList(const DrawKey &key) {
 void DrawRecorder::end() {
   if (!inside_) return;
   inside_ = false;
-  const size_t count = vertices_.size() - primitiveStart_;
-  vertices_.resize(vertices_.size() - count % static_cast<size_t>(verticesPer(primitive_)));
+  const size_t dropped = (here() - primitiveStart_) % static_cast<size_t>(verticesPer(primitive_));
+  std::vector<float> &stream = streams_[layout_];
+  stream.resize(stream.size() - dropped * static_cast<size_t>(kLayoutFloats[layout_]));
 }
 
 bool DrawRecorder::vertexDone(bool outside) {
   if (primitive_ == Primitive::Quads) {
     if (outside) segmentClipped_ = true;
-    if (vertices_.size() - segmentStart_ != kSegment) return false;
-    closeQuadSegment(vertices_.size());
+    if (here() - segmentStart_ != kSegment) return false;
+    closeQuadSegment(here());
     return true;
   }
-  const size_t count = vertices_.size() - primitiveStart_;
+  const size_t count = here() - primitiveStart_;
   const int per = verticesPer(primitive_);
   if (count % static_cast<size_t>(per) != 0) return false;
-  const auto first = static_cast<uint32_t>(vertices_.size() - static_cast<size_t>(per));
+  const auto first = static_cast<uint32_t>(here() - static_cast<size_t>(per));
   for (int i = 0; i < per; ++i) indices().push_back(first + static_cast<uint32_t>(i));
-  return vertices_.size() >= kSegment;
+  return vertexCount() >= kSegment;
 }
 
 void DrawRecorder::endQuadRun() {
-  if (quadRun_) closeQuadSegment(vertices_.size());
+  if (quadRun_) closeQuadSegment(here());
   quadRun_ = false;
 }
 
@@ -75,6 +77,16 @@ void DrawRecorder::closeQuadSegment(size_t end) {
   segmentClipped_ = false;
 }
 
+size_t DrawRecorder::vertexCount() const {
+  size_t total = 0;
+  for (int l = 0; l < kLayouts; ++l) total += streams_[l].size() / static_cast<size_t>(kLayoutFloats[l]);
+  return total;
+}
+
+void DrawRecorder::clearStreams() {
+  for (std::vector<float> &stream : streams_) stream.clear();
+}
+
 size_t DrawRecorder::indexCount() const {
   size_t total = 0;
   for (size_t i = 0; i < used_; ++i) total += lists_[i].indices.size();
@@ -82,7 +94,7 @@ size_t DrawRecorder::indexCount() const {
 }
 
 void DrawRecorder::clear() {
-  vertices_.clear();
+  clearStreams();
   for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
   used_ = orderFreeFrom_ = 0;
   primitiveStart_ = segmentStart_ = 0;
@@ -91,7 +103,7 @@ void DrawRecorder::clear() {
 void DrawRecorder::restart() {
   const DrawKey under = lists_[current_].key;
   for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
-  vertices_.clear();
+  clearStreams();
   primitiveStart_ = segmentStart_ = 0;
   lists_[0].key = under;
   current_ = 0;

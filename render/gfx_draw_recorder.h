@@ -4,6 +4,9 @@
 // over in one vertex and one index upload. Pure: no GL. Needs nothing.
 //
 // The rules, all here:
+//   - A vertex carries only what its command reads (kLayoutFloats), in one
+//     stream for each such layout; the indices of a command count in its
+//     layout's stream.
 //   - A command is one index list and all that its draw needs: a kind of
 //     primitive (lines or triangles), the switches and blending, the fixed
 //     program's unit modes or the show's program with a snapshot of its
@@ -43,14 +46,15 @@ namespace gfx {
 
 constexpr int kDrawUnits = 2;
 
-// One vertex as the fixed program reads it: clip-space position (or object
-// space under a program of the show), colour, s, t, q of each unit, normal.
-struct DrawVertex {
-  float position[4];
-  float colour[4];
-  float texCoords[kDrawUnits][3];
-  float normal[3];
-};
+// A vertex is floats in this order: clip-space position (or object space
+// under a program of the show), colour, s, t, q of unit 0, of unit 1, and
+// the normal. It carries only the prefix its command reads: position and
+// colour without a texture, unit 0's coordinates where only it is read,
+// both units' where unit 1 is, and everything under a program of the show.
+// Each such layout has a vertex stream of its own.
+constexpr int kPositionAt = 0, kColourAt = 4, kTexCoordsAt[kDrawUnits] = {8, 11}, kNormalAt = 14;
+constexpr int kLayouts = 4;
+constexpr int kLayoutFloats[kLayouts] = {8, 11, 14, 17};
 
 // How a unit takes part in the fixed pipeline's colour.
 enum class UnitMode { Off, Modulate, Add };
@@ -93,6 +97,8 @@ struct DrawKey {
   }
   // Whether its draws may go in any order among others of the kind.
   bool orderFree() const { return programState == 0 && raster.additive(); }
+  // The layout of its vertices (kLayoutFloats).
+  int layout() const { return programState ? 3 : used[1] ? 2 : used[0] ? 1 : 0; }
 };
 
 struct DrawList {
@@ -109,11 +115,18 @@ class DrawRecorder {
   void end();
   bool inside() const { return inside_; }
   Primitive primitive() const { return primitive_; }
-  // A vertex of the primitive under way, to be filled in place (inside begin
-  // and end only), then taken with vertexDone; `outside`: its clip position
-  // is outside the view volume (read where wantsClipTest). True when what is
-  // gathered is to be drawn now: the caller submits it and calls restart().
-  DrawVertex &newVertex() { return vertices_.emplace_back(); }
+  // A vertex of the primitive under way, kLayoutFloats[layout()] floats, all
+  // zero, to be filled in place (inside begin and end only), then taken with
+  // vertexDone; `outside`: its clip position is outside the view volume
+  // (read where wantsClipTest). True when what is gathered is to be drawn
+  // now: the caller submits it and calls restart().
+  float *newVertex() {
+    std::vector<float> &stream = streams_[layout_];
+    stream.resize(stream.size() + static_cast<size_t>(kLayoutFloats[layout_]));
+    return stream.data() + stream.size() - kLayoutFloats[layout_];
+  }
+  // The layout of the primitive under way.
+  int layout() const { return layout_; }
   bool vertexDone(bool outside);
   // Whether the next vertex's `outside` is read: a quad segment that does
   // not yet go through the clipper.
@@ -123,7 +136,9 @@ class DrawRecorder {
   // ends.
   void endQuadRun();
 
-  const std::vector<DrawVertex> &vertices() const { return vertices_; }
+  // The vertices of a layout, and how many there are in all.
+  const std::vector<float> &stream(int layout) const { return streams_[layout]; }
+  size_t vertexCount() const;
   // The commands gathered, in drawing order; lists beyond count() are spare.
   const std::vector<DrawList> &lists() const { return lists_; }
   size_t count() const { return used_; }
@@ -139,17 +154,22 @@ class DrawRecorder {
   // The list a primitive of `key` goes into, other than the current one.
   void selectList(const DrawKey &key);
   void closeQuadSegment(size_t end);
+  // The vertices of the current layout's stream.
+  size_t here() const { return streams_[layout_].size() / static_cast<size_t>(kLayoutFloats[layout_]); }
+  void clearStreams();
 
-  std::vector<DrawVertex> vertices_;
+  std::vector<float> streams_[kLayouts];
+  int layout_ = 0;
   std::vector<DrawList> lists_;
   size_t used_ = 0, current_ = 0;
   // Where the run of order-free lists at the end begins.
   size_t orderFreeFrom_ = 0;
   Primitive primitive_ = Primitive::Triangles;
   bool inside_ = false;
+  // Where the primitive under way begins in its stream.
   size_t primitiveStart_ = 0;
-  // The run of quads under way: the segment being gathered, and whether a
-  // vertex of it is outside the view volume.
+  // The run of quads under way: the segment being gathered (from where in
+  // its stream), and whether a vertex of it is outside the view volume.
   bool quadRun_ = false;
   size_t segmentStart_ = 0;
   bool segmentClipped_ = false;

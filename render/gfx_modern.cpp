@@ -46,21 +46,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
-namespace {
-struct Counts {
-  long uploads = 0, draws = 0;
-  ~Counts() {
-    if (std::getenv("COUNT_DRAWS")) std::fprintf(stderr, "uploads %ld draws %ld\n", uploads, draws);
-  }
-} gCounts;
-}  // namespace
 
 #include "render/gfx_draw_recorder.h"
 #include "render/gfx_gl_common.h"
@@ -457,6 +447,9 @@ class ModernBackend final : public GlBackend {
   // the next primitive draws with: the last one, unless something changed.
   uint32_t programState();
   void applySnapshot(uint32_t programState);
+  // Points the attributes at a layout's stream, which starts at `offset` in
+  // the vertex buffer; the attributes it does not carry are off.
+  void pointAttributes(int layout, size_t offset);
   // Binds on each unit used the texture of `bound`, where GL has another.
   void bindUnits(const bool used[kUnits], const uint32_t bound[kUnits]);
   // The submitter: what the recorder gathered, in one vertex and one index
@@ -548,22 +541,6 @@ bool ModernBackend::start(std::string &error) {
   glGenBuffers(1, &indexBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  struct Attribute {
-    int location, size;
-    size_t offset;
-  };
-  const Attribute attributes[] = {
-      {kGlslPositionLocation, 4, offsetof(DrawVertex, position)},
-      {kGlslColourLocation, 4, offsetof(DrawVertex, colour)},
-      {kGlslTexCoord0Location, 3, offsetof(DrawVertex, texCoords)},
-      {kGlslTexCoord1Location, 3, offsetof(DrawVertex, texCoords) + 3 * sizeof(float)},
-      {kGlslNormalLocation, 3, offsetof(DrawVertex, normal)},
-  };
-  for (const Attribute &a : attributes) {
-    glEnableVertexAttribArray(static_cast<GLuint>(a.location));
-    glVertexAttribPointer(static_cast<GLuint>(a.location), a.size, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
-                          reinterpret_cast<const void *>(a.offset));
-  }
   // The fixed pipeline's start: depth test off, blending (one, zero), depth
   // writes on, counter-clockwise fronts, unit 0 active.
   glDisable(GL_DEPTH_TEST);
@@ -604,38 +581,66 @@ void ModernBackend::begin(Primitive primitive) {
 
 void ModernBackend::vertex(float x, float y, float z) {
   if (!recorder_.inside()) return;
-  DrawVertex &v = recorder_.newVertex();
-  std::memcpy(v.colour, state_.colour, sizeof v.colour);
-  std::memcpy(v.normal, state_.normal, sizeof v.normal);
+  // The vertex carries what its command reads (render/gfx_draw_recorder.h):
+  // the units of its layout, and the normal under a program of the show.
+  const int floats = kLayoutFloats[recorder_.layout()];
+  float *v = recorder_.newVertex();
+  float *position = v + kPositionAt;
+  std::memcpy(v + kColourAt, state_.colour, sizeof state_.colour);
   for (int u = 0; u < kUnits; ++u) {
+    if (kTexCoordsAt[u] >= floats) break;
+    float *coordinates = v + kTexCoordsAt[u];
     const float *st = state_.texCoords[u];
     // Through the identity (and to a program of the show, which applies no
     // texture matrix) the coordinates go as they came.
     if (state_.program || textureIdentity(u)) {
       const float same[3] = {st[0], st[1], 1};
-      std::memcpy(v.texCoords[u], same, sizeof same);
+      std::memcpy(coordinates, same, sizeof same);
     } else {
       float stq[4];
       matrix::transformPoint(textureStacks_[u].top(), st[0], st[1], 0, stq);
       const float kept[3] = {stq[0], stq[1], stq[3]};
-      std::memcpy(v.texCoords[u], kept, sizeof kept);
+      std::memcpy(coordinates, kept, sizeof kept);
     }
   }
+  if (kNormalAt < floats) std::memcpy(v + kNormalAt, state_.normal, sizeof state_.normal);
   if (state_.program) {
     const float object[4] = {x, y, z, 1};
-    std::memcpy(v.position, object, sizeof object);
+    std::memcpy(position, object, sizeof object);
   } else {
-    matrix::transformPoint(modelViewProjection(), x, y, z, v.position);
+    matrix::transformPoint(modelViewProjection(), x, y, z, position);
   }
   bool outside = false;
   if (recorder_.wantsClipTest()) {
     float clip[4];
     if (state_.program) matrix::transformPoint(modelViewProjection(), x, y, z, clip);
-    outside = outsideViewVolume(state_.program ? clip : v.position);
+    outside = outsideViewVolume(state_.program ? clip : position);
   }
   if (recorder_.vertexDone(outside)) {
     draw();
     recorder_.restart();
+  }
+}
+
+void ModernBackend::pointAttributes(int layout, size_t offset) {
+  struct Attribute {
+    int location, size, at;
+  };
+  static const Attribute kAttributes[] = {
+      {kGlslPositionLocation, 4, kPositionAt},      {kGlslColourLocation, 4, kColourAt},
+      {kGlslTexCoord0Location, 3, kTexCoordsAt[0]}, {kGlslTexCoord1Location, 3, kTexCoordsAt[1]},
+      {kGlslNormalLocation, 3, kNormalAt},
+  };
+  const int floats = kLayoutFloats[layout];
+  for (const Attribute &a : kAttributes) {
+    const auto location = static_cast<GLuint>(a.location);
+    if (a.at >= floats) {
+      glDisableVertexAttribArray(location);
+      continue;
+    }
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, a.size, GL_FLOAT, GL_FALSE, floats * static_cast<GLsizei>(sizeof(float)),
+                          reinterpret_cast<const void *>(offset + static_cast<size_t>(a.at) * sizeof(float)));
   }
 }
 
@@ -896,11 +901,18 @@ void ModernBackend::draw() {
   const std::vector<DrawList> &lists = recorder_.lists();
   const size_t used = recorder_.count();
   if (total > 0) {
-    const std::vector<DrawVertex> &vertices = recorder_.vertices();
-    const size_t vertexBytes = vertices.size() * sizeof(DrawVertex);
-    ++gCounts.uploads;
+    // The layouts' streams one after another in the vertex buffer.
+    size_t streamAt[kLayouts], vertexBytes = 0;
+    for (int l = 0; l < kLayouts; ++l) {
+      streamAt[l] = vertexBytes;
+      vertexBytes += recorder_.stream(l).size() * sizeof(float);
+    }
     reserveBuffer(GL_ARRAY_BUFFER, vertexCapacity_, vertexBytes);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
+    for (int l = 0; l < kLayouts; ++l)
+      if (!recorder_.stream(l).empty())
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(streamAt[l]),
+                        static_cast<GLsizeiptr>(recorder_.stream(l).size() * sizeof(float)),
+                        recorder_.stream(l).data());
     // Every list is in the index buffer before the first draw reads it.
     reserveBuffer(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, total * sizeof(GLuint));
     size_t offset = 0;
@@ -912,16 +924,19 @@ void ModernBackend::draw() {
     }
     offset = 0;
     appliedSnapshot_ = 0;
+    int pointedLayout = -1;
     for (size_t i = 0; i < used; ++i) {
       const DrawList &list = lists[i];
       if (list.indices.empty()) continue;
+      const int layout = list.key.layout();
+      if (layout != pointedLayout) pointAttributes(layout, streamAt[layout]);
+      pointedLayout = layout;
       applyRaster(list.key.raster);
       if (list.key.programState)
         applySnapshot(list.key.programState);
       else
         bindGlProgram(fixedProgram(list.key.modes));
       bindUnits(list.key.used, list.key.bound);
-      ++gCounts.draws;
       glDrawElements(list.key.lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(list.indices.size()),
                      GL_UNSIGNED_INT, reinterpret_cast<const void *>(offset));
       offset += list.indices.size() * sizeof(GLuint);

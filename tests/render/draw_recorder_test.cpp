@@ -50,7 +50,7 @@ struct Driver {
   void primitive(Primitive p, const DrawKey &k, int n, int outsideAt = -1) {
     recorder.begin(p, k);
     for (int i = 0; i < n; ++i) {
-      recorder.newVertex() = {};
+      recorder.newVertex();
       if (recorder.vertexDone(i == outsideAt)) {
         submit();
         recorder.restart();
@@ -230,7 +230,7 @@ TEST(DrawRecorder, ALongRunOfQuadsIsDrawnInSegmentsOf4096) {
   r.recorder.begin(Primitive::Quads, key(false));
   int asked = 0;
   for (int i = 0; i < 4100; ++i) {
-    r.recorder.newVertex() = {};
+    r.recorder.newVertex();
     if (r.recorder.vertexDone(i == 10)) {
       ++asked;
       // The first segment went through the clipper; the second starts anew.
@@ -242,8 +242,30 @@ TEST(DrawRecorder, ALongRunOfQuadsIsDrawnInSegmentsOf4096) {
   r.recorder.end();
   r.recorder.endQuadRun();
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(r.recorder.vertices().size(), 4u);
+  EXPECT_EQ(r.recorder.vertexCount(), 4u);
   EXPECT_EQ(indicesOf(r.recorder), (std::vector<std::vector<uint32_t>>{{0, 1, 2, 0, 2, 3}}));
+}
+
+TEST(DrawRecorder, AVertexCarriesWhatItsCommandReads) {
+  // Untextured, one unit, untextured again, two units, a program of the show.
+  Driver r;
+  DrawKey twoUnits = key(false, 4);
+  twoUnits.modes.second = gfx::UnitMode::Add;
+  twoUnits.used[1] = true;
+  twoUnits.bound[1] = 5;
+  DrawKey shaded = key(false);
+  shaded.programState = 1;
+  for (const DrawKey &k : {key(false), key(false, 3), key(false), twoUnits, shaded})
+    r.primitive(Primitive::Triangles, k, 3);
+  r.recorder.endQuadRun();
+  const size_t floats[gfx::kLayouts] = {8, 11, 14, 17};
+  const size_t vertices[gfx::kLayouts] = {6, 3, 3, 3};
+  for (int l = 0; l < gfx::kLayouts; ++l)
+    EXPECT_EQ(r.recorder.stream(l).size(), vertices[l] * floats[l]) << l;
+  // Each command counts its vertices in its own layout's stream.
+  EXPECT_EQ(indicesOf(r.recorder),
+            (std::vector<std::vector<uint32_t>>{{0, 1, 2}, {0, 1, 2}, {3, 4, 5}, {0, 1, 2}, {0, 1, 2}}));
+  EXPECT_EQ(r.recorder.vertexCount(), 15u);
 }
 
 }  // namespace

@@ -80,12 +80,15 @@ TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {
     ASSERT_EQ(recordedPrimitives().size(), 1u);
     const gfx::RecordedPrimitive &quad = recordedPrimitives()[0];
     ASSERT_EQ(quad.vertices.size(), 4u);
-    // Its corners are the screen's, and the colour modulates the frame.
+    // Its corners are the screen's, holding a quarter of the frame the
+    // right way up, and the colour modulates the frame.
     float xs = 0, ys = 0;
     for (const gfx::RecordedVertex &v : quad.vertices) {
       const std::array<float, 3> p = deviceCoordinates(quad, v);
       EXPECT_NEAR(std::fabs(p[0]), 1, 1e-6);
       EXPECT_NEAR(std::fabs(p[1]), 1, 1e-6);
+      EXPECT_EQ(v.texCoord[0][0], p[0] > 0 ? 0.25f : 0.0f);
+      EXPECT_EQ(v.texCoord[0][1], p[1] > 0 ? 0.25f : 0.0f);
       xs += p[0];
       ys += p[1];
       EXPECT_FLOAT_EQ(v.colour[0], c.r / 255.0f);

@@ -177,4 +177,35 @@ TEST(BackdropSceneDrawOrder, BlendingAndBindsInOrderAroundThePrimitives) {
   }
 }
 
+TEST(BackdropSceneDrawOrder, FirCubeFieldDrawsItsBackdropInTheStateTheFrameLeft) {
+  // The backdrop quad takes the blending and depth test the frame holds (the
+  // resting blend function here); every cube after it is added textured, then
+  // its edges and tether untextured.
+  struct Case {
+    bool blend, depthTest;
+    const char *backdrop;
+  };
+  const std::vector<Case> cases = {
+      {false, true, "1 quads: opaque, depth test, no depth write, unit 0 CAUST04.BMP modulate"},
+      {true, false,
+       "1 quads: blend SRC_COLOR DST_COLOR, no depth test, no depth write, unit 0 CAUST04.BMP modulate"},
+  };
+  registerTextures({"ELO4KA.BMP"});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.backdrop);
+    startFrame();
+    gfx::setEnabled(gfx::Capability::Blend, c.blend);
+    gfx::setEnabled(gfx::Capability::DepthTest, c.depthTest);
+    firBackdropScene(4000);
+    const std::vector<std::string> runs = drawnRuns();
+    ASSERT_EQ(runs.size(), 1 + 2 * 150u);
+    EXPECT_EQ(runs[0], c.backdrop);
+    for (size_t k = 1; k < runs.size(); k += 2) {
+      EXPECT_EQ(runs[k], "1 quads: blend ONE ONE, no depth test, unit 0 ELO4KA.BMP modulate")
+          << "cube " << k / 2;
+      EXPECT_EQ(runs[k + 1], "2 lines: blend ONE ONE, no depth test, untextured") << "cube " << k / 2;
+    }
+  }
+}
+
 }  // namespace

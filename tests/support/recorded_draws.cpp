@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "assets/texture_registry.h"
-
 #include "render/gfx.h"
 #include "render/gfx_matrix.h"
 

@@ -13,13 +13,14 @@
 // Sets up the recording back end (800 x 600) on first use and empties its
 // record; the state it keeps carries over from test to test, as GL's would.
 void startRecording();
-// The primitives begun since startRecording, in order.
+// The primitives in the record (begun since startRecording, or since a test
+// emptied it), in order.
 const std::vector<gfx::RecordedPrimitive> &recordedPrimitives();
 // A vertex of `p` through its model-view and projection, divided by w:
 // -1..1 across the picture.
 std::array<float, 3> deviceCoordinates(const gfx::RecordedPrimitive &p, const gfx::RecordedVertex &v);
 
-// What the primitives since startRecording were drawn with, a line per run of
+// What the primitives in the record were drawn with, a line per run of
 // primitives of one kind drawn with the same state, in order:
 //   "<count> <kind>: <blending>, <depth>, <units>[, program <name>]"
 // kind lines, triangles or quads; blending "opaque" or "blend <source>

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/asset_handles.h"
@@ -82,21 +84,19 @@ TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {
     ASSERT_EQ(quad.vertices.size(), 4u);
     // Its corners are the screen's, holding a quarter of the frame the
     // right way up, and the colour modulates the frame.
-    float xs = 0, ys = 0;
+    std::set<std::pair<bool, bool>> corners;
     for (const gfx::RecordedVertex &v : quad.vertices) {
       const std::array<float, 3> p = deviceCoordinates(quad, v);
       EXPECT_NEAR(std::fabs(p[0]), 1, 1e-6);
       EXPECT_NEAR(std::fabs(p[1]), 1, 1e-6);
       EXPECT_EQ(v.texCoord[0][0], p[0] > 0 ? 0.25f : 0.0f);
       EXPECT_EQ(v.texCoord[0][1], p[1] > 0 ? 0.25f : 0.0f);
-      xs += p[0];
-      ys += p[1];
+      corners.insert({p[0] > 0, p[1] > 0});
       EXPECT_FLOAT_EQ(v.colour[0], c.r / 255.0f);
       EXPECT_FLOAT_EQ(v.colour[1], c.g / 255.0f);
       EXPECT_FLOAT_EQ(v.colour[2], c.b / 255.0f);
     }
-    EXPECT_NEAR(xs, 0, 1e-5);  // two corners on each side
-    EXPECT_NEAR(ys, 0, 1e-5);
+    EXPECT_EQ(corners.size(), 4u);  // one vertex in each corner
   }
 }
 

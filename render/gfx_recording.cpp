@@ -5,12 +5,13 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "render/gfx_backend.h"
 
 namespace gfx {
 
-bool RecordedState::enabled(Capability capability) const {
+bool PipelineState::enabled(Capability capability) const {
   switch (capability) {
     case Capability::Blend: return blend;
     case Capability::DepthTest: return depthTest;
@@ -80,8 +81,17 @@ class RecordingBackend final : public BackendImpl {
   Recording &record() { return record_; }
 
   void begin(Primitive primitive) override {
-    write("begin", primitive);
     if (inside_) ++record_.misuses;
+    RecordedPrimitive p;
+    p.kind = primitive;
+    p.call = record_.calls.size();
+    p.state = state_;
+    p.modelview = state_.stacks[0].back();
+    p.projection = state_.stacks[1].back();
+    for (int u = 0; u < RecordedState::kUnits; ++u) p.texture[u] = state_.stacks[2 + u].back();
+    write("begin", primitive);
+    // A nested begin, which GL rejects, draws into the primitive begun.
+    if (!inside_) record_.primitives.push_back(std::move(p));
     inside_ = true;
   }
   void end() override {
@@ -100,11 +110,27 @@ class RecordingBackend final : public BackendImpl {
     const float c[4] = {r, g, b, 1};
     std::memcpy(state_.colour, c, sizeof c);
   }
-  void texCoord(float s, float t) override { write("texCoord", s, t); }
-  void texCoord(int unit, float s, float t) override { write("texCoord", unit, s, t); }
-  void normal(float x, float y, float z) override { write("normal", x, y, z); }
-  void vertex(float x, float y) override { write("vertex", x, y); }
-  void vertex(float x, float y, float z) override { write("vertex", x, y, z); }
+  void texCoord(float s, float t) override {
+    write("texCoord", s, t);
+    setTexCoord(0, s, t);
+  }
+  void texCoord(int unit, float s, float t) override {
+    write("texCoord", unit, s, t);
+    setTexCoord(unit & 1, s, t);
+  }
+  void normal(float x, float y, float z) override {
+    write("normal", x, y, z);
+    const float n[3] = {x, y, z};
+    std::memcpy(state_.normal, n, sizeof n);
+  }
+  void vertex(float x, float y) override {
+    write("vertex", x, y);
+    addVertex(x, y, 0);
+  }
+  void vertex(float x, float y, float z) override {
+    write("vertex", x, y, z);
+    addVertex(x, y, z);
+  }
 
   void matrixMode(MatrixStack stack) override {
     changeState("matrixMode", stack);
@@ -219,11 +245,8 @@ class RecordingBackend final : public BackendImpl {
       return;
     }
     // The matrices are not part of what is saved.
-    RecordedState restored = saved_.back();
+    static_cast<PipelineState &>(state_) = saved_.back();
     saved_.pop_back();
-    for (int i = 0; i < 2 + RecordedState::kUnits; ++i) restored.stacks[i] = state_.stacks[i];
-    restored.mode = state_.mode;
-    state_ = restored;
   }
 
   void clearColour(float r, float g, float b, float a) override {
@@ -314,10 +337,23 @@ class RecordingBackend final : public BackendImpl {
                                                     : 2 + state_.activeUnit;
   }
   std::vector<Matrix4> &stack() { return state_.stacks[index()]; }
+  void setTexCoord(int unit, float s, float t) {
+    state_.texCoord[unit][0] = s;
+    state_.texCoord[unit][1] = t;
+  }
+  void addVertex(float x, float y, float z) {
+    // Outside begin and end (or with the record emptied since) it draws nothing.
+    if (!inside_ || record_.primitives.empty()) return;
+    RecordedVertex v{{x, y, z}, {}, {}, {}};
+    std::memcpy(v.colour, state_.colour, sizeof v.colour);
+    std::memcpy(v.texCoord, state_.texCoord, sizeof v.texCoord);
+    std::memcpy(v.normal, state_.normal, sizeof v.normal);
+    record_.primitives.back().vertices.push_back(v);
+  }
   Matrix4 &topMatrix() { return stack().back(); }
 
   RecordedState state_;
-  std::vector<RecordedState> saved_;
+  std::vector<PipelineState> saved_;
   Recording record_;
   bool inside_ = false;
   uint32_t lastName_ = 0;

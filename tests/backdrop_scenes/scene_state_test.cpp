@@ -1,14 +1,14 @@
 // The drawing state the backdrop, particle, lattice and fir scenes leave for
-// the next scene of the frame, and the pictures of their shared steps, on the
+// the next scene of the frame, and the binding of textures by name, on the
 // offscreen context. The registry holds only the textures a test registers.
-// The end states and the texture binds run on the recording back end too
-// (backdrop_scene_tests_recording), which keeps the state without GL.
+// They run on the recording back end too (backdrop_scene_tests_recording),
+// which keeps the state without GL; what the scenes and their shared steps
+// draw is read from that back end alone (draw_order_test.cpp).
 #include <gtest/gtest.h>
 
 #include "app/display.h"
 #include "assets/texture_registry.h"
 #include "demo/scenes/caustic_backdrop.h"
-#include "demo/scenes/fir_cube_field.h"
 #include "demo/scenes/particle_patches.h"
 #include "demo/scenes/random_points.h"
 #include "demo/scenes/scenes.h"
@@ -19,7 +19,6 @@
 #include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -211,58 +210,4 @@ TEST(BindNamedTexture, MissingNameOrSeriesPastTheRegistryBindsNothing) {
   EXPECT_EQ(drawn::unitBound(drawn::activeUnit()), 2003u);
   bindNamedTexture(kSixthCaustic, 4);  // the last entry itself
   EXPECT_EQ(textureBindCache().lastBound, 9);
-}
-
-TEST(CausticBackdrop, CoversTheScreenWithTheFrameOfItsTime) {
-  std::vector<int> greys;
-  for (int k = 0; k < 32; ++k) greys.push_back(4 + 8 * k);
-  startFrame();
-  registerSolidTextures(causticNames(32), greys);
-  struct Case {
-    int64_t t;
-    int frame;
-  };
-  for (const Case &c : {Case{0, 0}, Case{1279, 31}, Case{1280, 0}, Case{170000, 26}}) {
-    SCOPED_TRACE(c.t);
-    startFrame();
-    setOrthoScreen();
-    gfx::disable(gfx::Capability::DepthTest);
-    drawCausticBackdrop(c.t, 255, 255, 255);
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}}) {
-      EXPECT_EQ(readPixel(x, y)[0], greys[c.frame]) << x << "," << y;
-    }
-  }
-  // The colour modulates the frame: (128, 128, 168) x grey 252 / 255.
-  startFrame();
-  setOrthoScreen();
-  gfx::disable(gfx::Capability::DepthTest);
-  drawCausticBackdrop(1279, 128, 128, 168);
-  const auto p = readPixel(400, 300);
-  EXPECT_NEAR(p[0], 128 * 252 / 255.0, 1.01);
-  EXPECT_NEAR(p[2], 168 * 252 / 255.0, 1.01);
-}
-
-TEST(CubeEdges, ZEdgesAreDrawnTwiceXEdgesNever) {
-  startFrame();
-  setOrthoScreen();
-  gfx::disable(gfx::Capability::DepthTest);
-  gfx::disable(gfx::Capability::Texture2D);
-  gfx::enable(gfx::Capability::Blend);
-  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
-  gfx::colour(10, 10, 10);
-  // Turned a quarter about y: the z edges lie along the screen's x, the y
-  // edges along its y; each screen line holds two cube edges.
-  gfx::scale(0.5f, 0.5f, 0.5f);
-  gfx::rotate(90, 0, 1, 0);
-  drawCubeEdges();
-  const auto brightest = [](int x0, int y0, int dx, int dy) {
-    int best = 0;
-    for (int s = -4; s <= 4; ++s) best = std::max<int>(best, readPixel(x0 + s * dx, y0 + s * dy)[0]);
-    return best;
-  };
-  EXPECT_EQ(brightest(400, 450, 0, 1), 40);  // the top line: two z edges, twice each
-  EXPECT_EQ(brightest(400, 150, 0, 1), 40);
-  EXPECT_EQ(brightest(600, 300, 1, 0), 20);  // a side line: two y edges, once each
-  EXPECT_EQ(brightest(200, 300, 1, 0), 20);
-  gfx::enable(gfx::Capability::Texture2D);
 }

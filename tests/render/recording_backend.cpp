@@ -1,6 +1,7 @@
 // The recording back end on no GL context: the calls GL would reject are
-// counted, and what pushAllState saves comes back whole while the matrices,
-// which it does not save, stay as they were set.
+// counted, what pushAllState saves comes back whole while the matrices,
+// which it does not save, stay as they were set, and each primitive is kept
+// with the attributes current at each vertex and the state at its begin.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -123,6 +124,63 @@ TEST_F(RecordingBackend, WritesEveryCallWithItsArgumentsInOrder) {
                                              "viewport(1 2 30 40)"};
   EXPECT_EQ(gfx::recording()->calls, expected);
   EXPECT_EQ(gfx::currentViewport().width, 30);
+}
+
+TEST_F(RecordingBackend, KeepsEachPrimitiveWithItsAttributesAndTheStateAtItsBegin) {
+  gfx::translate(1, 2, 3);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::DstColour, gfx::BlendFactor::SrcColour);
+  gfx::bindTexture(2005);
+  gfx::texCoord(0.5f, 0.25f);
+  gfx::vertex(9, 9);  // outside begin and end: nothing drawn
+  gfx::begin(gfx::Primitive::Triangles);
+  gfx::colour(255, 0, 0);
+  gfx::vertex(1, 2);
+  gfx::texCoord(1, 0.75f, 1);
+  gfx::normal(0, 1, 0);
+  gfx::vertex(4, 5, 6);
+  gfx::begin(gfx::Primitive::Lines);  // rejected: draws into the primitive begun
+  gfx::vertex(7, 8, 9);
+  gfx::end();
+  // What changes after a begin is not what the primitive was drawn with.
+  gfx::disable(gfx::Capability::Blend);
+  gfx::loadIdentity();
+  gfx::begin(gfx::Primitive::Quads);
+  gfx::end();
+
+  const std::vector<gfx::RecordedPrimitive> &p = gfx::recording()->primitives;
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].kind, gfx::Primitive::Triangles);
+  EXPECT_EQ(gfx::recording()->calls[p[0].call], "begin(1)");
+  EXPECT_TRUE(p[0].state.blend);
+  EXPECT_EQ(p[0].state.blendSource, gfx::BlendFactor::DstColour);
+  EXPECT_EQ(p[0].state.bound[0], 2005u);
+  EXPECT_EQ(p[0].modelview.m[13], 2.0f);
+  ASSERT_EQ(p[0].vertices.size(), 3u);
+  const gfx::RecordedVertex &a = p[0].vertices[0], &b = p[0].vertices[1];
+  EXPECT_EQ(a.position[2], 0.0f);
+  EXPECT_EQ(a.colour[0], 1.0f);
+  EXPECT_EQ(a.colour[1], 0.0f);
+  EXPECT_EQ(a.texCoord[0][1], 0.25f);  // set before the begin, still current
+  EXPECT_EQ(a.texCoord[1][0], 0.0f);
+  EXPECT_EQ(a.normal[2], 1.0f);
+  EXPECT_EQ(b.position[2], 6.0f);
+  EXPECT_EQ(b.texCoord[1][0], 0.75f);
+  EXPECT_EQ(b.texCoord[0][0], 0.5f);
+  EXPECT_EQ(b.normal[1], 1.0f);
+  EXPECT_EQ(p[1].kind, gfx::Primitive::Quads);
+  EXPECT_FALSE(p[1].state.blend);
+  EXPECT_EQ(p[1].modelview.m[13], 0.0f);
+  EXPECT_TRUE(p[1].vertices.empty());
+  EXPECT_EQ(gfx::recording()->misuses, 1);
+
+  // A record emptied between begin and end takes the rest of the primitive
+  // nowhere.
+  gfx::begin(gfx::Primitive::Lines);
+  *gfx::recording() = {};
+  gfx::vertex(1, 1);
+  gfx::end();
+  EXPECT_TRUE(gfx::recording()->primitives.empty());
 }
 
 }  // namespace

@@ -1,20 +1,21 @@
-// What the sheet and tube steps actually send to OpenGL, read back through GL
-// feedback: every quad's corners with their positions, heights and texture
-// coordinates, in batch order.
+// What the sheet and tube steps send to the drawing interface, on the
+// recording back end (no GL context): every quad's corners with their
+// positions, heights and texture coordinates, in the order sent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "demo/scenes/caustic_tunnels.h"
 #include "demo/scenes/wavy_sheets.h"
-#include "tests/support/gl_context.h"
+#include "tests/support/recorded_draws.h"
 
 namespace {
 
-// A corner in object coordinates (the capture undoes the window transform).
+// A corner in object coordinates with unit 0's texture coordinates.
 struct Corner {
   float x, y, z, s, t;
 };
@@ -25,42 +26,26 @@ bool near(const Corner &a, const Corner &b) {
          std::fabs(a.s - b.s) < e && std::fabs(a.t - b.t) < e;
 }
 
-// Draws with identity matrices and `scale` on the modelview, and returns the
-// quads as sets of four distinct corners. The driver splits each quad into two
-// triangles; their six vertices hold the quad's four corners.
-std::vector<std::vector<Corner>> capturedQuads(float scale, const std::function<void()> &draw) {
-  requireGlContext();
-  std::vector<GLfloat> buffer(1 << 22);
-  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glScalef(scale, scale, scale);
-  glRenderMode(GL_FEEDBACK);
+// Records `draw` inside one begin and end of quads and returns the quads as
+// sets of four distinct corners.
+std::vector<std::vector<Corner>> capturedQuads(const std::function<void()> &draw) {
+  startRecording();
+  gfx::begin(gfx::Primitive::Quads);
   draw();
-  const GLint used = glRenderMode(GL_RENDER);
-  glPopMatrix();
-  EXPECT_GT(used, 0) << "feedback buffer overflowed";
-
-  std::vector<Corner> vertices;
-  for (GLint k = 0; k < used;) {
-    EXPECT_EQ(buffer[k], GL_POLYGON_TOKEN);
-    const int count = static_cast<int>(buffer[k + 1]);
-    EXPECT_EQ(count, 3);
-    k += 2;
-    for (int v = 0; v < count; ++v, k += 11) {
-      // Window x, y, z, colour (4), texture (4).
-      vertices.push_back({(buffer[k] / 400 - 1) / scale, (buffer[k + 1] / 300 - 1) / scale,
-                          (2 * buffer[k + 2] - 1) / scale, buffer[k + 7], buffer[k + 8]});
-    }
-  }
+  gfx::end();
+  const std::vector<gfx::RecordedPrimitive> &primitives = recordedPrimitives();
   std::vector<std::vector<Corner>> quads;
-  for (size_t q = 0; q + 6 <= vertices.size(); q += 6) {
+  if (primitives.size() != 1) {
+    ADD_FAILURE() << primitives.size() << " primitives, not the one begun";
+    return quads;
+  }
+  const std::vector<gfx::RecordedVertex> &vertices = primitives[0].vertices;
+  EXPECT_EQ(vertices.size() % 4, 0u) << "a quad left unfinished";
+  for (size_t q = 0; q + 4 <= vertices.size(); q += 4) {
     std::vector<Corner> corners;
-    for (size_t v = q; v < q + 6; ++v) {
-      const Corner &c = vertices[v];
+    for (size_t v = q; v < q + 4; ++v) {
+      const gfx::RecordedVertex &r = vertices[v];
+      const Corner c{r.position[0], r.position[1], r.position[2], r.texCoord[0][0], r.texCoord[0][1]};
       if (std::none_of(corners.begin(), corners.end(), [&](const Corner &o) { return near(o, c); }))
         corners.push_back(c);
     }
@@ -82,11 +67,7 @@ void expectSameCorners(const std::vector<Corner> &actual, const std::vector<Corn
 TEST(EmittedSheet, EveryCellCarriesItsCornerHeightsAndItsPartOfTheTexture) {
   for (SheetKind kind : {SheetKind::Broken, SheetKind::Smooth}) {
     const float w = 0.7f;
-    const auto quads = capturedQuads(1, [&] {
-      glBegin(GL_QUADS);
-      drawWavySheet(kind, w);
-      glEnd();
-    });
+    const auto quads = capturedQuads([&] { drawWavySheet(kind, w); });
     ASSERT_EQ(quads.size(), 400u);
     for (int i = 0; i < 20; ++i) {
       for (int j = 0; j < 20; ++j) {
@@ -103,13 +84,8 @@ TEST(EmittedSheet, EveryCellCarriesItsCornerHeightsAndItsPartOfTheTexture) {
 }
 
 TEST(EmittedTube, WallIsClosedAndSpansMinusEightToTwelve) {
-  // Scaled down so the whole tube fits the unit cube of the capture.
   const float base = 0.8f;
-  const auto quads = capturedQuads(0.05f, [&] {
-    glBegin(GL_QUADS);
-    drawTunnelTube(base, 0.25f, -0.25f);
-    glEnd();
-  });
+  const auto quads = capturedQuads([&] { drawTunnelTube(base, 0.25f, -0.25f); });
   ASSERT_EQ(quads.size(), 64u * 40u);
   // Ring i, slice j: quad i * 40 + j, unit 0 coordinates (i / 16, j / 4 + scroll0).
   auto ring = [&](int i, int j) {

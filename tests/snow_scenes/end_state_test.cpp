@@ -20,38 +20,13 @@
 #include "render/camera.h"
 #include "render/screen.h"
 #include "render/texture_binding.h"
+#include "tests/snow_scenes/scene_textures.h"
 #include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
 namespace {
 
 using Matrix = std::array<GLfloat, 16>;
-
-// The registry the scenes look their textures up in: the caustic, snow and
-// snowflake series in pack order, then the single textures. Sparks are left
-// out on purpose where a test needs a failing look-up.
-void registerSceneTextures(bool withSparks) {
-  resetTextureRegistry();
-  char name[16];
-  for (int k = 0; k < 32; ++k) {
-    std::snprintf(name, sizeof name, "CAUST%02d.BMP", k);
-    registerTexture(name, 255, kTextureKindPlain);
-  }
-  for (const char *series : {"SNEJ", "SNOW"}) {
-    for (int k = 1; k <= 8; ++k) {
-      std::snprintf(name, sizeof name, "%s%02d.BMP", series, k);
-      registerTexture(name, 255, kTextureKindPlain);
-    }
-  }
-  for (const char *single : {"SN03.BMP", "SN04.BMP", "END.BMP", "ELO4KA.BMP", "STAR.BMP", "FURTEX.BMP"})
-    registerTexture(single, 255, kTextureKindPlain);
-  if (withSparks) registerTexture("SPARKS.BMP", 255, kTextureKindPlain);
-  resolveAssetHandles();
-}
-
-GLuint glNameOf(const char *name, int offset = 0) {
-  return textureRegistry().entries[findTexture(name) + offset].glName;
-}
 
 Matrix matrixAfter(const std::function<void()> &set) {
   gfx::matrixMode(gfx::MatrixStack::Modelview);
@@ -255,15 +230,15 @@ TEST_F(SnowSceneEndState, TunnelsPutTheCausticFrameOnTheirOwnUnit) {
   // snow tunnel, whose unit 1 carries the caustic frame instead.
   registerSceneTextures(false);
   causticTunnelScene(20000);  // frame 20
-  EXPECT_EQ(drawn::unitBound(0), glNameOf("CAUST00.BMP", 20));
-  EXPECT_EQ(drawn::unitBound(1), glNameOf("SNEJ08.BMP"));
+  EXPECT_EQ(drawn::unitBound(0), textureNameOf("CAUST00.BMP", 20));
+  EXPECT_EQ(drawn::unitBound(1), textureNameOf("SNEJ08.BMP"));
 
   // The next frame: unit 0 active, as the caustic tunnel left it.
   EXPECT_EQ(drawn::activeUnit(), 0);
   forgetBoundTexture();
   snowTunnelScene(1000);  // frame 25
-  EXPECT_EQ(drawn::unitBound(0), glNameOf("SNEJ07.BMP"));
-  EXPECT_EQ(drawn::unitBound(1), glNameOf("CAUST00.BMP", 25));
+  EXPECT_EQ(drawn::unitBound(0), textureNameOf("SNEJ07.BMP"));
+  EXPECT_EQ(drawn::unitBound(1), textureNameOf("CAUST00.BMP", 25));
 }
 
 TEST_F(SnowSceneEndState, SnowflakeScenesRestoreTheModelviewAndTurnBlendingOff) {
@@ -315,7 +290,7 @@ TEST_F(SnowSceneEndState, SnowflakeRingAnimatesByDemoTimeDividedBy80) {
     demoTime = c.demoTime;
     forgetBoundTexture();
     snowflakeRingScene(123, 10000);
-    EXPECT_EQ(drawn::unitBound(drawn::activeUnit()), glNameOf("SNEJ01.BMP", c.frame))
+    EXPECT_EQ(drawn::unitBound(drawn::activeUnit()), textureNameOf("SNEJ01.BMP", c.frame))
         << "demoTime " << c.demoTime;
   }
 }

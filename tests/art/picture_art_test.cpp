@@ -1,9 +1,9 @@
 // The picture generators' invariants that the scenes rely on: the caustic
 // frames tile and loop, additive sprites sit on pure black, the keyed
 // rigging has key pixels, the fir keeps its shape where the canopy draws it
-// small and dim, the tinsel averages mid-grey, the captions stay in
-// the rows that are drawn, the title halves join, and every painter gives a
-// picture of its size.
+// small and dim, the tinsel averages mid-grey with an even middle between
+// bright edge lines, the captions stay in the rows that are drawn, the title halves join, and every painter
+// gives a picture of its size.
 #include <gtest/gtest.h>
 
 #include <algorithm>

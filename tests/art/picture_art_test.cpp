@@ -1,9 +1,9 @@
 // The picture generators' invariants that the scenes rely on: the caustic
 // frames tile and loop, additive sprites sit on pure black, the keyed
 // rigging has key pixels, the fir keeps its shape where the canopy draws it
-// small and dim, the tinsel averages mid-grey, the captions stay in
-// the rows that are drawn, the title halves join, and every painter gives a
-// picture of its size.
+// small and dim, the tinsel averages mid-grey with an even middle between
+// bright edge lines, the captions stay in the rows that are drawn, the title halves join, and every painter
+// gives a picture of its size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,6 +163,25 @@ TEST(PictureArt, TinselAveragesMidGreyAndEndsMidGrey) {
   EXPECT_NEAR(sum / static_cast<double>(p.rgb.size()), 128.0, 8.0);
   for (int x = 0; x < 1024; x += 37)
     for (int y : {0, 31}) EXPECT_NEAR(at(p, x, y, 1), 128, 12) << "edge row " << y << " column " << x;
+  // The canopy's firs show through the band: its middle is an even grey
+  // (strands and glitter across it hid the trees), and bright lines near
+  // both edges draw the ribbon.
+  int middleLow = 255, middleHigh = 0;
+  for (int y = 8; y < 24; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      middleLow = std::min(middleLow, at(p, x, y, 1));
+      middleHigh = std::max(middleHigh, at(p, x, y, 1));
+    }
+  EXPECT_LE(middleHigh - middleLow, 24) << "the middle of the band is not even";
+  for (int rows : {0, 1}) {
+    double edgeRow = 0;
+    for (int y = rows * 26; y < rows * 26 + 6; ++y) {
+      double row = 0;
+      for (int x = 0; x < 1024; ++x) row += at(p, x, y, 1) / 1024.0;
+      edgeRow = std::max(edgeRow, row);
+    }
+    EXPECT_GE(edgeRow, 200) << (rows == 0 ? "top" : "bottom") << " edge line missing";
+  }
 }
 
 TEST(PictureArt, CaptionsStayInTheRowsThatAreDrawn) {

@@ -137,27 +137,26 @@ Picture paintBumpHeight(int width, int height) {
 }
 
 Picture paintStripe(int width, int height) {
-  // Silver tinsel: a twisted cord along the middle with fine glittering
-  // strands fanning out to both sides. The scene blends it as twice the
-  // product with what lies behind, so its average is mid-grey (the ribbon
-  // neither darkens nor brightens the frame as a whole) and its edges are
-  // exactly mid-grey (no seam where the ribbon ends). Repeats along u.
+  // A silver ribbon: a clear mid-grey band between two bright, glittering
+  // edges. The scene blends it as twice the product with what lies behind,
+  // so mid-grey leaves the firs under the band as they are and only the edges
+  // brighten; then adds the same band faintly, where a smooth middle is an
+  // even veil instead of noise that hides the trees. The outermost rows are
+  // exactly mid-grey, so no seam shows where the ribbon ends. Repeats along u.
   return renderPicture(width, height, 3, [](float u, float v) {
-    float across = std::abs(v - 0.5f) * 2;
-    float side = v < 0.5f ? 1.0f : -1.0f;
-    float curl = 0.35f * std::sin(2 * kPi * (u * 16 + across * 1.7f));
-    float phase = u * 128 + side * across * 3 + curl;
-    float strand = std::pow(0.5f + 0.5f * std::cos(2 * kPi * phase), 4.0f);
-    int strandIndex = static_cast<int>(std::floor(phase));
-    float glitter =
-        hash01(((strandIndex % 128) + 128) % 128, static_cast<int>(across * 6) + (side > 0 ? 0 : 8), 141);
-    float twist = 0.5f + 0.5f * std::sin(2 * kPi * (u * 48 - across * 1.5f));
-    float fringe = smoothstep(1.0f, 0.6f, across);
-    float cord = smoothstep(0.22f, 0.05f, across) * (0.55f + 0.45f * twist);
-    float sparkle = std::pow(glitter, 8.0f) * strand * 1.5f;
-    float f = clamp01((strand * (0.35f + 0.65f * glitter) * (0.6f + 0.4f * twist) + sparkle) * fringe +
-                      cord * 0.8f);
-    float level = 0.5f + (f - 0.24f * fringe) * 0.9f;
+    const float across = std::abs(v - 0.5f) * 2;
+    const int side = v < 0.5f ? 0 : 1;
+    // Glints along each edge: 64 cells along u, one in three lit.
+    const float cell = u * 64;
+    const int index = static_cast<int>(std::floor(cell)) % 64;
+    const float glint = std::pow(std::max(0.0f, std::sin(kPi * fract(cell))), 6.0f) *
+                        (hash01(index, side, 141) < 0.35f ? 1.0f : 0.0f);
+    const float edge = std::exp(-std::pow((across - 0.8f) / 0.06f, 2.0f));
+    const float shimmer = 0.03f * std::sin(2 * kPi * (u * 4 + 0.3f * side));
+    // A little below mid-grey inside, so that with the edges the band
+    // averages mid-grey; mid-grey again in its outermost rows.
+    const float body = 0.47f + 0.03f * smoothstep(0.9f, 1.0f, across);
+    const float level = body + shimmer * (1 - edge) + edge * (0.4f + 0.3f * glint);
     return rgb(0.96f, 0.99f, 1.04f) * level;
   });
 }

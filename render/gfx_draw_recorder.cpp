@@ -43,8 +43,8 @@ void DrawRecorder::end() {
   if (!inside_) return;
   inside_ = false;
   const size_t dropped = (here() - primitiveStart_) % static_cast<size_t>(verticesPer(primitive_));
-  std::vector<float> &stream = streams_[layout_];
-  stream.resize(stream.size() - dropped * static_cast<size_t>(kLayoutFloats[layout_]));
+  streams_[layout_].count -= dropped;
+  vertexCount_ -= dropped;
 }
 
 bool DrawRecorder::vertexDone(bool outside) {
@@ -77,14 +77,9 @@ void DrawRecorder::closeQuadSegment(size_t end) {
   segmentClipped_ = false;
 }
 
-size_t DrawRecorder::vertexCount() const {
-  size_t total = 0;
-  for (int l = 0; l < kLayouts; ++l) total += streams_[l].size() / static_cast<size_t>(kLayoutFloats[l]);
-  return total;
-}
-
 void DrawRecorder::clearStreams() {
-  for (std::vector<float> &stream : streams_) stream.clear();
+  for (VertexStream &stream : streams_) stream.count = 0;
+  vertexCount_ = 0;
 }
 
 size_t DrawRecorder::indexCount() const {

@@ -56,6 +56,13 @@ constexpr int kPositionAt = 0, kColourAt = 4, kTexCoordsAt[kDrawUnits] = {8, 11}
 constexpr int kLayouts = 4;
 constexpr int kLayoutFloats[kLayouts] = {8, 11, 14, 17};
 
+// One layout's vertices: the first `count` of `storage`, which keeps its
+// size from one submission to the next.
+struct VertexStream {
+  std::vector<float> storage;
+  size_t count = 0;
+};
+
 // How a unit takes part in the fixed pipeline's colour.
 enum class UnitMode { Off, Modulate, Add };
 using FixedModes = std::pair<UnitMode, UnitMode>;
@@ -115,15 +122,19 @@ class DrawRecorder {
   void end();
   bool inside() const { return inside_; }
   Primitive primitive() const { return primitive_; }
-  // A vertex of the primitive under way, kLayoutFloats[layout()] floats, all
-  // zero, to be filled in place (inside begin and end only), then taken with
-  // vertexDone; `outside`: its clip position is outside the view volume
+  // A vertex of the primitive under way, kLayoutFloats[layout()] floats to
+  // be filled in whole, in place (inside begin and end only), then taken
+  // with vertexDone; `outside`: its clip position is outside the view volume
   // (read where wantsClipTest). True when what is gathered is to be drawn
   // now: the caller submits it and calls restart().
   float *newVertex() {
-    std::vector<float> &stream = streams_[layout_];
-    stream.resize(stream.size() + static_cast<size_t>(kLayoutFloats[layout_]));
-    return stream.data() + stream.size() - kLayoutFloats[layout_];
+    VertexStream &stream = streams_[layout_];
+    const auto floats = static_cast<size_t>(kLayoutFloats[layout_]);
+    const size_t at = stream.count * floats;
+    if (at + floats > stream.storage.size()) stream.storage.resize(2 * (at + floats));
+    ++stream.count;
+    ++vertexCount_;
+    return stream.storage.data() + at;
   }
   // The layout of the primitive under way.
   int layout() const { return layout_; }
@@ -137,8 +148,8 @@ class DrawRecorder {
   void endQuadRun();
 
   // The vertices of a layout, and how many there are in all.
-  const std::vector<float> &stream(int layout) const { return streams_[layout]; }
-  size_t vertexCount() const;
+  const VertexStream &stream(int layout) const { return streams_[layout]; }
+  size_t vertexCount() const { return vertexCount_; }
   // The commands gathered, in drawing order; lists beyond count() are spare.
   const std::vector<DrawList> &lists() const { return lists_; }
   size_t count() const { return used_; }
@@ -155,10 +166,11 @@ class DrawRecorder {
   void selectList(const DrawKey &key);
   void closeQuadSegment(size_t end);
   // The vertices of the current layout's stream.
-  size_t here() const { return streams_[layout_].size() / static_cast<size_t>(kLayoutFloats[layout_]); }
+  size_t here() const { return streams_[layout_].count; }
   void clearStreams();
 
-  std::vector<float> streams_[kLayouts];
+  VertexStream streams_[kLayouts];
+  size_t vertexCount_ = 0;
   int layout_ = 0;
   std::vector<DrawList> lists_;
   size_t used_ = 0, current_ = 0;

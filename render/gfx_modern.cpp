@@ -902,17 +902,17 @@ void ModernBackend::draw() {
   const size_t used = recorder_.count();
   if (total > 0) {
     // The layouts' streams one after another in the vertex buffer.
-    size_t streamAt[kLayouts], vertexBytes = 0;
+    size_t streamAt[kLayouts], streamBytes[kLayouts], vertexBytes = 0;
     for (int l = 0; l < kLayouts; ++l) {
       streamAt[l] = vertexBytes;
-      vertexBytes += recorder_.stream(l).size() * sizeof(float);
+      streamBytes[l] = recorder_.stream(l).count * static_cast<size_t>(kLayoutFloats[l]) * sizeof(float);
+      vertexBytes += streamBytes[l];
     }
     reserveBuffer(GL_ARRAY_BUFFER, vertexCapacity_, vertexBytes);
     for (int l = 0; l < kLayouts; ++l)
-      if (!recorder_.stream(l).empty())
+      if (streamBytes[l] > 0)
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(streamAt[l]),
-                        static_cast<GLsizeiptr>(recorder_.stream(l).size() * sizeof(float)),
-                        recorder_.stream(l).data());
+                        static_cast<GLsizeiptr>(streamBytes[l]), recorder_.stream(l).storage.data());
     // Every list is in the index buffer before the first draw reads it.
     reserveBuffer(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, total * sizeof(GLuint));
     size_t offset = 0;

@@ -258,10 +258,12 @@ TEST(DrawRecorder, AVertexCarriesWhatItsCommandReads) {
   for (const DrawKey &k : {key(false), key(false, 3), key(false), twoUnits, shaded})
     r.primitive(Primitive::Triangles, k, 3);
   r.recorder.endQuadRun();
-  const size_t floats[gfx::kLayouts] = {8, 11, 14, 17};
+  // Untextured, unit 0's coordinates, both units', everything.
   const size_t vertices[gfx::kLayouts] = {6, 3, 3, 3};
-  for (int l = 0; l < gfx::kLayouts; ++l)
-    EXPECT_EQ(r.recorder.stream(l).size(), vertices[l] * floats[l]) << l;
+  for (int l = 0; l < gfx::kLayouts; ++l) EXPECT_EQ(r.recorder.stream(l).count, vertices[l]) << l;
+  const int layouts[] = {0, 1, 0, 2, 3};
+  for (size_t i = 0; i < r.recorder.count(); ++i)
+    EXPECT_EQ(r.recorder.lists()[i].key.layout(), layouts[i]) << i;
   // Each command counts its vertices in its own layout's stream.
   EXPECT_EQ(indicesOf(r.recorder),
             (std::vector<std::vector<uint32_t>>{{0, 1, 2}, {0, 1, 2}, {3, 4, 5}, {0, 1, 2}, {0, 1, 2}}));

@@ -21,10 +21,13 @@ rate() {
   local pid=$!
   sleep "$seconds"
   local title
-  title=$(xdotool search --pid $pid --name '^[0-9]+$' getwindowname 2> /dev/null | head -1)
+  # The title reads "Vorlanth — N fps".
+  title=$(xdotool search --pid $pid --name ' fps$' getwindowname 2> /dev/null | head -1)
   kill $pid 2> /dev/null
   wait $pid 2> /dev/null
-  echo "${title:-?}"
+  local rate=${title% fps}
+  rate=${rate##* }
+  echo "${rate:-?}"
 }
 for ms in $middles; do
   echo "| $ms | $(rate legacy "$ms") | $(rate modern "$ms") |"

@@ -27,6 +27,7 @@
 #include "render/camera.h"
 #include "render/screen.h"
 #include "render/texture_binding.h"
+#include "tests/backdrop_scenes/frame_start.h"
 #include "tests/support/recorded_draws.h"
 
 namespace {
@@ -47,16 +48,7 @@ void registerTextures(const std::vector<const char *> &names) {
 // empty record.
 void startFrame() {
   startRecording();
-  fillRandomPointTables();
-  setRestingGlState();
-  gfx::enable(gfx::Capability::Texture2D);
-  gfx::depthMask(true);
-  gfx::colour(255, 255, 255);
-  gfx::matrixMode(gfx::MatrixStack::Projection);
-  gfx::loadIdentity();
-  gfx::matrixMode(gfx::MatrixStack::Modelview);
-  gfx::loadIdentity();
-  forgetBoundTexture();
+  startBackdropFrame();
   *gfx::recording() = {};
 }
 
@@ -131,12 +123,7 @@ TEST(CubeEdges, ZEdgesAreDrawnTwiceXEdgesNever) {
 }
 
 TEST(BackdropSceneDrawOrder, BlendingAndBindsInOrderAroundThePrimitives) {
-  struct Case {
-    const char *scene;
-    std::function<void()> draw;
-    std::vector<std::string> runs;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<DrawOrderCase> cases = {
       // The backdrop in the caustic frame of t (4), the canopy added, the
       // stripes multiplied in and added again faintly, the flakes added by
       // their own colour; depth writes off from the start.
@@ -168,13 +155,7 @@ TEST(BackdropSceneDrawOrder, BlendingAndBindsInOrderAroundThePrimitives) {
                     "SNEJ07.BMP", "SNEJ08.BMP",  "SNOW01.BMP", "SNOW02.BMP", "SNOW03.BMP",
                     "SNOW04.BMP", "SNOW05.BMP",  "SNOW06.BMP", "SNOW07.BMP", "SNOW08.BMP"});
   demoTime = 56000;
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.scene);
-    startFrame();
-    c.draw();
-    EXPECT_EQ(gfx::recording()->misuses, 0);
-    EXPECT_EQ(drawnRuns(), c.runs);
-  }
+  expectDrawOrder(cases, startFrame);
 }
 
 TEST(BackdropSceneDrawOrder, FirCubeFieldDrawsItsBackdropInTheStateTheFrameLeft) {

@@ -16,6 +16,7 @@
 #include "render/camera.h"
 #include "render/screen.h"
 #include "render/texture_binding.h"
+#include "tests/backdrop_scenes/frame_start.h"
 #include "tests/support/expect_near.h"
 #include "tests/support/gl_context.h"
 
@@ -31,18 +32,9 @@ namespace {
 // empty bind cache and the random tables.
 void startFrame() {
   requireGlContext();
-  fillRandomPointTables();
-  setRestingGlState();
-  gfx::enable(gfx::Capability::Texture2D);
-  gfx::depthMask(true);
-  gfx::colour(255, 255, 255);
-  gfx::matrixMode(gfx::MatrixStack::Projection);
-  gfx::loadIdentity();
-  gfx::matrixMode(gfx::MatrixStack::Modelview);
-  gfx::loadIdentity();
+  startBackdropFrame();
   gfx::clearColour(0, 0, 0, 0);
   gfx::clear(true, true);
-  forgetBoundTexture();
 }
 
 // Registers `names` and gives each a 4 x 4 texture of one grey level.

@@ -20,35 +20,16 @@
 
 namespace {
 
-// A frame start in the resting state: unit 0 textured, unit 1 off, both
-// modulating, the 45-degree perspective, white, depth writes on.
+// A frame start in the resting state, and an empty record.
 void startFrame() {
   startRecording();
   registerSceneTextures(true);
-  setRestingGlState();
-  gfx::activeTexture(1);
-  gfx::disable(gfx::Capability::Texture2D);
-  gfx::textureEnv(gfx::TextureEnv::Modulate);
-  gfx::activeTexture(0);
-  gfx::enable(gfx::Capability::Texture2D);
-  gfx::textureEnv(gfx::TextureEnv::Modulate);
-  gfx::matrixMode(gfx::MatrixStack::Modelview);
-  gfx::loadIdentity();
-  setPerspective(0, screenWidth(), screenHeight());
-  gfx::colour(255, 255, 255);
-  gfx::depthMask(true);
-  forgetBoundTexture();
-  demoTime = 100000;
+  startSnowFrame(false);
   *gfx::recording() = {};
 }
 
 TEST(SnowSceneDrawOrder, BlendingAndBindsInOrderAroundThePrimitives) {
-  struct Case {
-    const char *scene;
-    std::function<void()> draw;
-    std::vector<std::string> runs;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<DrawOrderCase> cases = {
       // The wall with the caustic frame of t (20) and the snow added on unit
       // 1; the spark tube squares itself into it, on unit 0 alone.
       {"causticTunnel",
@@ -104,13 +85,7 @@ TEST(SnowSceneDrawOrder, BlendingAndBindsInOrderAroundThePrimitives) {
         "100 quads: blend ONE ONE, no depth test, unit 0 SN04.BMP modulate",
         "100 quads: blend ONE ONE, no depth test, unit 0 SN03.BMP modulate"}},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.scene);
-    startFrame();
-    c.draw();
-    EXPECT_EQ(gfx::recording()->misuses, 0);
-    EXPECT_EQ(drawnRuns(), c.runs);
-  }
+  expectDrawOrder(cases, startFrame);
 }
 
 }  // namespace

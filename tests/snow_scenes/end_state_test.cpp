@@ -48,24 +48,7 @@ class SnowSceneEndState : public ::testing::Test {
   void SetUp() override {
     requireGlContext();
     registerSceneTextures(true);
-    // A frame start in the resting state with the frame's base matrix pushed.
-    setRestingGlState();
-    gfx::activeTexture(1);
-    gfx::disable(gfx::Capability::Texture2D);
-    gfx::textureEnv(gfx::TextureEnv::Modulate);
-    gfx::activeTexture(0);
-    gfx::enable(gfx::Capability::Texture2D);
-    gfx::textureEnv(gfx::TextureEnv::Modulate);
-    gfx::matrixMode(gfx::MatrixStack::Texture);
-    gfx::loadIdentity();
-    gfx::matrixMode(gfx::MatrixStack::Modelview);
-    gfx::loadIdentity();
-    gfx::pushMatrix();
-    setPerspective(0, screenWidth(), screenHeight());
-    gfx::colour(255, 255, 255);
-    gfx::depthMask(true);
-    forgetBoundTexture();
-    demoTime = 100000;
+    startSnowFrame(true);
     baseDepth = drawn::stackDepth(gfx::MatrixStack::Modelview);
   }
   void TearDown() override {

@@ -1,4 +1,4 @@
-// The snow scenes' texture registry for tests.
+// The snow scenes' texture registry and frame start for tests.
 #include "tests/snow_scenes/scene_textures.h"
 
 #include <cstdio>
@@ -6,6 +6,11 @@
 
 #include "assets/asset_handles.h"
 #include "assets/texture_registry.h"
+#include "platform/clock.h"
+#include "render/camera.h"
+#include "render/gfx.h"
+#include "render/screen.h"
+#include "render/texture_binding.h"
 
 void registerSceneTextures(bool withSparks) {
   resetTextureRegistry();
@@ -28,4 +33,24 @@ void registerSceneTextures(bool withSparks) {
 
 uint32_t textureNameOf(const char *name, int offset) {
   return textureRegistry().entries[findTexture(name) + offset].glName;
+}
+
+void startSnowFrame(bool pushBase) {
+  setRestingGlState();
+  gfx::activeTexture(1);
+  gfx::disable(gfx::Capability::Texture2D);
+  gfx::textureEnv(gfx::TextureEnv::Modulate);
+  gfx::activeTexture(0);
+  gfx::enable(gfx::Capability::Texture2D);
+  gfx::textureEnv(gfx::TextureEnv::Modulate);
+  gfx::matrixMode(gfx::MatrixStack::Texture);
+  gfx::loadIdentity();
+  gfx::matrixMode(gfx::MatrixStack::Modelview);
+  gfx::loadIdentity();
+  if (pushBase) gfx::pushMatrix();
+  setPerspective(0, screenWidth(), screenHeight());
+  gfx::colour(255, 255, 255);
+  gfx::depthMask(true);
+  forgetBoundTexture();
+  demoTime = 100000;
 }

@@ -93,3 +93,13 @@ std::vector<std::string> drawnRuns() {
   close();
   return runs;
 }
+
+void expectDrawOrder(const std::vector<DrawOrderCase> &cases, const std::function<void()> &startFrame) {
+  for (const DrawOrderCase &c : cases) {
+    SCOPED_TRACE(c.scene);
+    startFrame();
+    c.draw();
+    EXPECT_EQ(gfx::recording()->misuses, 0);
+    EXPECT_EQ(drawnRuns(), c.runs);
+  }
+}

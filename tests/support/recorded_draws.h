@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,13 @@ std::array<float, 3> deviceCoordinates(const gfx::RecordedPrimitive &p, const gf
 // <modulate|add>", a texture by its registry name (or its number when it has
 // none), 0 for none. The colour and the matrices are not part of it.
 std::vector<std::string> drawnRuns();
+
+// A scene and the runs (drawnRuns) it is to draw from a frame's start.
+struct DrawOrderCase {
+  const char *scene;
+  std::function<void()> draw;
+  std::vector<std::string> runs;
+};
+// Each case drawn after `startFrame`, with no call GL would reject and
+// exactly its runs.
+void expectDrawOrder(const std::vector<DrawOrderCase> &cases, const std::function<void()> &startFrame);

@@ -42,6 +42,8 @@ while kill -0 $pid 2>/dev/null; do
 done
 wait $pid
 status=$?
+# Finished: the suite's progress lines no longer show it.
+[ -z "$progress" ] || rm -f "$progress"
 seconds=$(( $(date +%s) - start ))
 
 fail() { echo "FAIL: $*"; tail -n 60 "$work/stderr.txt"; exit 1; }

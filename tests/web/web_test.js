@@ -482,4 +482,17 @@ const cases = {
 
 if (!cases[caseName]) fail(`no case ${caseName}`);
 if (!fs.existsSync(path.join(webFolder, 'index.html'))) fail(`no page in ${webFolder}; scripts/build-web.sh makes it`);
-cases[caseName]().catch((e) => fail(e.stack || e.message));
+// Firefox's driver now and then stops answering for minutes (a WebDriver
+// BiDi call times out: three times beside the loaded suite and once with
+// Firefox alone, never again when run once more) while nothing the page
+// does has failed; such a run is started once more in a browser of its own,
+// with a line that says so. A page that fails fails both.
+const driverStalled = (e) => engine === 'firefox' && e && e.name === 'ProtocolError' && /timed out/.test(e.message);
+cases[caseName]()
+    .catch((e) => {
+      if (!driverStalled(e)) throw e;
+      console.log(`firefox's driver stopped answering (${e.message.split('. ')[0]}); the case runs once more`);
+      return cases[caseName]();
+    })
+    // A server of the stalled run may still be listening.
+    .then(() => process.exit(0), (e) => fail(e.stack || e.message));

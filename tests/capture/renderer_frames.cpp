@@ -32,15 +32,16 @@ namespace {
 constexpr double kMeanLevels = 0.5;
 constexpr int kPercentileLevels = 8;
 
-// What is measured on llvmpipe over the whole show every 500 ms: 410 of the
-// 411 modern frames are the legacy ones to the byte, and these differ, each
-// by one level at most.
-struct KnownDifference {
+// What is measured on llvmpipe over the whole show every 500 ms: the 411
+// modern frames are the legacy ones to the byte. These are held beside the
+// middles of the windows: the one frame that once differed, by one level in
+// one pixel.
+struct HeldFrame {
   int64_t ms;
   const char *what;
 };
-const KnownDifference kDifferingFrames[] = {
-    {201500, "the greetings fading out: one channel of one pixel, (152, 347) from the top, 15 against 14"},
+const HeldFrame kHeldFrames[] = {
+    {201500, "the greetings fading out"},
 };
 
 struct Difference {
@@ -170,19 +171,17 @@ int compareFiles(const std::string &first, const std::string &second) {
 
 }  // namespace
 
-// The middle of every scene window and the frames known to differ: the
-// modern frame is the legacy one to the byte, or, for a known one, within
-// one level.
+// The middle of every scene window and the held frames: the modern frame is
+// the legacy one to the byte.
 TEST(RendererFrames, ModernDrawsLegacysFramesInEverySceneWindow) {
   struct Probe {
     int64_t ms;
     std::string what;
-    bool known;
   };
   std::vector<Probe> probes;
   for (const show::SceneWindow &w : show::kSceneWindows)
-    probes.push_back({(int64_t{w.startMs} + w.endMs) / 2, show::sceneNames(w), false});
-  for (const KnownDifference &k : kDifferingFrames) probes.push_back({k.ms, k.what, true});
+    probes.push_back({(int64_t{w.startMs} + w.endMs) / 2, show::sceneNames(w)});
+  for (const HeldFrame &k : kHeldFrames) probes.push_back({k.ms, k.what});
   for (const Probe &p : probes) {
     Frames f;
     std::string error;
@@ -190,7 +189,7 @@ TEST(RendererFrames, ModernDrawsLegacysFramesInEverySceneWindow) {
     ASSERT_EQ(f.modern.width, f.legacy.width);
     ASSERT_EQ(f.modern.rgba.size(), f.legacy.rgba.size());
     const Difference d = difference(f.legacy, f.modern);
-    EXPECT_LE(d.largest, p.known ? 1 : 0) << p.what << " at " << p.ms << " ms";
+    EXPECT_EQ(d.largest, 0) << p.what << " at " << p.ms << " ms";
   }
 }
 

@@ -8,7 +8,9 @@
 //   frame_bench [--scale N] [--renderer R]    every window, every Nth frame (default 1)
 //   frame_bench --range FROM TO [--fps N] [--renderer R]
 //                                             every frame of [FROM, TO] at N fps (default 60)
-//   frame_bench --compare [--scale N]         every window, legacy then modern
+//   frame_bench --compare [--scale N] [--range FROM TO]
+//                                             every window (those that start in [FROM, TO)),
+//                                             legacy then modern
 #include <time.h>
 
 #include <algorithm>
@@ -78,12 +80,13 @@ bool measureWindow(const std::vector<int64_t> &times, gfx::Backend renderer, Cos
 
 // Every window with each back end in turn, so that both see the machine as
 // it is over the same minute.
-int compareRenderers(int scale) {
+int compareRenderers(int scale, int64_t from, int64_t to) {
   std::printf(
       "| window (ms) | scenes | frames | legacy ms | legacy main thread ms | modern ms | "
       "modern main thread ms |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const show::SceneWindow &w : show::kSceneWindows) {
+    if (from >= 0 && (w.startMs < from || w.startMs >= to)) continue;
     const std::vector<int64_t> times = windowFrames(w, scale);
     if (times.empty()) continue;
     Cost legacy, modern;
@@ -125,11 +128,11 @@ int main(int argc, char **argv) {
     } else {
       std::fprintf(stderr,
                    "usage: frame_bench [--scale N] [--renderer R] | --range FROM TO [--fps N] [--renderer R]"
-                   " | --compare [--scale N]\n");
+                   " | --compare [--scale N] [--range FROM TO]\n");
       return 2;
     }
   }
-  if (compare) return compareRenderers(scale);
+  if (compare) return compareRenderers(scale, from, to);
   std::string error;
   if (!openShow(show, error)) {
     std::fprintf(stderr, "frame_bench: %s\n", error.c_str());

@@ -18,10 +18,13 @@ void DrawRecorder::begin(Primitive primitive, const DrawKey &key) {
   if (primitive == Primitive::Quads && !quadRun_) {
     quadRun_ = true;
     segmentStart_ = here();
+    segmentVertices_ = 0;
     segmentClipped_ = false;
   }
   primitive_ = primitive;
   primitiveStart_ = here();
+  pending_ = 0;
+  pendingOutside_ = 0xff;
   inside_ = true;
 }
 
@@ -42,21 +45,35 @@ void DrawRecorder::selectList(const DrawKey &key) {
 void DrawRecorder::end() {
   if (!inside_) return;
   inside_ = false;
-  const size_t dropped = (here() - primitiveStart_) % static_cast<size_t>(verticesPer(primitive_));
-  streams_[layout_].count -= dropped;
-  vertexCount_ -= dropped;
+  dropPending();
+  if (primitive_ == Primitive::Quads) segmentVertices_ -= static_cast<size_t>(pending_);
 }
 
-bool DrawRecorder::vertexDone(bool outside) {
-  if (primitive_ == Primitive::Quads) {
-    if (outside) segmentClipped_ = true;
-    if (here() - segmentStart_ != kSegment) return false;
+void DrawRecorder::dropPending() {
+  streams_[layout_].count -= static_cast<size_t>(pending_);
+  vertexCount_ -= static_cast<size_t>(pending_);
+}
+
+bool DrawRecorder::vertexDone(uint8_t outcode) {
+  const int per = verticesPer(primitive_);
+  ++pending_;
+  pendingOutside_ &= outcode;
+  const bool quads = primitive_ == Primitive::Quads;
+  if (quads) {
+    ++segmentVertices_;
+    if (outcode) segmentClipped_ = true;
+  }
+  if (pending_ < per) return false;
+  const bool drawsNothing = pendingOutside_ != 0;
+  if (drawsNothing) dropPending();
+  pending_ = 0;
+  pendingOutside_ = 0xff;
+  if (quads) {
+    if (segmentVertices_ != kSegment) return false;
     closeQuadSegment(here());
     return true;
   }
-  const size_t count = here() - primitiveStart_;
-  const int per = verticesPer(primitive_);
-  if (count % static_cast<size_t>(per) != 0) return false;
+  if (drawsNothing) return false;
   const auto first = static_cast<uint32_t>(here() - static_cast<size_t>(per));
   for (int i = 0; i < per; ++i) indices().push_back(first + static_cast<uint32_t>(i));
   return vertexCount() >= kSegment;
@@ -74,6 +91,7 @@ void DrawRecorder::closeQuadSegment(size_t end) {
   for (size_t first = segmentStart_; first + 4 <= end; first += 4)
     for (int i = 0; i < 6; ++i) indices().push_back(static_cast<uint32_t>(first) + split[i]);
   segmentStart_ = end;
+  segmentVertices_ = 0;
   segmentClipped_ = false;
 }
 
@@ -92,7 +110,7 @@ void DrawRecorder::clear() {
   clearStreams();
   for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
   used_ = orderFreeFrom_ = 0;
-  primitiveStart_ = segmentStart_ = 0;
+  primitiveStart_ = segmentStart_ = segmentVertices_ = 0;
 }
 
 void DrawRecorder::restart() {

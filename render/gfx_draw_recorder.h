@@ -32,6 +32,11 @@
 //     too (vertex() says when), so the vertices reach the driver while still
 //     in the cache; and at the caller's sync points (a clear, a read-back,
 //     a texture upload, a target, the viewport, the end of the frame).
+//   - A triangle, line or quad whose vertices are all outside one plane of
+//     the view volume draws nothing: its vertices leave the stream and it
+//     has no indices, so the driver never fetches, shades or clips them. It
+//     still counts in its quad segment and still sends the segment through
+//     the clipper, as it does in the fixed pipeline's draw.
 //   - The vertices of an unfinished primitive are dropped at its end.
 #pragma once
 
@@ -113,6 +118,13 @@ struct DrawList {
   std::vector<uint32_t> indices;
 };
 
+// The planes of the view volume a clip-space position is outside of, a bit
+// each, by the clipper's own comparisons; 0 inside (and for NaN).
+inline uint8_t clipOutcode(const float p[4]) {
+  return static_cast<uint8_t>((-p[0] + p[3] < 0) | (p[0] + p[3] < 0) << 1 | (-p[1] + p[3] < 0) << 2 |
+                              (p[1] + p[3] < 0) << 3 | (-p[2] + p[3] < 0) << 4 | (p[2] + p[3] < 0) << 5);
+}
+
 class DrawRecorder {
  public:
   static constexpr size_t kSegment = 4096;
@@ -124,9 +136,9 @@ class DrawRecorder {
   Primitive primitive() const { return primitive_; }
   // A vertex of the primitive under way, kLayoutFloats[layout()] floats to
   // be filled in whole, in place (inside begin and end only), then taken
-  // with vertexDone; `outside`: its clip position is outside the view volume
-  // (read where wantsClipTest). True when what is gathered is to be drawn
-  // now: the caller submits it and calls restart().
+  // with vertexDone; `outcode`: the planes of the view volume its clip
+  // position is outside of (clipOutcode). True when what is gathered is to
+  // be drawn now: the caller submits it and calls restart().
   float *newVertex() {
     VertexStream &stream = streams_[layout_];
     const auto floats = static_cast<size_t>(kLayoutFloats[layout_]);
@@ -138,10 +150,7 @@ class DrawRecorder {
   }
   // The layout of the primitive under way.
   int layout() const { return layout_; }
-  bool vertexDone(bool outside);
-  // Whether the next vertex's `outside` is read: a quad segment that does
-  // not yet go through the clipper.
-  bool wantsClipTest() const { return inside_ && primitive_ == Primitive::Quads && !segmentClipped_; }
+  bool vertexDone(uint8_t outcode);
   // Something that ends the fixed pipeline's draw (a bind, a switch, a
   // matrix, unit, program or uniform change): the run of quads under way
   // ends.
@@ -165,6 +174,8 @@ class DrawRecorder {
   // The list a primitive of `key` goes into, other than the current one.
   void selectList(const DrawKey &key);
   void closeQuadSegment(size_t end);
+  // The vertices of the triangle, line or quad under way leave the stream.
+  void dropPending();
   // The vertices of the current layout's stream.
   size_t here() const { return streams_[layout_].count; }
   void clearStreams();
@@ -178,12 +189,17 @@ class DrawRecorder {
   size_t orderFreeFrom_ = 0;
   Primitive primitive_ = Primitive::Triangles;
   bool inside_ = false;
-  // Where the primitive under way begins in its stream.
+  // Where the primitive under way begins in its stream; the vertices of its
+  // triangle, line or quad under way, and the planes all of them are
+  // outside of.
   size_t primitiveStart_ = 0;
+  int pending_ = 0;
+  uint8_t pendingOutside_ = 0;
   // The run of quads under way: the segment being gathered (from where in
-  // its stream), and whether a vertex of it is outside the view volume.
+  // its stream, and how many vertices it has had, those dropped too), and
+  // whether a vertex of it is outside the view volume.
   bool quadRun_ = false;
-  size_t segmentStart_ = 0;
+  size_t segmentStart_ = 0, segmentVertices_ = 0;
   bool segmentClipped_ = false;
 };
 

@@ -229,12 +229,6 @@ void reserveBuffer(GLenum target, size_t &capacity, size_t bytes) {
   glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
 }
 
-// Outside the view volume, by the clipper's own comparisons.
-bool outsideViewVolume(const float p[4]) {
-  return -p[0] + p[3] < 0 || p[0] + p[3] < 0 || -p[1] + p[3] < 0 || p[1] + p[3] < 0 || -p[2] + p[3] < 0 ||
-         p[2] + p[3] < 0;
-}
-
 class ModernBackend final : public GlBackend {
  public:
   explicit ModernBackend(GlslTarget target) : GlBackend(target == GlslTarget::Es300), target_(target) {}
@@ -610,13 +604,9 @@ void ModernBackend::vertex(float x, float y, float z) {
   } else {
     matrix::transformPoint(modelViewProjection(), x, y, z, position);
   }
-  bool outside = false;
-  if (recorder_.wantsClipTest()) {
-    float clip[4];
-    if (state_.program) matrix::transformPoint(modelViewProjection(), x, y, z, clip);
-    outside = outsideViewVolume(state_.program ? clip : position);
-  }
-  if (recorder_.vertexDone(outside)) {
+  float clip[4];
+  if (state_.program) matrix::transformPoint(modelViewProjection(), x, y, z, clip);
+  if (recorder_.vertexDone(clipOutcode(state_.program ? clip : position))) {
     draw();
     recorder_.restart();
   }

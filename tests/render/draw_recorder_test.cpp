@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,15 +47,25 @@ struct Driver {
       if (!recorder.lists()[i].indices.empty()) commands.push_back(recorder.lists()[i].key);
   }
   // One primitive of `n` vertices; `outsideAt` is the vertex outside the
-  // view volume, if any.
-  void primitive(Primitive p, const DrawKey &k, int n, int outsideAt = -1) {
+  // view volume (beyond its right plane), if any; `allOutside`, the planes
+  // every vertex is outside of.
+  void primitive(Primitive p, const DrawKey &k, int n, int outsideAt = -1, uint8_t allOutside = 0) {
     recorder.begin(p, k);
     for (int i = 0; i < n; ++i) {
       recorder.newVertex();
-      if (recorder.vertexDone(i == outsideAt)) {
+      if (recorder.vertexDone(allOutside | (i == outsideAt ? 1 : 0))) {
         submit();
         recorder.restart();
       }
+    }
+    recorder.end();
+  }
+  // One primitive whose vertices are outside the planes of `outcodes`.
+  void primitive(Primitive p, const DrawKey &k, std::initializer_list<uint8_t> outcodes) {
+    recorder.begin(p, k);
+    for (uint8_t outcode : outcodes) {
+      recorder.newVertex();
+      recorder.vertexDone(outcode);
     }
     recorder.end();
   }
@@ -210,6 +221,23 @@ TEST(DrawRecorder, QuadsFoldAsTheFixedPipelineFoldsThem) {
          r.primitive(Primitive::Quads, key(false), 4, 0);
        },
        {{0, 1, 2, 0, 2, 3, 4, 5, 6, 7, 8, 10, 8, 9, 10}}},
+      {"a quad beyond one plane between two in the view volume: it has no vertices or indices, and the run "
+       "goes through the clipper",
+       [](Driver &r) {
+         r.primitive(Primitive::Quads, key(false), 4);
+         r.primitive(Primitive::Quads, key(false), 4, -1, 4);
+         r.primitive(Primitive::Quads, key(false), 4);
+       },
+       {{0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7}}},
+      {"triangles and lines beyond one plane draw nothing; beyond a plane each, they may cross the volume",
+       [](Driver &r) {
+         r.primitive(Primitive::Triangles, key(false), 6, -1, 16);
+         r.primitive(Primitive::Triangles, key(false), {1, 2, 4 | 8});
+         r.primitive(Primitive::Lines, key(true), 2, -1, 8);
+         r.primitive(Primitive::Lines, key(true), {1 | 4, 2 | 4});
+         r.primitive(Primitive::Lines, key(true), {1 | 4, 2 | 8});
+       },
+       {{0, 1, 2}, {3, 4}}},
       {"an unfinished quad and triangle are dropped",
        [](Driver &r) {
          r.primitive(Primitive::Quads, key(false), 6);
@@ -244,6 +272,27 @@ TEST(DrawRecorder, ALongRunOfQuadsIsDrawnInSegmentsOf4096) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(r.recorder.vertexCount(), 4u);
   EXPECT_EQ(indicesOf(r.recorder), (std::vector<std::vector<uint32_t>>{{0, 1, 2, 0, 2, 3}}));
+}
+
+TEST(DrawRecorder, QuadsThatDrawNothingStillCountInTheirSegment) {
+  // Every other quad is beyond the near plane: the segment ends at the
+  // 4096th vertex sent, with half of them kept.
+  Driver r;
+  r.recorder.begin(Primitive::Quads, key(false));
+  int asked = 0;
+  for (int i = 0; i < 4100; ++i) {
+    r.recorder.newVertex();
+    if (r.recorder.vertexDone(i / 4 % 2 ? 32 : 0)) {
+      ++asked;
+      EXPECT_EQ(i, 4095);
+      EXPECT_EQ(r.recorder.vertexCount(), 2048u);
+      EXPECT_EQ(r.recorder.indexCount(), 2048u / 4 * 6);
+      r.recorder.restart();
+    }
+  }
+  r.recorder.end();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(r.recorder.vertexCount(), 4u);
 }
 
 TEST(DrawRecorder, AVertexCarriesWhatItsCommandReads) {

@@ -123,6 +123,31 @@ ProgramBuild noContextBuild() {
 VORLANTH_GFX_OPERATIONS(VORLANTH_GFX_FORWARD)
 #undef VORLANTH_GFX_FORWARD
 
+void sendMeshRun(BackendImpl &backend, const MeshRun &run) {
+  backend.begin(Primitive::Triangles);
+  for (int face = run.firstFace; face < run.endFace; ++face)
+    for (int corner = 0; corner < 3; ++corner) {
+      const int v = run.faces[face][corner];
+      const float u = run.texCoords[v][0], t = run.texCoords[v][1];
+      if (run.bothUnits) {
+        backend.texCoord(0, u, t);
+        backend.texCoord(1, u, t);
+      } else {
+        backend.texCoord(u, t);
+      }
+      const Vector3 &n = run.normals[v], &a = run.positions[v];
+      backend.normal(n.x, n.y, n.z);
+      if (run.morphPositions) {
+        const Vector3 &b = run.morphPositions[v];
+        const float keep = 1 - run.morphWeight, weight = run.morphWeight;
+        backend.vertex(keep * a.x + weight * b.x, keep * a.y + weight * b.y, keep * a.z + weight * b.z);
+      } else {
+        backend.vertex(a.x, a.y, a.z);
+      }
+    }
+  backend.end();
+}
+
 void lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centreY, double centreZ, double upX,
             double upY, double upZ) {
   const double eye[3] = {eyeX, eyeY, eyeZ}, centre[3] = {centreX, centreY, centreZ}, up[3] = {upX, upY, upZ};

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <string>
 
+#include "math/vector3.h"
+
 namespace gfx {
 
 // What to draw with, as --renderer names it: the back end and the context it
@@ -76,6 +78,19 @@ struct TextureImage {
   Filter filter = Filter::Linear;
   bool mipmaps = false;  // a full chain, each level the 2 x 2 mean of the one above
 };
+// A run of a mesh's triangles, faces [firstFace, endFace) of `faces` (three
+// corner indices each into the other arrays). With `morphPositions`, a
+// corner's position is (1 - morphWeight) * positions + morphWeight *
+// morphPositions.
+struct MeshRun {
+  const Vector3 *positions = nullptr, *normals = nullptr;
+  const float (*texCoords)[2] = nullptr;
+  const uint16_t (*faces)[3] = nullptr;
+  int firstFace = 0, endFace = 0;
+  bool bothUnits = false;  // texture coordinates for units 0 and 1, or unit 0's alone
+  const Vector3 *morphPositions = nullptr;
+  float morphWeight = 0;
+};
 // A shader program of the show (its GLSL 1.10 files, one source for both
 // back ends); 0 is no program, the fixed pipeline's drawing.
 using Program = uint32_t;
@@ -109,6 +124,11 @@ struct ProgramBuild {
   X(void, normal, (float x, float y, float z), (x, y, z), void())                                       \
   X(void, vertex, (float x, float y), (x, y), void())                                                   \
   X(void, vertex, (float x, float y, float z), (x, y, z), void())                                       \
+  /* A mesh's run, as its corners sent one by one between begin(Triangles)                              \
+     and end: texture coordinates, normal, position; the colour the                                     \
+     current one. A back end may keep the corners in a buffer of its own for                            \
+     as long as they stay the same. */                                                                  \
+  X(void, meshRun, (const MeshRun &run), (run), void())                                                 \
   /* Matrix stacks: model-view, projection, and one texture matrix per unit                             \
      (the active unit's). Transforms multiply the current matrix on the                                 \
      right; ortho2D is ortho with the depth range -1..1; currentMatrix is                               \

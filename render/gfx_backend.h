@@ -22,6 +22,10 @@ class BackendImpl {
 #undef VORLANTH_GFX_VIRTUAL
 };
 
+// A mesh's run sent to `backend` corner by corner, as meshRun describes it:
+// what a back end that keeps no buffers of its own does.
+void sendMeshRun(BackendImpl &backend, const MeshRun &run);
+
 // On the current GL context, GLEW loaded; null with one line in `error`.
 // The modern back end's target says which context it is on: Desktop330 a
 // 3.3 core one, Es300 OpenGL ES 3.0 (or WebGL 2).

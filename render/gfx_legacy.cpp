@@ -54,6 +54,7 @@ class LegacyBackend final : public GlBackend {
   void normal(float x, float y, float z) override { glNormal3f(x, y, z); }
   void vertex(float x, float y) override { glVertex2f(x, y); }
   void vertex(float x, float y, float z) override { glVertex3f(x, y, z); }
+  void meshRun(const MeshRun &run) override { sendMeshRun(*this, run); }
 
   void matrixMode(MatrixStack stack) override { glMatrixMode(glMatrixStack(stack)); }
   void pushMatrix() override { glPushMatrix(); }

@@ -258,6 +258,7 @@ class ModernBackend final : public GlBackend {
   }
   void vertex(float x, float y) override { vertex(x, y, 0); }
   void vertex(float x, float y, float z) override;
+  void meshRun(const MeshRun &run) override;
 
   void matrixMode(MatrixStack stack) override { state_.mode = stack; }
   void pushMatrix() override {
@@ -501,6 +502,16 @@ class ModernBackend final : public GlBackend {
   bool snapshotKnown_ = false;
   uint32_t appliedSnapshot_ = 0;
 
+  // The corners of the meshes' runs drawn under a program of the show, each
+  // in a buffer of its own, named by where its faces are; each keeps the
+  // corners it holds, to be filled again when they change.
+  struct MeshBuffer {
+    GLuint object = 0;
+    std::vector<float> corners;
+  };
+  std::map<std::pair<const void *, int>, MeshBuffer> meshBuffers_;
+  std::vector<float> corners_;
+
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   size_t vertexCapacity_ = 0, indexCapacity_ = 0;
   GLuint glProgram_ = 0;
@@ -550,6 +561,7 @@ ModernBackend::~ModernBackend() {
   for (auto &p : fixedPrograms_) glDeleteProgram(p.second);
   for (auto &p : showPrograms_) glDeleteProgram(p.first);
   for (auto &t : textures_) glDeleteTextures(1, &t.second.object);
+  for (auto &m : meshBuffers_) glDeleteBuffers(1, &m.second.object);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteBuffers(1, &indexBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
@@ -610,6 +622,75 @@ void ModernBackend::vertex(float x, float y, float z) {
     draw();
     recorder_.restart();
   }
+}
+
+// Under a program of the show a mesh's corners stay in object space, as the
+// program takes them: they go into a buffer once and are drawn from there
+// while they stay the same (the unchanging ship, 13,707 corners a frame), with
+// what was gathered before drawn first. A morph blends its positions on the
+// processor as the fixed pipeline's caller does, so it is sent corner by
+// corner, as is every run without a program.
+void ModernBackend::meshRun(const MeshRun &run) {
+  if (!state_.program || run.morphPositions || recorder_.inside() || run.endFace <= run.firstFace) {
+    sendMeshRun(*this, run);
+    return;
+  }
+  flush();
+  // s, t, q of unit 0 (and of unit 1 with bothUnits), the normal, the position.
+  constexpr int kFloats = 9;
+  corners_.clear();
+  for (int face = run.firstFace; face < run.endFace; ++face)
+    for (int corner = 0; corner < 3; ++corner) {
+      const int v = run.faces[face][corner];
+      const Vector3 &n = run.normals[v], &p = run.positions[v];
+      const float c[kFloats] = {run.texCoords[v][0], run.texCoords[v][1], 1, n.x, n.y, n.z, p.x, p.y, p.z};
+      corners_.insert(corners_.end(), c, c + kFloats);
+    }
+  MeshBuffer &buffer = meshBuffers_[{run.faces, run.firstFace}];
+  if (!buffer.object) glGenBuffers(1, &buffer.object);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer.object);
+  if (buffer.corners != corners_) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)), corners_.data(),
+                 GL_STATIC_DRAW);
+    buffer.corners = corners_;
+  }
+  const auto stride = static_cast<GLsizei>(kFloats * sizeof(float));
+  const auto at = [](int floats) { return reinterpret_cast<const void *>(floats * sizeof(float)); };
+  const struct {
+    int location, size, at;
+  } arrays[] = {{kGlslTexCoord0Location, 3, 0},
+                {kGlslNormalLocation, 3, 3},
+                {kGlslPositionLocation, 3, 6},
+                {kGlslTexCoord1Location, 3, run.bothUnits ? 0 : -1}};
+  for (const auto &a : arrays) {
+    const auto location = static_cast<GLuint>(a.location);
+    if (a.at < 0) {
+      glDisableVertexAttribArray(location);
+      continue;
+    }
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, a.size, GL_FLOAT, GL_FALSE, stride, at(a.at));
+  }
+  // The current colour, and unit 1's coordinates where the run sends none.
+  glDisableVertexAttribArray(static_cast<GLuint>(kGlslColourLocation));
+  glVertexAttrib4fv(static_cast<GLuint>(kGlslColourLocation), state_.colour);
+  if (!run.bothUnits)
+    glVertexAttrib4f(static_cast<GLuint>(kGlslTexCoord1Location), state_.texCoords[1][0],
+                     state_.texCoords[1][1], 1, 1);
+  appliedSnapshot_ = 0;
+  applySnapshot(programState());
+  const bool all[kUnits] = {true, true};
+  bindUnits(all, state_.bound);
+  if (glActive_ != state_.activeUnit) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
+  glActive_ = state_.activeUnit;
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / kFloats));
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  // The current attributes are the last corner's, as though it was sent.
+  const int last = run.faces[run.endFace - 1][2];
+  for (int u = 0; u < (run.bothUnits ? kUnits : 1); ++u)
+    std::memcpy(state_.texCoords[u], run.texCoords[last], sizeof(float) * 2);
+  const float normal[3] = {run.normals[last].x, run.normals[last].y, run.normals[last].z};
+  std::memcpy(state_.normal, normal, sizeof normal);
 }
 
 void ModernBackend::pointAttributes(int layout, size_t offset) {

@@ -131,6 +131,7 @@ class RecordingBackend final : public BackendImpl {
     write("vertex", x, y, z);
     addVertex(x, y, z);
   }
+  void meshRun(const MeshRun &run) override { sendMeshRun(*this, run); }
 
   void matrixMode(MatrixStack stack) override {
     changeState("matrixMode", stack);

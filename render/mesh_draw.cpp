@@ -17,33 +17,20 @@ struct MorphTarget {
 };
 
 void sendRun(const Mesh &mesh, FaceRun run, MorphTarget morph, bool twoUnits) {
-  gfx::begin(gfx::Primitive::Triangles);
+  gfx::MeshRun corners;
+  corners.positions = mesh.positions;
+  corners.normals = mesh.normals;
+  corners.texCoords = mesh.texCoords;
+  corners.faces = mesh.faces;
   // Table slots are 1-based: file triangle f is slot f + 1.
-  for (int slot = run.first + 1; slot <= run.end; ++slot) {
-    for (int corner = 0; corner < 3; ++corner) {
-      int v = mesh.faces[slot][corner];
-      float u = mesh.texCoords[v][0];
-      float t = mesh.texCoords[v][1];
-      if (twoUnits) {
-        gfx::texCoord(0, u, t);
-        gfx::texCoord(1, u, t);
-      } else {
-        gfx::texCoord(u, t);
-      }
-      const Vector3 &n = mesh.normals[v];
-      gfx::normal(n.x, n.y, n.z);
-      const Vector3 &a = mesh.positions[v];
-      if (morph.mesh) {
-        const Vector3 &b = morph.mesh->positions[v];
-        float keep = 1 - morph.weight;
-        gfx::vertex(keep * a.x + morph.weight * b.x, keep * a.y + morph.weight * b.y,
-                    keep * a.z + morph.weight * b.z);
-      } else {
-        gfx::vertex(a.x, a.y, a.z);
-      }
-    }
+  corners.firstFace = run.first + 1;
+  corners.endFace = run.end + 1;
+  corners.bothUnits = twoUnits;
+  if (morph.mesh) {
+    corners.morphPositions = morph.mesh->positions;
+    corners.morphWeight = morph.weight;
   }
-  gfx::end();
+  gfx::meshRun(corners);
 }
 
 void drawRuns(const Mesh &mesh, MorphTarget morph, float x, float y, float z, float rx, float ry, float rz,

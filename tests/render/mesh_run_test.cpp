@@ -1,0 +1,119 @@
+// A mesh's run drawn whole (meshRun) against its corners sent one by one,
+// under a program of the show, where the modern renderer keeps the corners
+// in a buffer of its own: the same pixels, the same current attributes
+// after it, and a changed corner drawn where it now is. The tests run on
+// both renderers (the modern one through VORLANTH_TEST_RENDERER,
+// tests/render/CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "render/gfx.h"
+#include "tests/support/gl_context.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 32;
+
+// Colour from the normal, both units' coordinates and the current colour.
+const char *const kVertex =
+    "#version 110\nvarying vec4 c;\nvoid main() { gl_Position = ftransform();\n"
+    "  c = gl_Color * vec4(0.5 * gl_Normal + 0.5, 1.0) + 0.25 * vec4(gl_MultiTexCoord0.st, "
+    "gl_MultiTexCoord1.st); }\n";
+const char *const kFragment = "#version 110\nvarying vec4 c;\nvoid main() { gl_FragColor = c; }\n";
+
+// Two triangles of four corners, and a third on corners 1, 2, 3 again.
+struct Fixture {
+  Vector3 positions[4] = {{-0.9f, -0.9f, 0}, {0.8f, -0.7f, 0}, {0.7f, 0.9f, 0}, {-0.8f, 0.6f, 0}};
+  Vector3 normals[4] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.6f, 0.8f, 0}};
+  float texCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0.25f, 0.75f}};
+  uint16_t faces[4][3] = {{0, 0, 0}, {0, 1, 2}, {0, 2, 3}, {1, 2, 3}};
+  gfx::MeshRun run(bool bothUnits) const {
+    gfx::MeshRun r;
+    r.positions = positions;
+    r.normals = normals;
+    r.texCoords = texCoords;
+    r.faces = faces;
+    r.firstFace = 1;
+    r.endFace = 3;
+    r.bothUnits = bothUnits;
+    return r;
+  }
+};
+
+// The corners of `run` through begin, texCoord, normal, vertex and end.
+void sendCorners(const gfx::MeshRun &run) {
+  gfx::begin(gfx::Primitive::Triangles);
+  for (int face = run.firstFace; face < run.endFace; ++face)
+    for (int corner = 0; corner < 3; ++corner) {
+      const int v = run.faces[face][corner];
+      if (run.bothUnits) {
+        gfx::texCoord(0, run.texCoords[v][0], run.texCoords[v][1]);
+        gfx::texCoord(1, run.texCoords[v][0], run.texCoords[v][1]);
+      } else {
+        gfx::texCoord(run.texCoords[v][0], run.texCoords[v][1]);
+      }
+      gfx::normal(run.normals[v].x, run.normals[v].y, run.normals[v].z);
+      gfx::vertex(run.positions[v].x, run.positions[v].y, run.positions[v].z);
+    }
+  gfx::end();
+}
+
+// A fresh target under the program: the run drawn one way or the other, then
+// a triangle of bare vertices, which takes the current normal and texture
+// coordinates, those the run left; the pixels.
+std::vector<uint8_t> draw(gfx::Program program, const gfx::MeshRun &run, bool whole) {
+  const uint32_t target = gfx::renderTarget(0, kWidth, kHeight, false);
+  EXPECT_NE(target, 0u);
+  gfx::bindRenderTarget(target);
+  gfx::resetCapabilities();
+  gfx::viewport({0, 0, kWidth, kHeight});
+  gfx::clearColour(0, 0, 0, 1);
+  gfx::clear(true, true);
+  for (gfx::MatrixStack stack : {gfx::MatrixStack::Projection, gfx::MatrixStack::Modelview}) {
+    gfx::matrixMode(stack);
+    gfx::loadIdentity();
+  }
+  gfx::texCoord(1, 0.5f, 0.125f);
+  gfx::colour(200, 150, 100);
+  gfx::useProgram(program);
+  if (whole)
+    gfx::meshRun(run);
+  else
+    sendCorners(run);
+  gfx::enable(gfx::Capability::Blend);
+  gfx::blendFunc(gfx::BlendFactor::One, gfx::BlendFactor::One);
+  gfx::begin(gfx::Primitive::Triangles);
+  gfx::vertex(-1, 0.8f, 0);
+  gfx::vertex(1, 0.8f, 0);
+  gfx::vertex(0, 1, 0);
+  gfx::end();
+  gfx::disable(gfx::Capability::Blend);
+  gfx::useProgram(0);
+  std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+  gfx::readPixels({0, 0, kWidth, kHeight}, pixels.data());
+  gfx::bindRenderTarget(0);
+  return pixels;
+}
+
+}  // namespace
+
+TEST(MeshRun, DrawsAsItsCornersSentOneByOneAndFollowsAChangedCorner) {
+  requireGlContext();
+  const gfx::Program program = gfx::buildProgram(kVertex, kFragment).program;
+  ASSERT_NE(program, 0u);
+  for (bool bothUnits : {false, true}) {
+    Fixture mesh;
+    const gfx::MeshRun run = mesh.run(bothUnits);
+    const std::vector<uint8_t> first = draw(program, run, true);
+    EXPECT_EQ(first, draw(program, run, false)) << "both units: " << bothUnits;
+    // Drawn again unchanged, then with a corner moved and a normal turned.
+    EXPECT_EQ(draw(program, run, true), first) << "both units: " << bothUnits;
+    mesh.positions[2] = {0.1f, 0.2f, 0};
+    mesh.normals[3] = {0, 0, -1};
+    const std::vector<uint8_t> moved = draw(program, run, true);
+    EXPECT_NE(moved, first) << "both units: " << bothUnits;
+    EXPECT_EQ(moved, draw(program, run, false)) << "both units: " << bothUnits;
+  }
+}

@@ -49,6 +49,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -126,21 +127,55 @@ struct ProgramSnapshot {
   Matrix4 modelView, projection;
 };
 
+// A mesh's second position, for a morph drawn from its buffer.
+constexpr int kMorphLocation = 5;
+const char *const kMorphAttributeName = "vorlanth_MorphVertex";
+
+// What a fixed program is made for: its units' modes, and whether its
+// vertices come in object space (a mesh's run from its buffer), taken to clip
+// space by the model-view-projection product, after blending a morph's two
+// positions where it `morphs`.
+struct FixedProgramKey {
+  FixedModes modes{UnitMode::Off, UnitMode::Off};
+  bool objectSpace = false, morphs = false;
+  bool operator<(const FixedProgramKey &o) const {
+    return std::tie(modes, objectSpace, morphs) < std::tie(o.modes, o.objectSpace, o.morphs);
+  }
+};
+
+struct FixedProgram {
+  GLuint object = 0;
+  GLint modelViewProjection = -1, keep = -1, weight = -1;
+};
+
 // The fixed program of one pair of unit modes. Each unit that takes part
 // combines the colour so far with its texel; a sum is clamped as the fixed
 // pipeline does. The texel is looked up projectively, s and t over the
 // interpolated q, as the fixed pipeline looks it up. A unit that takes no
 // part has no texture coordinates at all, so the driver interpolates no
-// more than the fixed pipeline's own program would.
-std::string fixedVertexSource(FixedModes modes) {
-  const UnitMode units[kUnits] = {modes.first, modes.second};
+// more than the fixed pipeline's own program would. In object space the
+// vertex goes to clip space in the processor path's own steps and order
+// (matrix::transformPoint, the morph's blend as the mesh's caller forms it),
+// which the driver keeps: it neither fuses nor reorders them.
+std::string fixedVertexSource(const FixedProgramKey &key) {
+  const UnitMode units[kUnits] = {key.modes.first, key.modes.second};
   std::string s =
       "in vec4 vorlanth_Vertex;\n"
       "in vec4 vorlanth_Color;\n"
       "out vec4 colour;\n";
-  std::string body =
-      "  gl_Position = vorlanth_Vertex;\n"
-      "  colour = clamp(vorlanth_Color, 0.0, 1.0);\n";
+  std::string body = "  gl_Position = vorlanth_Vertex;\n";
+  if (key.objectSpace) {
+    s += "uniform vec4 modelViewProjection[4];\n";
+    body = "  vec3 p = vorlanth_Vertex.xyz;\n";
+    if (key.morphs) {
+      s += std::string("in vec3 ") + kMorphAttributeName + ";\nuniform float keep, weight;\n";
+      body += std::string("  p = keep * p + weight * ") + kMorphAttributeName + ";\n";
+    }
+    body +=
+        "  gl_Position = modelViewProjection[0] * p.x + modelViewProjection[1] * p.y +\n"
+        "                modelViewProjection[2] * p.z + modelViewProjection[3];\n";
+  }
+  body += "  colour = clamp(vorlanth_Color, 0.0, 1.0);\n";
   for (int u = 0; u < kUnits; ++u) {
     if (units[u] == UnitMode::Off) continue;
     const std::string n = std::to_string(u);
@@ -209,6 +244,7 @@ GLuint compileAndLink(const std::string sources[2], ProgramBuild &build) {
   for (GLuint s : shaders) glAttachShader(program, s);
   for (int location = 0; location < 5; ++location)
     glBindAttribLocation(program, static_cast<GLuint>(location), kGlslAttributeNames[location]);
+  glBindAttribLocation(program, kMorphLocation, kMorphAttributeName);
   glLinkProgram(program);
   for (GLuint s : shaders) glDeleteShader(s);
   GLint status = 0;
@@ -464,7 +500,7 @@ class ModernBackend final : public GlBackend {
   }
   // The fixed program's modes that the current state asks for.
   FixedModes fixedModes();
-  GLuint fixedProgram(FixedModes modes);
+  const FixedProgram &fixedProgram(const FixedProgramKey &key);
 
   // The dialect the context compiles: GLSL 3.30 core or GLSL ES 3.00.
   const GlslTarget target_;
@@ -502,14 +538,15 @@ class ModernBackend final : public GlBackend {
   bool snapshotKnown_ = false;
   uint32_t appliedSnapshot_ = 0;
 
-  // The corners of the meshes' runs drawn under a program of the show, each
-  // in a buffer of its own, named by where its faces are; each keeps the
-  // corners it holds, to be filled again when they change.
+  // The corners of the meshes' runs drawn from buffers, each in a buffer of
+  // its own, named by where its faces begin and its morph's second
+  // positions are; each keeps the corners it holds, to be filled again when
+  // they change.
   struct MeshBuffer {
     GLuint object = 0;
     std::vector<float> corners;
   };
-  std::map<std::pair<const void *, int>, MeshBuffer> meshBuffers_;
+  std::map<std::pair<std::pair<const void *, int>, const void *>, MeshBuffer> meshBuffers_;
   std::vector<float> corners_;
 
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
@@ -520,7 +557,7 @@ class ModernBackend final : public GlBackend {
   // those of the state again, for the calls that act on the bound texture.
   uint32_t glBound_[kUnits] = {0, 0};
   int glActive_ = 0;
-  std::map<FixedModes, GLuint> fixedPrograms_;
+  std::map<FixedProgramKey, FixedProgram> fixedPrograms_;
   std::unordered_map<Program, ShowProgram> showPrograms_;
   std::unordered_map<uint32_t, Texture> textures_;
 };
@@ -558,7 +595,7 @@ bool ModernBackend::start(std::string &error) {
 ModernBackend::~ModernBackend() {
   glBindVertexArray(0);
   glUseProgram(0);
-  for (auto &p : fixedPrograms_) glDeleteProgram(p.second);
+  for (auto &p : fixedPrograms_) glDeleteProgram(p.second.object);
   for (auto &p : showPrograms_) glDeleteProgram(p.first);
   for (auto &t : textures_) glDeleteTextures(1, &t.second.object);
   for (auto &m : meshBuffers_) glDeleteBuffers(1, &m.second.object);
@@ -624,29 +661,46 @@ void ModernBackend::vertex(float x, float y, float z) {
   }
 }
 
-// Under a program of the show a mesh's corners stay in object space, as the
-// program takes them: they go into a buffer once and are drawn from there
-// while they stay the same (the unchanging ship, 13,707 corners a frame), with
-// what was gathered before drawn first. A morph blends its positions on the
-// processor as the fixed pipeline's caller does, so it is sent corner by
-// corner, as is every run without a program.
+// A mesh's corners stay in object space in a buffer of their own, filled
+// once and again only when they change (the ship, 13,707 corners a frame, and
+// the orbiting meshes' 34,000), and are drawn from there after what was
+// gathered before. Under a program of the show the program takes them so;
+// under the fixed pipeline a fixed program takes them to clip space, and
+// blends a morph's two positions, as the processor would. A run that reads a
+// unit whose texture matrix is not the identity, a morph under a program of
+// the show, and a run inside begin and end are sent corner by corner.
 void ModernBackend::meshRun(const MeshRun &run) {
-  if (!state_.program || run.morphPositions || recorder_.inside() || run.endFace <= run.firstFace) {
+  const bool program = state_.program != 0;
+  const bool morphs = run.morphPositions != nullptr;
+  FixedProgramKey fixed;
+  fixed.objectSpace = true;
+  fixed.morphs = morphs;
+  if (!program) fixed.modes = fixedModes();
+  const UnitMode modes[kUnits] = {fixed.modes.first, fixed.modes.second};
+  bool plainCoordinates = true;
+  for (int u = 0; u < kUnits; ++u)
+    if (modes[u] != UnitMode::Off && !textureIdentity(u)) plainCoordinates = false;
+  if ((program && morphs) || !plainCoordinates || recorder_.inside() || run.endFace <= run.firstFace) {
     sendMeshRun(*this, run);
     return;
   }
   flush();
-  // s, t, q of unit 0 (and of unit 1 with bothUnits), the normal, the position.
-  constexpr int kFloats = 9;
+  // s, t, q of unit 0 (and of unit 1 with bothUnits), the normal, the
+  // position, and a morph's second position.
+  const int floats = morphs ? 12 : 9;
   corners_.clear();
   for (int face = run.firstFace; face < run.endFace; ++face)
     for (int corner = 0; corner < 3; ++corner) {
       const int v = run.faces[face][corner];
       const Vector3 &n = run.normals[v], &p = run.positions[v];
-      const float c[kFloats] = {run.texCoords[v][0], run.texCoords[v][1], 1, n.x, n.y, n.z, p.x, p.y, p.z};
-      corners_.insert(corners_.end(), c, c + kFloats);
+      const float c[9] = {run.texCoords[v][0], run.texCoords[v][1], 1, n.x, n.y, n.z, p.x, p.y, p.z};
+      corners_.insert(corners_.end(), c, c + 9);
+      if (morphs) {
+        const Vector3 &b = run.morphPositions[v];
+        corners_.insert(corners_.end(), {b.x, b.y, b.z});
+      }
     }
-  MeshBuffer &buffer = meshBuffers_[{run.faces, run.firstFace}];
+  MeshBuffer &buffer = meshBuffers_[{{run.faces, run.firstFace}, run.morphPositions}];
   if (!buffer.object) glGenBuffers(1, &buffer.object);
   glBindBuffer(GL_ARRAY_BUFFER, buffer.object);
   if (buffer.corners != corners_) {
@@ -654,14 +708,15 @@ void ModernBackend::meshRun(const MeshRun &run) {
                  GL_STATIC_DRAW);
     buffer.corners = corners_;
   }
-  const auto stride = static_cast<GLsizei>(kFloats * sizeof(float));
-  const auto at = [](int floats) { return reinterpret_cast<const void *>(floats * sizeof(float)); };
+  const auto stride = static_cast<GLsizei>(floats * sizeof(float));
+  const auto at = [](int first) { return reinterpret_cast<const void *>(first * sizeof(float)); };
   const struct {
-    int location, size, at;
-  } arrays[] = {{kGlslTexCoord0Location, 3, 0},
-                {kGlslNormalLocation, 3, 3},
-                {kGlslPositionLocation, 3, 6},
-                {kGlslTexCoord1Location, 3, run.bothUnits ? 0 : -1}};
+    int location, at;
+  } arrays[] = {{kGlslTexCoord0Location, 0},
+                {kGlslNormalLocation, 3},
+                {kGlslPositionLocation, 6},
+                {kGlslTexCoord1Location, run.bothUnits ? 0 : -1},
+                {kMorphLocation, morphs ? 9 : -1}};
   for (const auto &a : arrays) {
     const auto location = static_cast<GLuint>(a.location);
     if (a.at < 0) {
@@ -669,7 +724,7 @@ void ModernBackend::meshRun(const MeshRun &run) {
       continue;
     }
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, a.size, GL_FLOAT, GL_FALSE, stride, at(a.at));
+    glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, stride, at(a.at));
   }
   // The current colour, and unit 1's coordinates where the run sends none.
   glDisableVertexAttribArray(static_cast<GLuint>(kGlslColourLocation));
@@ -677,13 +732,25 @@ void ModernBackend::meshRun(const MeshRun &run) {
   if (!run.bothUnits)
     glVertexAttrib4f(static_cast<GLuint>(kGlslTexCoord1Location), state_.texCoords[1][0],
                      state_.texCoords[1][1], 1, 1);
-  appliedSnapshot_ = 0;
-  applySnapshot(programState());
-  const bool all[kUnits] = {true, true};
-  bindUnits(all, state_.bound);
+  bool used[kUnits] = {true, true};
+  if (program) {
+    appliedSnapshot_ = 0;
+    applySnapshot(programState());
+  } else {
+    const FixedProgram &p = fixedProgram(fixed);
+    bindGlProgram(p.object);
+    glUniform4fv(p.modelViewProjection, 4, modelViewProjection().m);
+    if (morphs) {
+      glUniform1f(p.keep, 1 - run.morphWeight);
+      glUniform1f(p.weight, run.morphWeight);
+    }
+    for (int u = 0; u < kUnits; ++u) used[u] = modes[u] != UnitMode::Off;
+  }
+  bindUnits(used, state_.bound);
   if (glActive_ != state_.activeUnit) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
   glActive_ = state_.activeUnit;
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / kFloats));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / static_cast<size_t>(floats)));
+  if (morphs) glDisableVertexAttribArray(kMorphLocation);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   // The current attributes are the last corner's, as though it was sent.
   const int last = run.faces[run.endFace - 1][2];
@@ -891,18 +958,21 @@ FixedModes ModernBackend::fixedModes() {
   return {modes[0], modes[1]};
 }
 
-GLuint ModernBackend::fixedProgram(FixedModes wanted) {
-  GLuint &program = fixedPrograms_[wanted];
-  if (program) return program;
+const FixedProgram &ModernBackend::fixedProgram(const FixedProgramKey &key) {
+  FixedProgram &program = fixedPrograms_[key];
+  if (program.object) return program;
   const std::string sources[2] = {
-      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedVertexSource(wanted),
-      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedFragmentSource(wanted)};
+      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedVertexSource(key),
+      std::string(glslVersion(target_)) + glslPrecision(target_) + fixedFragmentSource(key.modes)};
   ProgramBuild build;
-  program = compileAndLink(sources, build);
-  if (program) {
-    bindGlProgram(program);
-    glUniform1i(glGetUniformLocation(program, "unit0"), 0);
-    glUniform1i(glGetUniformLocation(program, "unit1"), 1);
+  program.object = compileAndLink(sources, build);
+  if (program.object) {
+    bindGlProgram(program.object);
+    glUniform1i(glGetUniformLocation(program.object, "unit0"), 0);
+    glUniform1i(glGetUniformLocation(program.object, "unit1"), 1);
+    program.modelViewProjection = glGetUniformLocation(program.object, "modelViewProjection");
+    program.keep = glGetUniformLocation(program.object, "keep");
+    program.weight = glGetUniformLocation(program.object, "weight");
   }
   return program;
 }
@@ -1006,7 +1076,7 @@ void ModernBackend::draw() {
       if (list.key.programState)
         applySnapshot(list.key.programState);
       else
-        bindGlProgram(fixedProgram(list.key.modes));
+        bindGlProgram(fixedProgram({list.key.modes}).object);
       bindUnits(list.key.used, list.key.bound);
       glDrawElements(list.key.lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(list.indices.size()),
                      GL_UNSIGNED_INT, reinterpret_cast<const void *>(offset));

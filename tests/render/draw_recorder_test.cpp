@@ -253,22 +253,35 @@ TEST(DrawRecorder, QuadsFoldAsTheFixedPipelineFoldsThem) {
   }
 }
 
-TEST(DrawRecorder, ALongRunOfQuadsIsDrawnInSegmentsOf4096) {
-  Driver r;
+// 4100 vertices of quads in one begin and end, vertex i outside the planes
+// of outcodeAt(i); when the recorder asks for a submission (at vertex i),
+// atSubmit(i) checks what it gathered. How many times it asked.
+template <typename Outcode, typename AtSubmit>
+int longQuadRun(Driver &r, Outcode outcodeAt, AtSubmit atSubmit) {
   r.recorder.begin(Primitive::Quads, key(false));
   int asked = 0;
   for (int i = 0; i < 4100; ++i) {
     r.recorder.newVertex();
-    if (r.recorder.vertexDone(i == 10)) {
+    if (r.recorder.vertexDone(outcodeAt(i))) {
       ++asked;
-      // The first segment went through the clipper; the second starts anew.
-      EXPECT_EQ(r.recorder.indexCount(), 4096u / 4 * 6);
-      EXPECT_EQ(r.recorder.lists()[0].indices[2], 3u);
+      atSubmit(i);
       r.recorder.restart();
     }
   }
   r.recorder.end();
   r.recorder.endQuadRun();
+  return asked;
+}
+
+TEST(DrawRecorder, ALongRunOfQuadsIsDrawnInSegmentsOf4096) {
+  Driver r;
+  const int asked = longQuadRun(
+      r, [](int i) -> uint8_t { return i == 10; },
+      [&](int) {
+        // The first segment went through the clipper; the second starts anew.
+        EXPECT_EQ(r.recorder.indexCount(), 4096u / 4 * 6);
+        EXPECT_EQ(r.recorder.lists()[0].indices[2], 3u);
+      });
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(r.recorder.vertexCount(), 4u);
   EXPECT_EQ(indicesOf(r.recorder), (std::vector<std::vector<uint32_t>>{{0, 1, 2, 0, 2, 3}}));
@@ -278,19 +291,13 @@ TEST(DrawRecorder, QuadsThatDrawNothingStillCountInTheirSegment) {
   // Every other quad is beyond the near plane: the segment ends at the
   // 4096th vertex sent, with half of them kept.
   Driver r;
-  r.recorder.begin(Primitive::Quads, key(false));
-  int asked = 0;
-  for (int i = 0; i < 4100; ++i) {
-    r.recorder.newVertex();
-    if (r.recorder.vertexDone(i / 4 % 2 ? 32 : 0)) {
-      ++asked;
-      EXPECT_EQ(i, 4095);
-      EXPECT_EQ(r.recorder.vertexCount(), 2048u);
-      EXPECT_EQ(r.recorder.indexCount(), 2048u / 4 * 6);
-      r.recorder.restart();
-    }
-  }
-  r.recorder.end();
+  const int asked = longQuadRun(
+      r, [](int i) -> uint8_t { return i / 4 % 2 ? 32 : 0; },
+      [&](int i) {
+        EXPECT_EQ(i, 4095);
+        EXPECT_EQ(r.recorder.vertexCount(), 2048u);
+        EXPECT_EQ(r.recorder.indexCount(), 2048u / 4 * 6);
+      });
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(r.recorder.vertexCount(), 4u);
 }

@@ -85,17 +85,7 @@ struct Way {
 // vertices, which takes the current normal and texture coordinates, those
 // the run left; the pixels.
 std::vector<uint8_t> draw(const Way &way, const gfx::MeshRun &run, bool whole) {
-  const uint32_t target = gfx::renderTarget(0, kWidth, kHeight, false);
-  EXPECT_NE(target, 0u);
-  gfx::bindRenderTarget(target);
-  gfx::resetCapabilities();
-  gfx::viewport({0, 0, kWidth, kHeight});
-  gfx::clearColour(0, 0, 0, 1);
-  gfx::clear(true, true);
-  for (gfx::MatrixStack stack : {gfx::MatrixStack::Projection, gfx::MatrixStack::Modelview}) {
-    gfx::matrixMode(stack);
-    gfx::loadIdentity();
-  }
+  startTestTarget(kWidth, kHeight, false);
   gfx::texCoord(1, 0.5f, 0.125f);
   gfx::colour(200, 150, 100);
   gfx::useProgram(way.program);

@@ -21,24 +21,6 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 32;
 
-// A fresh target, bound and cleared to black, its whole area the viewport.
-void startTarget(bool topRowFirst) {
-  const uint32_t target = gfx::renderTarget(0, kWidth, kHeight, topRowFirst);
-  EXPECT_NE(target, 0u);
-  gfx::bindRenderTarget(target);
-  gfx::resetCapabilities();
-  gfx::viewport({0, 0, kWidth, kHeight});
-  gfx::clearColour(0, 0, 0, 1);
-  gfx::clear(true, true);
-}
-
-void identityMatrices() {
-  for (gfx::MatrixStack stack : {gfx::MatrixStack::Projection, gfx::MatrixStack::Modelview}) {
-    gfx::matrixMode(stack);
-    gfx::loadIdentity();
-  }
-}
-
 void quad(float left, float bottom, float right, float top) {
   gfx::begin(gfx::Primitive::Quads);
   gfx::vertex(left, bottom);
@@ -62,7 +44,7 @@ std::vector<uint8_t> readBack() {
 // quad over the whole view volume in green through a viewport in the top
 // right.
 std::vector<uint8_t> drawInto(bool topRowFirst, gfx::Rect &viewportSeen) {
-  startTarget(topRowFirst);
+  startTestTarget(kWidth, kHeight, topRowFirst);
   gfx::enable(gfx::Capability::ScissorTest);
   gfx::scissor(0, 0, 16, 8);
   gfx::clearColour(1, 0, 0, 1);
@@ -71,7 +53,6 @@ std::vector<uint8_t> drawInto(bool topRowFirst, gfx::Rect &viewportSeen) {
 
   gfx::viewport({32, 16, 32, 16});
   viewportSeen = gfx::currentViewport();
-  identityMatrices();
   gfx::colour(0, 255, 0);
   quad(-1, -1, 1, 1);
   return readBack();
@@ -115,8 +96,7 @@ TEST(RenderTarget, TopRowFirstClipsPlacesAndReadsAsBottomRowFirst) {
 TEST(DrawOrder, AdditiveKindsSumAndWhatFollowsThemDrawsLast) {
   requireGlContext();
   ASSERT_TRUE(gfx::hasRenderTargets());
-  startTarget(false);
-  identityMatrices();
+  startTestTarget(kWidth, kHeight, false);
   gfx::disable(gfx::Capability::Texture2D);
 
   // Red twice over the whole target with a green line between, as the fir
@@ -176,8 +156,7 @@ TEST(DrawOrder, LongRunsDrawEveryPrimitiveOnce) {
   requireGlContext();
   ASSERT_TRUE(gfx::hasRenderTargets());
   for (const gfx::Primitive kind : {gfx::Primitive::Quads, gfx::Primitive::Triangles}) {
-    startTarget(false);
-    identityMatrices();
+    startTestTarget(kWidth, kHeight, false);
     gfx::disable(gfx::Capability::Texture2D);
     const int inFirstBegin = kind == gfx::Primitive::Quads ? 1088 : kWidth * kHeight;
     gfx::begin(kind);

@@ -52,6 +52,20 @@ std::array<unsigned char, 4> readPixel(int x, int y) {
   return p;
 }
 
+void startTestTarget(int width, int height, bool topRowFirst) {
+  const uint32_t target = gfx::renderTarget(0, width, height, topRowFirst);
+  EXPECT_NE(target, 0u);
+  gfx::bindRenderTarget(target);
+  gfx::resetCapabilities();
+  gfx::viewport({0, 0, width, height});
+  gfx::clearColour(0, 0, 0, 1);
+  gfx::clear(true, true);
+  for (gfx::MatrixStack stack : {gfx::MatrixStack::Projection, gfx::MatrixStack::Modelview}) {
+    gfx::matrixMode(stack);
+    gfx::loadIdentity();
+  }
+}
+
 GLint boundTexture(GLenum unit) {
   glActiveTextureARB(unit);
   return glInteger(GL_TEXTURE_BINDING_2D);

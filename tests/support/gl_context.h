@@ -23,6 +23,10 @@ bool glFlag(GLenum name);
 std::array<GLfloat, 16> glMatrix(GLenum name);
 // RGBA bytes of the pixel at (x, y), y counted from the bottom row.
 std::array<unsigned char, 4> readPixel(int x, int y);
+// A fresh width x height render target, bound and cleared to black, its
+// whole area the viewport, every capability a picture must not inherit off;
+// the projection and model-view matrices the identity.
+void startTestTarget(int width, int height, bool topRowFirst);
 
 // A texture unit's state: the texture bound to it, its environment mode, and
 // whether GL_TEXTURE_2D is on. Each makes `unit` the active unit.

@@ -5,6 +5,8 @@
 // back end reads back from GL. Pure: no GL. Needs nothing.
 #pragma once
 
+#include <cstring>
+
 namespace gfx {
 
 struct Matrix4 {
@@ -29,10 +31,17 @@ void lookAt(Matrix4 &m, const double eye[3], const double centre[3], const doubl
 void normalMatrix(const Matrix4 &m, float out[9]);
 
 // m * (x, y, z, 1), each row's four terms added left to right as the fixed
-// pipeline's vertex program adds them. Inline: it runs for every vertex.
+// pipeline's vertex program adds them. Inline: it runs for every vertex. The
+// four rows go at once, a column at a time: each lane does the row's own
+// multiplications and additions in the same order, so the sums are the
+// same to the bit (nothing is fused where the target has no fused
+// multiply-add, and the build asks for none).
 inline void transformPoint(const Matrix4 &m, float x, float y, float z, float out[4]) {
-  const float *a = m.m;
-  for (int row = 0; row < 4; ++row) out[row] = a[row] * x + a[4 + row] * y + a[8 + row] * z + a[12 + row];
+  typedef float Column __attribute__((vector_size(16)));
+  Column c[4];
+  std::memcpy(c, m.m, sizeof c);
+  const Column row = c[0] * x + c[1] * y + c[2] * z + c[3];
+  std::memcpy(out, &row, sizeof row);
 }
 
 }  // namespace matrix

@@ -12,7 +12,9 @@
 // a finish, a target bind, a texture upload, the viewport or scissor box,
 // the end of the frame, and every 4096 vertices. Each command carries its
 // switches, blending, program and uniforms, which the submitter sets before
-// its draw where GL has others.
+// its draw where GL has others. A mesh's run (meshRun) is the one thing drawn
+// from a buffer of its own, kept from frame to frame, after what was gathered
+// before it.
 //
 // What each change of state does, all decided here (a run of quads ends
 // where the fixed pipeline ends its draw, so quads fold as there):

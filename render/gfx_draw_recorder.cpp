@@ -22,7 +22,6 @@ void DrawRecorder::begin(Primitive primitive, const DrawKey &key) {
     segmentClipped_ = false;
   }
   primitive_ = primitive;
-  primitiveStart_ = here();
   pending_ = 0;
   pendingOutside_ = 0xff;
   inside_ = true;
@@ -110,14 +109,14 @@ void DrawRecorder::clear() {
   clearStreams();
   for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
   used_ = orderFreeFrom_ = 0;
-  primitiveStart_ = segmentStart_ = segmentVertices_ = 0;
+  segmentStart_ = segmentVertices_ = 0;
 }
 
 void DrawRecorder::restart() {
   const DrawKey under = lists_[current_].key;
   for (size_t i = 0; i < used_; ++i) lists_[i].indices.clear();
   clearStreams();
-  primitiveStart_ = segmentStart_ = 0;
+  segmentStart_ = 0;
   lists_[0].key = under;
   current_ = 0;
   used_ = 1;

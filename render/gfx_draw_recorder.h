@@ -189,12 +189,10 @@ class DrawRecorder {
   size_t orderFreeFrom_ = 0;
   Primitive primitive_ = Primitive::Triangles;
   bool inside_ = false;
-  // Where the primitive under way begins in its stream; the vertices of its
-  // triangle, line or quad under way, and the planes all of them are
-  // outside of.
-  size_t primitiveStart_ = 0;
+  // The vertices of the triangle, line or quad under way, and the planes
+  // all of them are outside of.
   int pending_ = 0;
-  uint8_t pendingOutside_ = 0;
+  uint8_t pendingOutside_ = 0xff;
   // The run of quads under way: the segment being gathered (from where in
   // its stream, and how many vertices it has had, those dropped too), and
   // whether a vertex of it is outside the view volume.

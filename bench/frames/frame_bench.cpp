@@ -8,9 +8,11 @@
 //   frame_bench [--scale N] [--renderer R]    every window, every Nth frame (default 1)
 //   frame_bench --range FROM TO [--fps N] [--renderer R]
 //                                             every frame of [FROM, TO] at N fps (default 60)
-//   frame_bench --compare [--scale N] [--range FROM TO]
+//   frame_bench --compare [--scale N] [--range FROM TO] [--rounds K]
 //                                             every window (those that start in [FROM, TO)),
-//                                             legacy then modern
+//                                             legacy then modern, K times in turn (default 1):
+//                                             the medians over the rounds, and of modern's
+//                                             ratios to legacy's in each round
 #include <time.h>
 
 #include <algorithm>
@@ -79,26 +81,35 @@ bool measureWindow(const std::vector<int64_t> &times, gfx::Backend renderer, Cos
 }
 
 // Every window with each back end in turn, so that both see the machine as
-// it is over the same minute.
-int compareRenderers(int scale, int64_t from, int64_t to) {
+// it is over the same minute; with several rounds each round's ratio is of
+// two runs a few seconds apart, which a machine shared with others moves
+// less than it moves either run.
+int compareRenderers(int scale, int64_t from, int64_t to, int rounds) {
   std::printf(
       "| window (ms) | scenes | frames | legacy ms | legacy main thread ms | modern ms | "
-      "modern main thread ms |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+      "modern main thread ms | wall ratio | main-thread ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const show::SceneWindow &w : show::kSceneWindows) {
     if (from >= 0 && (w.startMs < from || w.startMs >= to)) continue;
     const std::vector<int64_t> times = windowFrames(w, scale);
     if (times.empty()) continue;
-    Cost legacy, modern;
-    std::string error;
-    if (!measureWindow(times, gfx::Backend::Legacy, legacy, error) ||
-        !measureWindow(times, gfx::Backend::Modern, modern, error)) {
-      std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
-      return 1;
+    std::vector<double> cost[4], ratio[2];
+    for (int round = 0; round < rounds; ++round) {
+      Cost legacy, modern;
+      std::string error;
+      if (!measureWindow(times, gfx::Backend::Legacy, legacy, error) ||
+          !measureWindow(times, gfx::Backend::Modern, modern, error)) {
+        std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+        return 1;
+      }
+      const double each[4] = {legacy.wallMs, legacy.cpuMs, modern.wallMs, modern.cpuMs};
+      for (int i = 0; i < 4; ++i) cost[i].push_back(each[i]);
+      ratio[0].push_back(modern.wallMs / legacy.wallMs);
+      ratio[1].push_back(legacy.cpuMs > 0 ? modern.cpuMs / legacy.cpuMs : 1);
     }
-    std::printf("| %d-%d | %s | %zu | %.2f | %.2f | %.2f | %.2f |\n", w.startMs, w.endMs,
-                show::sceneNames(w).c_str(), times.size(), legacy.wallMs, legacy.cpuMs, modern.wallMs,
-                modern.cpuMs);
+    std::printf("| %d-%d | %s | %zu | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", w.startMs, w.endMs,
+                show::sceneNames(w).c_str(), times.size(), median(cost[0]), median(cost[1]), median(cost[2]),
+                median(cost[3]), median(ratio[0]), median(ratio[1]));
     std::fflush(stdout);
   }
   return 0;
@@ -108,7 +119,7 @@ int compareRenderers(int scale, int64_t from, int64_t to) {
 
 int main(int argc, char **argv) {
   reserveHugePageHeap();  // as the program does first
-  int scale = 1, fps = 60;
+  int scale = 1, fps = 60, rounds = 1;
   int64_t from = -1, to = -1;
   bool compare = false;
   ShowDescription show;
@@ -123,16 +134,18 @@ int main(int argc, char **argv) {
     } else if (!std::strcmp(argv[i], "--renderer") && i + 1 < argc &&
                gfx::parseBackend(argv[i + 1], show.renderer)) {
       ++i;
+    } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--compare")) {
       compare = true;
     } else {
       std::fprintf(stderr,
                    "usage: frame_bench [--scale N] [--renderer R] | --range FROM TO [--fps N] [--renderer R]"
-                   " | --compare [--scale N] [--range FROM TO]\n");
+                   " | --compare [--scale N] [--range FROM TO] [--rounds K]\n");
       return 2;
     }
   }
-  if (compare) return compareRenderers(scale, from, to);
+  if (compare) return compareRenderers(scale, from, to, rounds);
   std::string error;
   if (!openShow(show, error)) {
     std::fprintf(stderr, "frame_bench: %s\n", error.c_str());

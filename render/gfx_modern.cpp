@@ -483,6 +483,14 @@ class ModernBackend final : public GlBackend {
   // Points the attributes at a layout's stream, which starts at `offset` in
   // the vertex buffer; the attributes it does not carry are off.
   void pointAttributes(int layout, size_t offset);
+  // Attribute `location` reads `size` floats every `stride` bytes from float
+  // `at` of the bound vertex buffer; off where `at` is negative.
+  void pointAttribute(int location, int size, GLsizei stride, long at);
+  // GL's active unit the state's again.
+  void restoreActiveUnit() {
+    if (glActive_ != state_.activeUnit) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
+    glActive_ = state_.activeUnit;
+  }
   // Binds on each unit used the texture of `bound`, where GL has another.
   void bindUnits(const bool used[kUnits], const uint32_t bound[kUnits]);
   // The submitter: what the recorder gathered, in one vertex and one index
@@ -548,8 +556,7 @@ class ModernBackend final : public GlBackend {
     GLuint object = 0;
     std::vector<float> corners;
   };
-  std::map<std::pair<std::pair<const void *, int>, const void *>, MeshBuffer> meshBuffers_;
-  std::vector<float> corners_;
+  std::map<std::tuple<const void *, int, const void *>, MeshBuffer> meshBuffers_;
 
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   size_t vertexCapacity_ = 0, indexCapacity_ = 0;
@@ -688,48 +695,51 @@ void ModernBackend::meshRun(const MeshRun &run) {
   }
   flush();
   // s, t, q of unit 0 (and of unit 1 with bothUnits), the normal, the
-  // position, and a morph's second position.
+  // position, and a morph's second position: the buffer is filled again only
+  // where a corner differs from what it holds.
   const int floats = morphs ? 12 : 9;
-  corners_.clear();
-  for (int face = run.firstFace; face < run.endFace; ++face)
-    for (int corner = 0; corner < 3; ++corner) {
-      const int v = run.faces[face][corner];
-      const Vector3 &n = run.normals[v], &p = run.positions[v];
-      const float c[9] = {run.texCoords[v][0], run.texCoords[v][1], 1, n.x, n.y, n.z, p.x, p.y, p.z};
-      corners_.insert(corners_.end(), c, c + 9);
-      if (morphs) {
-        const Vector3 &b = run.morphPositions[v];
-        corners_.insert(corners_.end(), {b.x, b.y, b.z});
-      }
+  const auto corner = [&](int face, int k, float c[12]) {
+    const int v = run.faces[face][k];
+    const Vector3 &n = run.normals[v], &p = run.positions[v];
+    const float plain[9] = {run.texCoords[v][0], run.texCoords[v][1], 1, n.x, n.y, n.z, p.x, p.y, p.z};
+    std::memcpy(c, plain, sizeof plain);
+    if (morphs) {
+      const Vector3 &b = run.morphPositions[v];
+      c[9] = b.x, c[10] = b.y, c[11] = b.z;
     }
-  MeshBuffer &buffer = meshBuffers_[{{run.faces, run.firstFace}, run.morphPositions}];
+  };
+  MeshBuffer &buffer = meshBuffers_[{run.faces, run.firstFace, run.morphPositions}];
+  const size_t count = 3 * static_cast<size_t>(run.endFace - run.firstFace);
+  const size_t bytes = static_cast<size_t>(floats) * sizeof(float);
+  bool same = buffer.corners.size() == count * static_cast<size_t>(floats);
+  for (int face = run.firstFace; same && face < run.endFace; ++face)
+    for (int k = 0; same && k < 3; ++k) {
+      float c[12];
+      corner(face, k, c);
+      same = std::memcmp(c, &buffer.corners[(3 * static_cast<size_t>(face - run.firstFace) + k) * floats],
+                         bytes) == 0;
+    }
   if (!buffer.object) glGenBuffers(1, &buffer.object);
   glBindBuffer(GL_ARRAY_BUFFER, buffer.object);
-  if (buffer.corners != corners_) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)), corners_.data(),
-                 GL_STATIC_DRAW);
-    buffer.corners = corners_;
+  if (!same) {
+    buffer.corners.resize(count * static_cast<size_t>(floats));
+    for (int face = run.firstFace; face < run.endFace; ++face)
+      for (int k = 0; k < 3; ++k) {
+        float c[12];
+        corner(face, k, c);
+        std::memcpy(&buffer.corners[(3 * static_cast<size_t>(face - run.firstFace) + k) * floats], c, bytes);
+      }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.corners.size() * sizeof(float)),
+                 buffer.corners.data(), GL_STATIC_DRAW);
   }
-  const auto stride = static_cast<GLsizei>(floats * sizeof(float));
-  const auto at = [](int first) { return reinterpret_cast<const void *>(first * sizeof(float)); };
-  const struct {
-    int location, at;
-  } arrays[] = {{kGlslTexCoord0Location, 0},
-                {kGlslNormalLocation, 3},
-                {kGlslPositionLocation, 6},
-                {kGlslTexCoord1Location, run.bothUnits ? 0 : -1},
-                {kMorphLocation, morphs ? 9 : -1}};
-  for (const auto &a : arrays) {
-    const auto location = static_cast<GLuint>(a.location);
-    if (a.at < 0) {
-      glDisableVertexAttribArray(location);
-      continue;
-    }
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, stride, at(a.at));
-  }
+  const auto stride = static_cast<GLsizei>(bytes);
+  pointAttribute(kGlslTexCoord0Location, 3, stride, 0);
+  pointAttribute(kGlslNormalLocation, 3, stride, 3);
+  pointAttribute(kGlslPositionLocation, 3, stride, 6);
+  pointAttribute(kGlslTexCoord1Location, 3, stride, run.bothUnits ? 0 : -1);
+  pointAttribute(kMorphLocation, 3, stride, morphs ? 9 : -1);
   // The current colour, and unit 1's coordinates where the run sends none.
-  glDisableVertexAttribArray(static_cast<GLuint>(kGlslColourLocation));
+  pointAttribute(kGlslColourLocation, 4, stride, -1);
   glVertexAttrib4fv(static_cast<GLuint>(kGlslColourLocation), state_.colour);
   if (!run.bothUnits)
     glVertexAttrib4f(static_cast<GLuint>(kGlslTexCoord1Location), state_.texCoords[1][0],
@@ -749,10 +759,9 @@ void ModernBackend::meshRun(const MeshRun &run) {
     for (int u = 0; u < kUnits; ++u) used[u] = modes[u] != UnitMode::Off;
   }
   bindUnits(used, state_.bound);
-  if (glActive_ != state_.activeUnit) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
-  glActive_ = state_.activeUnit;
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / static_cast<size_t>(floats)));
-  if (morphs) glDisableVertexAttribArray(kMorphLocation);
+  restoreActiveUnit();
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+  pointAttribute(kMorphLocation, 3, stride, -1);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   // The current attributes are the last corner's, as though it was sent.
   const int last = run.faces[run.endFace - 1][2];
@@ -760,6 +769,17 @@ void ModernBackend::meshRun(const MeshRun &run) {
     std::memcpy(state_.texCoords[u], run.texCoords[last], sizeof(float) * 2);
   const float normal[3] = {run.normals[last].x, run.normals[last].y, run.normals[last].z};
   std::memcpy(state_.normal, normal, sizeof normal);
+}
+
+void ModernBackend::pointAttribute(int location, int size, GLsizei stride, long at) {
+  const auto l = static_cast<GLuint>(location);
+  if (at < 0) {
+    glDisableVertexAttribArray(l);
+    return;
+  }
+  glEnableVertexAttribArray(l);
+  glVertexAttribPointer(l, size, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void *>(static_cast<size_t>(at) * sizeof(float)));
 }
 
 void ModernBackend::pointAttributes(int layout, size_t offset) {
@@ -772,16 +792,10 @@ void ModernBackend::pointAttributes(int layout, size_t offset) {
       {kGlslNormalLocation, 3, kNormalAt},
   };
   const int floats = kLayoutFloats[layout];
-  for (const Attribute &a : kAttributes) {
-    const auto location = static_cast<GLuint>(a.location);
-    if (a.at >= floats) {
-      glDisableVertexAttribArray(location);
-      continue;
-    }
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, a.size, GL_FLOAT, GL_FALSE, floats * static_cast<GLsizei>(sizeof(float)),
-                          reinterpret_cast<const void *>(offset + static_cast<size_t>(a.at) * sizeof(float)));
-  }
+  const long first = static_cast<long>(offset / sizeof(float));
+  for (const Attribute &a : kAttributes)
+    pointAttribute(a.location, a.size, floats * static_cast<GLsizei>(sizeof(float)),
+                   a.at < floats ? first + a.at : -1);
 }
 
 void ModernBackend::bindUnits(const bool used[kUnits], const uint32_t bound[kUnits]) {
@@ -1087,8 +1101,7 @@ void ModernBackend::draw() {
   }
   const bool all[kUnits] = {true, true};
   bindUnits(all, state_.bound);
-  if (glActive_ != state_.activeUnit) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + state_.activeUnit));
-  glActive_ = state_.activeUnit;
+  restoreActiveUnit();
 }
 
 }  // namespace

@@ -34,13 +34,19 @@ function failer(caseName) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The body with a browser of its own; then the test is over. Closing the
+// browser is waited for 30 s at most, and the process ends when the body
+// has (once, in a fresh machine's suite, the page-faults test printed its
+// last line and then hung until CTest's timeout: a browser that did not
+// close, or a stalled row's connection still open).
 async function withBrowser(build, body) {
   const browser = await pageServer.launchBrowser(process.env.VORLANTH_WEB_ANGLE || 'swiftshader', build);
   try {
-    return await body(browser);
+    await body(browser);
   } finally {
-    await browser.close();
+    await Promise.race([browser.close(), sleep(30000)]);
   }
+  process.exit(0);
 }
 
 // `viewport` may ask for touch (hasTouch, isMobile).
